@@ -1,0 +1,10 @@
+// Rebuilds the list from the current text; no length limit of its own.
+#include "listing/fill_character_list.h"
+
+namespace glyphery {
+
+void FillCharacterList(const TextSource& Text1, CharacterList& List1) {
+    List1.ShowCharacters(Text1.Text());
+}
+
+}  // namespace glyphery

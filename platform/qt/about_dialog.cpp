@@ -1,0 +1,192 @@
+// The About box built from FrmAboutLayout(): controls placed in twips, picture painted 1:1.
+#include "platform/qt/about_dialog.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QMargins>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "about/frm_about_layout.h"
+#include "core/twips.h"
+
+namespace glyphery::qt {
+namespace {
+
+QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool DrawsBlackText(std::string_view name) {
+    return name == "lblTitle" || name.starts_with("lblDescription");
+}
+
+// The window frame around a top-level widget's client area; zero until the platform knows it.
+QMargins FrameMargins(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+QIcon AppIcon() {
+    QIcon icon;
+    for (const char* size : {"16", "24", "32", "48", "64", "128", "256"}) {
+        icon.addFile(QStringLiteral(":/glyphery/icon-%1.png").arg(QLatin1String(size)));
+    }
+    return icon;
+}
+
+}  // namespace
+
+AboutDialog::AboutDialog(QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                  Qt::MSWindowsFixedSizeDialogHint),
+      background_(QStringLiteral(":/glyphery/about-background.jpg")) {
+    const WindowLayout& layout = FrmAboutLayout();
+    setObjectName(QString::fromLatin1(layout.name.data(), static_cast<qsizetype>(layout.name.size())));
+    // With an owner the box shows the owner's icon; on its own it carries the application's.
+    if (parent == nullptr) setWindowIcon(AppIcon());
+
+    for (const ControlLayout& control : layout.controls) {
+        QWidget* widget = nullptr;
+        if (control.kind == ControlKind::CommandButton) {
+            auto* button = new QPushButton(this);
+            button->setAutoDefault(true);
+            widget = button;
+        } else {
+            auto* label = new QLabel(this);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setAutoFillBackground(false);  // the picture shows through
+            if (DrawsBlackText(control.name)) {
+                QPalette palette = label->palette();
+                palette.setColor(QPalette::WindowText, Qt::black);
+                label->setPalette(palette);
+            }
+            widget = label;
+        }
+        widget->setObjectName(objectNameFor(control.name));
+    }
+
+    auto* ok = findChild<QPushButton*>(QStringLiteral("cmdOK"), Qt::FindDirectChildrenOnly);
+    auto* sysInfo = findChild<QPushButton*>(QStringLiteral("cmdSysInfo"), Qt::FindDirectChildrenOnly);
+    if (ok != nullptr) {
+        ok->setDefault(true);  // Enter; Esc rejects through QDialog
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    }
+    if (sysInfo != nullptr) {
+        connect(sysInfo, &QPushButton::clicked, this, [this] {
+            try {
+                emit sysInfoRequested();
+            } catch (const std::exception& error) {
+                qWarning("System Info failed: %s", error.what());
+            } catch (...) {
+                qWarning("System Info failed");
+            }
+        });
+    }
+
+    std::vector<const ControlLayout*> byTab;
+    for (const ControlLayout& control : layout.controls) byTab.push_back(&control);
+    std::stable_sort(byTab.begin(), byTab.end(),
+                     [](const ControlLayout* a, const ControlLayout* b) { return a->tabOrder < b->tabOrder; });
+    QWidget* previous = nullptr;
+    for (const ControlLayout* control : byTab) {
+        QWidget* widget = findChild<QWidget*>(objectNameFor(control->name), Qt::FindDirectChildrenOnly);
+        if (previous != nullptr && widget != nullptr) QWidget::setTabOrder(previous, widget);
+        if (widget != nullptr) previous = widget;
+    }
+
+    applyLayout();
+}
+
+QString AboutDialog::objectNameFor(std::string_view layoutName) {
+    QString name = QString::fromLatin1(layoutName.data(), static_cast<qsizetype>(layoutName.size()));
+    const qsizetype open = name.indexOf(u'(');
+    if (open >= 0 && name.endsWith(u')')) {
+        name = name.left(open) + u'_' + name.mid(open + 1, name.size() - open - 2);
+    }
+    return name;
+}
+
+void AboutDialog::applyLayout() {
+    const WindowLayout& layout = FrmAboutLayout();
+    const QScreen* where = screen();
+    dpi_ = where != nullptr ? qRound(where->logicalDotsPerInch()) : 96;
+    const auto px = [this](int twips) { return TwipsToPixels(twips, dpi_); };
+
+    setWindowTitle(ToQString(layout.caption));
+    setFixedSize(px(layout.clientWidth), px(layout.clientHeight));
+    for (const ControlLayout& control : layout.controls) {
+        QWidget* widget = findChild<QWidget*>(objectNameFor(control.name), Qt::FindDirectChildrenOnly);
+        if (widget == nullptr) continue;
+        widget->setGeometry(px(control.left), px(control.top), px(control.width), px(control.height));
+        const QString text = ToQString(control.text);
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            button->setText(text);
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            label->setText(text);
+        }
+        // A control without a place (the unused third description label) stays hidden.
+        widget->setVisible(control.width > 0 && control.height > 0);
+    }
+}
+
+void AboutDialog::centreOnOwner() {
+    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QScreen* where = owner != nullptr ? owner->screen() : screen();
+    const QRect ownerRect = owner != nullptr ? owner->frameGeometry()
+                            : where != nullptr ? where->availableGeometry()
+                                               : QRect();
+    if (!ownerRect.isValid()) return;
+    // Before its first showing the box has no frame yet; the owner's is the best guess for it.
+    QMargins margins = FrameMargins(*this);
+    if (margins.isNull() && owner != nullptr) margins = FrameMargins(*owner);
+    QRect frame(QPoint(0, 0), size().grownBy(margins));
+    frame.moveCenter(ownerRect.center());
+    // Keep the title bar on the screen when the owner sits near an edge.
+    if (where != nullptr) {
+        const QRect avail = where->availableGeometry();
+        frame.moveLeft(std::max(avail.left(), std::min(frame.left(), avail.right() - frame.width() + 1)));
+        frame.moveTop(std::max(avail.top(), std::min(frame.top(), avail.bottom() - frame.height() + 1)));
+    }
+    move(frame.topLeft());
+}
+
+int AboutDialog::openModal() {
+    applyLayout();
+    LoadFrmAbout(*this);
+    centreOnOwner();
+    if (auto* ok = findChild<QPushButton*>(QStringLiteral("cmdOK"), Qt::FindDirectChildrenOnly)) {
+        ok->setFocus();  // tab index 0
+    }
+    return exec();
+}
+
+void AboutDialog::SetCaption(std::u16string_view caption) { setWindowTitle(ToQString(caption)); }
+
+void AboutDialog::SetLabelText(std::string_view controlName, std::u16string_view text) {
+    if (auto* label = findChild<QLabel*>(objectNameFor(controlName), Qt::FindDirectChildrenOnly)) {
+        label->setText(ToQString(text));
+    }
+}
+
+void AboutDialog::paintEvent(QPaintEvent*) {
+    // Pixel for pixel from the top-left corner in device-independent pixels; what does not
+    // fit the client area is cut off.
+    QPainter painter(this);
+    painter.drawPixmap(QPoint(0, 0), background_);
+}
+
+}  // namespace glyphery::qt

@@ -1,0 +1,126 @@
+// Row drawing: the first field isolated left to right in a fixed column, so codes line up and
+// right-to-left text, marks or controls cannot move or spill out of their row.
+#include "platform/qt/character_line_delegate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextOption>
+
+#include "listing/visible_stand_in.h"
+#include "platform/qt/character_list_model.h"
+
+namespace glyphery::qt {
+namespace {
+
+constexpr int kMargin = 3;  // left and right padding inside the row, in pixels
+constexpr int kGap = 4;     // between the first field's column and the code
+
+QFont TagFont(const QFont& font) {
+    QFont small(font);
+    if (font.pointSizeF() > 0) {
+        small.setPointSizeF(font.pointSizeF() * 0.7);
+    } else {
+        small.setPixelSize(std::max(6, font.pixelSize() * 7 / 10));
+    }
+    return small;
+}
+
+bool IsCombiningMark(char16_t unit) {
+    switch (QChar(unit).category()) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QTextOption LeftToRight() {
+    QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    return option;
+}
+
+void DrawTag(QPainter* painter, const QRectF& column, const QString& tag, const QFont& font,
+             const QColor& color) {
+    const QFont small = TagFont(font);
+    const QFontMetricsF metrics(small);
+    const qreal width = metrics.horizontalAdvance(tag) + 4;
+    const qreal height = std::min(column.height() - 2, metrics.height() + 1);
+    const QRectF frame(column.left(), column.center().y() - height / 2, width, height);
+    QColor frameColor(color);
+    frameColor.setAlphaF(0.6f);
+    painter->setPen(QPen(frameColor, 1, Qt::DashLine));
+    painter->drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    painter->setFont(small);
+    painter->setPen(color);
+    QTextOption centred = LeftToRight();
+    centred.setAlignment(Qt::AlignCenter);
+    painter->drawText(frame, tag, centred);
+    painter->setFont(font);
+}
+
+}  // namespace
+
+int CharacterLineDelegate::firstColumnWidth(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QFontMetrics tagMetrics(TagFont(font));
+    return std::max(metrics.horizontalAdvance(QStringLiteral("MM")),
+                    tagMetrics.horizontalAdvance(QStringLiteral("ZWNBSP")) + 4);
+}
+
+void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    QStyleOptionViewItem background(option);
+    initStyleOption(&background, index);
+    background.text.clear();
+    background.features &= ~QStyleOptionViewItem::HasDisplay;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    const auto unit = static_cast<char16_t>(index.data(CharacterListModel::UnitRole).toUInt());
+    const QString line = index.data(Qt::DisplayRole).toString();
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = (option.state & QStyle::State_Enabled)
+                                           ? QPalette::Normal
+                                           : QPalette::Disabled;
+    const QColor color = option.palette.color(
+        group, selected ? QPalette::HighlightedText : QPalette::Text);
+
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->setFont(option.font);
+    painter->setPen(color);
+
+    const QRect inner = option.rect.adjusted(kMargin, 0, -kMargin, 0);
+    const int column = firstColumnWidth(option.font);
+    const QRectF first(inner.left(), inner.top(), column, inner.height());
+    const StandIn standIn = VisibleStandIn(unit, IsCombiningMark(unit));
+    const QString shown = QString::fromUtf16(standIn.text.data(),
+                                             static_cast<qsizetype>(standIn.text.size()));
+    if (standIn.kind == StandIn::Kind::Tag) {
+        DrawTag(painter, first, shown, option.font, color);
+    } else {
+        painter->drawText(first, shown, LeftToRight());
+    }
+
+    // The rest of the line after the unit and its tab: " ASCII:[code]".
+    const QRectF rest(first.right() + kGap, inner.top(),
+                      std::max<qreal>(0, inner.right() - first.right() - kGap), inner.height());
+    painter->drawText(rest, line.mid(2), LeftToRight());
+    painter->restore();
+}
+
+QSize CharacterLineDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                      const QModelIndex&) const {
+    const QFontMetrics metrics(option.font);
+    const int width = 2 * kMargin + firstColumnWidth(option.font) + kGap +
+                      metrics.horizontalAdvance(QStringLiteral(" ASCII:[-32768]"));
+    return {width, metrics.height() + 2};
+}
+
+}  // namespace glyphery::qt

@@ -1,0 +1,52 @@
+// Rows of the character list for Qt's item views; nothing is stored per row.
+#include "platform/qt/character_list_model.h"
+
+#include <limits>
+
+namespace glyphery::qt {
+
+CharacterListModel::CharacterListModel(const CodePage& page, QObject* parent)
+    : QAbstractListModel(parent), listing_(page) {}
+
+void CharacterListModel::ShowCharacters(std::u16string text) {
+    beginResetModel();
+    listing_.Reset(std::move(text));
+    endResetModel();
+}
+
+int CharacterListModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    constexpr auto kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
+    return static_cast<int>(std::min(listing_.RowCount(), kMaxRows));
+}
+
+QString CharacterListModel::lineAt(int row) const {
+    const std::u16string line = listing_.LineAt(static_cast<std::size_t>(row));
+    return QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size()));
+}
+
+QVariant CharacterListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+        case Qt::ToolTipRole:
+            return lineAt(index.row());
+        case Qt::AccessibleDescriptionRole:
+            return QStringLiteral("U+%1").arg(unsigned{listing_.UnitAt(row)}, 4, 16, QLatin1Char('0')).toUpper();
+        case UnitRole:
+            return unsigned{listing_.UnitAt(row)};
+        case CodeRole:
+            return int{listing_.CodeAt(row)};
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags CharacterListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+}  // namespace glyphery::qt

@@ -1,0 +1,129 @@
+// Builds Form1 from its layout table and routes its events to the toolkit-free handlers.
+#include "platform/qt/form1_window.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "core/twips.h"
+#include "main_window/form1_layout.h"
+#include "platform/qt/character_list_model.h"
+#include "platform/qt/character_list_view.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/raw_text_edit.h"
+
+namespace glyphery::qt {
+namespace {
+
+QString Name(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QRect TwipsRect(const ControlLayout& control, int dpi) {
+    return {TwipsToPixels(control.left, dpi), TwipsToPixels(control.top, dpi),
+            TwipsToPixels(control.width, dpi), TwipsToPixels(control.height, dpi)};
+}
+
+int LogicalDpi(const QScreen* screen) {
+    const qreal dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return dpi > 0 ? qRound(dpi) : 96;
+}
+
+}  // namespace
+
+Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> openAboutBox)
+    : QMainWindow(nullptr,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      openAboutBox_(std::move(openAboutBox)) {
+    const WindowLayout& layout = Form1Layout();
+    setObjectName(Name(layout.name));
+    setWindowTitle(ToQString(layout.caption));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Form1Client"));
+    setCentralWidget(client);
+
+    model_ = new CharacterListModel(page, this);
+    text1_ = new RawTextEdit(client);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setAccessibleName(tr("Text"));
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text1_->setTabChangesFocus(true);
+    if (const ControlLayout* text = FindControl(layout, "Text1")) {
+        text1_->setRawText(ToQString(text->text));
+    }
+
+    list1_ = new CharacterListView(client);
+    list1_->setObjectName(QStringLiteral("List1"));
+    list1_->setAccessibleName(tr("Characters"));
+    list1_->setModel(model_);
+    setTabOrder(text1_, list1_);
+
+    buildMenu();
+    placeControls(LogicalDpi(QGuiApplication::primaryScreen()));
+
+    // The initial text is not listed: the list fills on the first change only.
+    events_.emplace(*this, *model_, *this);
+    connect(text1_, &RawTextEdit::rawTextChanged, this, [this] { events_->Text1_Change(); });
+    text1_->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1Window::buildMenu() {
+    QMenu* current = nullptr;
+    for (const MenuItemLayout& item : Form1Layout().menu) {
+        if (item.level == 0) {
+            current = menuBar()->addMenu(ToQString(item.caption));
+            current->setObjectName(Name(item.name));
+            continue;
+        }
+        if (current == nullptr) continue;
+        QAction* action = current->addAction(ToQString(item.caption));
+        action->setObjectName(Name(item.name));
+        if (item.name == "mnufileabout") {
+            connect(action, &QAction::triggered, this, [this] { events_->mnufileabout_Click(); });
+        } else if (item.name == "mnufileexit") {
+            connect(action, &QAction::triggered, this, [this] { events_->mnufileexit_Click(); });
+        }
+    }
+}
+
+void Form1Window::placeControls(int dpi) {
+    const WindowLayout& layout = Form1Layout();
+    const QSize clientSize(TwipsToPixels(layout.clientWidth, dpi),
+                           TwipsToPixels(layout.clientHeight, dpi));
+    centralWidget()->setFixedSize(clientSize);
+    for (const ControlLayout& control : layout.controls) {
+        if (auto* widget = centralWidget()->findChild<QWidget*>(Name(control.name))) {
+            widget->setGeometry(TwipsRect(control, dpi));
+        }
+    }
+    const int menuHeight = menuBar()->sizeHint().height();
+    setFixedSize(clientSize.width(), clientSize.height() + menuHeight);
+
+    // Centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+std::u16string Form1Window::Text() const { return ToU16String(text1_->rawText()); }
+
+void Form1Window::OpenAboutBox() {
+    if (openAboutBox_) openAboutBox_(this);
+}
+
+void Form1Window::UnloadAndEnd() {
+    close();
+    QCoreApplication::quit();
+}
+
+}  // namespace glyphery::qt

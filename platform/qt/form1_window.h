@@ -1,0 +1,43 @@
+// Form1 in Qt: the text box, the character list and the File menu, fixed in size.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <optional>
+
+#include "listing/code_page.h"
+#include "main_window/form1.h"
+
+namespace glyphery::qt {
+
+class CharacterListModel;
+class CharacterListView;
+class RawTextEdit;
+
+class Form1Window final : public QMainWindow, public TextSource, public Form1Frontend {
+    Q_OBJECT
+
+public:
+    // `openAboutBox` shows the About box modally over this window and returns when it closes.
+    Form1Window(const CodePage& page, std::function<void(QWidget* owner)> openAboutBox);
+
+    std::u16string Text() const override;
+    void OpenAboutBox() override;
+    void UnloadAndEnd() override;
+
+    RawTextEdit* text1() const { return text1_; }
+    CharacterListView* list1() const { return list1_; }
+    CharacterListModel* listModel() const { return model_; }
+
+private:
+    void buildMenu();
+    void placeControls(int dpi);
+
+    std::function<void(QWidget*)> openAboutBox_;
+    CharacterListModel* model_ = nullptr;
+    RawTextEdit* text1_ = nullptr;
+    CharacterListView* list1_ = nullptr;
+    std::optional<Form1Events> events_;
+};
+
+}  // namespace glyphery::qt

@@ -1,0 +1,299 @@
+// The Linux shell and registry filling: literal file tests, launches that run exactly one file
+// without a shell and leave no child, and the System Information entry from the PATH.
+#include "platform/posix/posix_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "about/start_sys_info.h"
+#include "listing/table_code_page.h"
+#include "platform/posix/system_info_registry.h"
+#include "platform/posix/utf8_text.h"
+#include "registry/get_key_value.h"
+
+namespace glyphery {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string Text(const std::string& utf8) { return posix::Utf8ToUtf16(utf8).value(); }
+
+// A fresh folder, removed afterwards, made the current folder for the test's duration so that
+// anything a stray shell or a relative path might create lands here and can be looked for.
+class TempFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "glyphery-posix-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        previous = fs::current_path();
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    void WriteFile(const fs::path& path, const std::string& content, fs::perms perms) {
+        std::ofstream(path) << content;
+        fs::permissions(path, perms);
+    }
+
+    // A script that records its arguments, stdin, session and one descriptor's fate in `marker`.
+    void WriteScript(const fs::path& path, const fs::path& marker, int watchedFd = -1) {
+        WriteFile(path,
+                  "#!/bin/sh\n"
+                  "{ echo \"args=$#\"; echo \"arg0=$0\"; echo \"stdin=$(readlink /proc/$$/fd/0)\";\n"
+                  "  echo \"sid=$(cut -d' ' -f6 /proc/$$/stat) pid=$$\";\n"
+                  "  if [ -e /proc/$$/fd/" + std::to_string(watchedFd) + " ]; then echo fd=open; else echo fd=closed; fi\n"
+                  "} > '" + marker.string() + ".part'\n"
+                  "mv '" + marker.string() + ".part' '" + marker.string() + "'\n",
+                  fs::perms::owner_all);
+    }
+
+    // The marker's text once it appears, or nothing after a few seconds.
+    static std::optional<std::string> WaitFor(const fs::path& marker) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (fs::exists(marker)) {
+                std::stringstream content;
+                content << std::ifstream(marker).rdbuf();
+                return content.str();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    }
+
+    static void ExpectNoChildLeft() {
+        int status = 0;
+        errno = 0;
+        EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+    }
+
+    fs::path dir;
+    fs::path previous;
+    PosixShell shell{nullptr};
+};
+
+using PosixShellFiles = TempFolder;
+
+TEST_F(PosixShellFiles, OnlyExistingVisibleRegularFilesTakenLiterally) {
+    WriteFile(dir / "tool", "x", fs::perms::owner_read);
+    WriteFile(dir / ".hidden", "x", fs::perms::owner_read);
+    WriteFile(dir / "caf\xC3\xA9.exe", "x", fs::perms::owner_read);
+    fs::create_directory(dir / "folder");
+    fs::create_directory(dir / ".cache");
+    WriteFile(dir / ".cache" / "tool", "x", fs::perms::owner_read);
+    fs::create_directory(dir / "Tools");
+    WriteFile(dir / "Tools" / "MSINFO32.EXE", "x", fs::perms::owner_read);
+    WriteFile(dir / "Info\\MSINFO32.EXE", "x", fs::perms::owner_read);
+    fs::create_symlink(dir / "tool", dir / "link");
+
+    const std::string d = dir.string();
+    const struct {
+        std::u16string path;
+        bool expected;
+    } cases[] = {
+        {Text(d + "/tool"), true},
+        {u"tool", true},  // relative to the current folder
+        {Text(d + "/link"), true},
+        {Text(d) + u"/caf\u00E9.exe", true},
+        {Text(d + "/.cache/tool"), true},  // only the file's own name decides hidden
+        {Text(d + "/Info\\MSINFO32.EXE"), true},  // a backslash is part of the name
+        {Text(d + "/Tools\\MSINFO32.EXE"), false},  // ... and never a separator
+        {Text(d + "/folder"), false},
+        {Text(d + "/tool/"), false},
+        {Text(d + "/.hidden"), false},
+        {Text(d + "/missing"), false},
+        {Text(d + "/*"), false},
+        {Text(d + "/?ool"), false},
+        {Text(d + "/t*"), false},
+        {Text(d + "/tool") + std::u16string(1, u'\0') + u"junk", false},  // not shortened to "tool"
+        {Text(d + "/tool") + u"\xD800", false},
+        {u"", false},
+        {u"/dev/null", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell.IsOrdinaryFile(c.path), c.expected) << *posix::Utf16ToUtf8(c.path.substr(0, c.path.find(u'\0')));
+    }
+}
+
+using PosixShellStart = TempFolder;
+
+TEST_F(PosixShellStart, RunsExactlyThatFileDetachedAndClean) {
+    const fs::path script = dir / "tool";
+    const fs::path marker = dir / "marker";
+    // A descriptor without close-on-exec, as a careless library might leave one, well above
+    // the few the launch itself uses.
+    const int opened = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(opened, 0);
+    const int leaky = ::fcntl(opened, F_DUPFD, 40);
+    ::close(opened);
+    ASSERT_GE(leaky, 40);
+    WriteScript(script, marker, leaky);
+
+    // Our own stdin is something other than /dev/null while the program starts.
+    WriteFile(dir / "input", "", fs::perms::owner_read);
+    const int savedStdin = ::dup(STDIN_FILENO);
+    const int input = ::open((dir / "input").c_str(), O_RDONLY);
+    ASSERT_GE(input, 0);
+    ASSERT_EQ(::dup2(input, STDIN_FILENO), STDIN_FILENO);
+    ::close(input);
+
+    const bool started = shell.StartProgram(Text(script.string()));
+
+    ::dup2(savedStdin, STDIN_FILENO);
+    ::close(savedStdin);
+    EXPECT_TRUE(started);
+    const std::optional<std::string> report = WaitFor(marker);
+    ::close(leaky);
+    ASSERT_TRUE(report.has_value());
+
+    EXPECT_NE(report->find("args=0\n"), std::string::npos) << *report;
+    EXPECT_NE(report->find("arg0=" + script.string() + "\n"), std::string::npos) << *report;
+    EXPECT_NE(report->find("stdin=/dev/null\n"), std::string::npos) << *report;
+    EXPECT_NE(report->find("fd=closed\n"), std::string::npos) << *report;
+    // A session of its own, made by the process that started it: not ours, and one that
+    // outlives us since its leader is gone.
+    int sid = 0, pid = 0;
+    const std::size_t at = report->find("sid=");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(report->c_str() + at, "sid=%d pid=%d", &sid, &pid), 2) << *report;
+    EXPECT_GT(sid, 0);
+    EXPECT_NE(sid, ::getsid(0));
+    EXPECT_NE(pid, ::getpid());
+
+    ExpectNoChildLeft();
+}
+
+TEST_F(PosixShellStart, NamesWithSpacesAndShellCharactersAreJustNames) {
+    fs::create_directory(dir / "with space");
+    const fs::path spaced = dir / "with space" / "my tool";
+    const fs::path shellish = dir / "a;touch x";
+    WriteScript(spaced, dir / "spaced-ran");
+    WriteScript(shellish, dir / "shellish-ran");
+
+    EXPECT_TRUE(shell.StartProgram(Text(spaced.string())));
+    EXPECT_TRUE(WaitFor(dir / "spaced-ran").has_value());
+    EXPECT_TRUE(shell.StartProgram(Text(shellish.string())));
+    EXPECT_TRUE(WaitFor(dir / "shellish-ran").has_value());
+    EXPECT_FALSE(fs::exists(dir / "x"));  // no shell ran "touch x"
+    ExpectNoChildLeft();
+}
+
+TEST_F(PosixShellStart, WhatCannotBeExecutedIsAFailure) {
+    fs::create_directory(dir / "folder");
+    WriteFile(dir / "not-executable", "#!/bin/sh\ntouch ran\n", fs::perms::owner_read | fs::perms::owner_write);
+    // No "#!" line: only a shell-like fallback would run it.
+    WriteFile(dir / "no-interpreter", "touch ran\n", fs::perms::owner_all);
+
+    const std::string d = dir.string();
+    const std::u16string paths[] = {
+        Text(d + "/folder"),
+        Text(d + "/not-executable"),
+        Text(d + "/no-interpreter"),
+        Text(d + "/missing"),
+        u"",
+        u"true",  // found only by a PATH search, which must not happen
+        Text(d + "/folder") + std::u16string(1, u'\0') + u"x",
+        u"\xDC00",
+    };
+    for (const std::u16string& path : paths) {
+        EXPECT_FALSE(shell.StartProgram(path)) << *posix::Utf16ToUtf8(path.substr(0, path.find(u'\0')));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(dir / "ran"));
+    ExpectNoChildLeft();
+}
+
+TEST(PosixShellMessage, GoesToTheGivenSink) {
+    std::vector<std::pair<std::u16string, std::u16string>> shown;
+    PosixShell shell([&](std::u16string_view text, std::u16string_view caption) {
+        shown.emplace_back(text, caption);
+    });
+    shell.ShowMessage(u"text", u"caption");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (std::pair<std::u16string, std::u16string>{u"text", u"caption"}));
+}
+
+// FillSystemInfoEntries with a made-up PATH: which tool is recorded, and how.
+class FillSystemInfo : public testing::Test {
+protected:
+    void Fill(std::map<std::string, std::string> tools) {
+        FillSystemInfoEntries(registry, *page, [&](std::string_view name) -> std::optional<std::string> {
+            asked.emplace_back(name);
+            const auto found = tools.find(std::string(name));
+            return found == tools.end() ? std::nullopt : std::optional<std::string>(found->second);
+        });
+    }
+
+    InMemoryRegistry registry;
+    const CodePage* page = FindTableCodePage(1252);
+    std::vector<std::string> asked;
+};
+
+TEST_F(FillSystemInfo, FirstToolFoundIsRecordedWithItsZero) {
+    Fill({{"kinfocenter", "/usr/bin/kinfocenter"}, {"lshw-gtk", "/usr/sbin/lshw-gtk"}});
+    const auto value = registry.GetValue(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->type, kRegSz);
+    EXPECT_EQ(value->bytes, std::string("/usr/bin/kinfocenter\0", 21));
+    EXPECT_FALSE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"hardinfo2", "hardinfo", "kinfocenter"}));
+
+    // And the launcher's reader gets the path back.
+    std::u16string path;
+    EXPECT_TRUE(GetKeyValue(registry, *page, kHkeyLocalMachine, kSysInfoPathKey, kSysInfoPathValue, path));
+    EXPECT_EQ(path, u"/usr/bin/kinfocenter");
+}
+
+TEST_F(FillSystemInfo, PathTheCodePageCannotHoldIsPassedOver) {
+    Fill({{"hardinfo2", "/opt/\xE6\x97\xA5\xE6\x9C\xAC/hardinfo2"}, {"cpu-x", "/usr/bin/caf\xC3\xA9/cpu-x"}});
+    const auto value = registry.GetValue(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->bytes, std::string("/usr/bin/caf\xE9/cpu-x\0", 20));
+}
+
+TEST_F(FillSystemInfo, NoToolLeavesBothEntriesAbsent) {
+    Fill({{"not-a-listed-tool", "/usr/bin/not-a-listed-tool"}});
+    EXPECT_EQ(asked.size(), SystemInfoToolNames().size());
+    EXPECT_FALSE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"));
+    EXPECT_FALSE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location"));
+}
+
+using FindOnPath = TempFolder;
+
+TEST_F(FindOnPath, OnlyAbsoluteFoldersAndExecutableFiles) {
+    for (const char* folder : {"rel", "plain", "folder", "good"}) {
+        fs::create_directory(dir / folder);
+    }
+    WriteFile(dir / "tool", "", fs::perms::owner_all);          // reached only through an empty entry
+    WriteFile(dir / "rel" / "tool", "", fs::perms::owner_all);  // reached only through "rel"
+    WriteFile(dir / "plain" / "tool", "", fs::perms::owner_read);
+    fs::create_directory(dir / "folder" / "tool");
+    WriteFile(dir / "good" / "tool", "", fs::perms::owner_all);
+
+    const std::string d = dir.string();
+    const std::string searchPath = ":rel::" + d + "/plain:" + d + "/folder:" + d + "/missing:" + d + "/good/:";
+    EXPECT_EQ(FindExecutableInSearchPath("tool", searchPath), d + "/good/tool");
+    EXPECT_EQ(FindExecutableInSearchPath("tool", ":rel:."), std::nullopt);
+    EXPECT_EQ(FindExecutableInSearchPath("good/tool", d), std::nullopt);
+    EXPECT_EQ(FindExecutableInSearchPath("", d + "/good"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace glyphery

@@ -1,0 +1,225 @@
+// Form1 driven as a user drives it: keys, the clipboard, the menu, and what the list then holds.
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/twips.h"
+#include "listing/table_code_page.h"
+#include "platform/qt/character_list_model.h"
+#include "platform/qt/character_list_view.h"
+#include "platform/qt/form1_window.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/raw_text_edit.h"
+
+namespace glyphery::qt {
+namespace {
+
+class Form1WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        page_ = FindTableCodePage(1252);
+        ASSERT_NE(page_, nullptr);
+        window_ = std::make_unique<Form1Window>(*page_, [this](QWidget* owner) {
+            ++aboutOpenings_;
+            aboutOwner_ = owner;
+        });
+        window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    RawTextEdit* text1() const { return window_->findChild<RawTextEdit*>("Text1"); }
+    CharacterListView* list1() const { return window_->findChild<CharacterListView*>("List1"); }
+    int rows() const { return list1()->model()->rowCount(); }
+    QString row(int i) const { return list1()->model()->index(i, 0).data().toString(); }
+    QStringList allRows() const {
+        QStringList lines;
+        for (int i = 0; i < rows(); ++i) lines << row(i);
+        return lines;
+    }
+
+    void selectAllAndType(const QString& keys) {
+        text1()->setFocus();
+        QTest::keyClick(text1(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(text1(), keys);
+    }
+    void paste(const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(text1(), Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // The lines the list must show for `text`, built independently of the listing code.
+    static QStringList expectedRows(const QString& text, const std::function<int(QChar)>& code) {
+        QStringList lines;
+        for (QChar unit : text) {
+            lines << QString(unit) + QStringLiteral("\t ASCII:[%1]").arg(code(unit));
+        }
+        return lines;
+    }
+    static int asciiCode(QChar unit) { return unit.unicode(); }
+
+    const CodePage* page_ = nullptr;
+    std::unique_ptr<Form1Window> window_;
+    int aboutOpenings_ = 0;
+    QWidget* aboutOwner_ = nullptr;
+};
+
+TEST_F(Form1WindowTest, StartsWithCaptionInitialTextFocusAndAnEmptyList) {
+    EXPECT_EQ(window_->windowTitle(), "Glyphery");
+    EXPECT_EQ(window_->objectName(), "Form1");
+    EXPECT_EQ(text1()->rawText(), "Paste text here");
+    EXPECT_TRUE(text1()->hasFocus());
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(Form1WindowTest, ControlsSitAtTheirTwipsPositionsInAFixedWindow) {
+    const int dpi = qRound(window_->screen()->logicalDotsPerInch());
+    const QWidget* client = window_->centralWidget();
+    EXPECT_EQ(client->size(), QSize(TwipsToPixels(3255, dpi), TwipsToPixels(4800, dpi)));
+    EXPECT_EQ(text1()->geometry(), QRect(TwipsToPixels(120, dpi), TwipsToPixels(120, dpi),
+                                         TwipsToPixels(3015, dpi), TwipsToPixels(855, dpi)));
+    EXPECT_EQ(list1()->geometry(), QRect(TwipsToPixels(120, dpi), TwipsToPixels(1080, dpi),
+                                         TwipsToPixels(3015, dpi), TwipsToPixels(3540, dpi)));
+    EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+    const Qt::WindowFlags flags = window_->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_EQ(text1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(text1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // Tab moves from the text box to the list, as in a dialog.
+    QTest::keyClick(text1(), Qt::Key_Tab);
+    EXPECT_TRUE(list1()->hasFocus());
+}
+
+class Form1Edits : public Form1WindowTest {
+public:
+    void SelectAllAndType(const QString& keys) { selectAllAndType(keys); }
+    void Paste(const QString& text) { paste(text); }
+    RawTextEdit* Text1() const { return text1(); }
+};
+
+TEST_F(Form1Edits, EveryChangeRebuildsTheListFromTheWholeText) {
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"select all and delete", [&] { SelectAllAndType({}); QTest::keyClick(Text1(), Qt::Key_Delete); }},
+        {"AB", [&] { SelectAllAndType("AB"); }},
+        {"a then Enter", [&] { SelectAllAndType("a"); QTest::keyClick(Text1(), Qt::Key_Return); }},
+        {"a blank", [&] { SelectAllAndType(" "); }},
+        {"the digit 0", [&] { SelectAllAndType("0"); }},
+        {"pasted tab", [&] { SelectAllAndType({}); Paste("\t"); }},
+        {"paste over everything", [&] { SelectAllAndType("old text"); QTest::keyClick(Text1(), Qt::Key_A, Qt::ControlModifier); Paste("new"); }},
+    };
+    const QStringList expectedTexts = {"", "AB", "a\r\n", " ", "0", "\t", "new"};
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        SCOPED_TRACE(edits[i].first);
+        edits[i].second();
+        EXPECT_EQ(Text1()->rawText(), expectedTexts[int(i)]);
+        EXPECT_EQ(allRows(), expectedRows(expectedTexts[int(i)], asciiCode));
+    }
+}
+
+TEST_F(Form1WindowTest, TypingAfterTheInitialTextListsSixteenLines) {
+    QTest::keyClick(text1(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(text1(), "!");
+    ASSERT_EQ(rows(), 16);
+    EXPECT_EQ(row(0), "P\t ASCII:[80]");
+    EXPECT_EQ(row(5), " \t ASCII:[32]");
+    EXPECT_EQ(row(15), "!\t ASCII:[33]");
+}
+
+TEST_F(Form1WindowTest, LineBreakFromEnterIsCarriageReturnThenLineFeed) {
+    selectAllAndType("x");
+    QTest::keyClick(text1(), Qt::Key_Return);
+    ASSERT_EQ(rows(), 3);
+    EXPECT_EQ(row(1), QString("\r\t ASCII:[13]"));
+    EXPECT_EQ(row(2), QString("\n\t ASCII:[10]"));
+}
+
+TEST_F(Form1WindowTest, SpecialStringsPastedThroughTheClipboardAreListedExactly) {
+    const QString cases[] = {
+        "a\r\nb", "a\rb", "a\nb", "\r\n\r\n", QString(QChar(0x2028)), QString(QChar(0x2029)),
+        QString(QChar(0x00A0)), "\t", QString(QChar(0xFEFF)),
+        QString(QChar(0x200B)) + QChar(0x200C) + QChar(0x200D),
+        QString(QChar(0xFDD0)) + QChar(0xFDD1), QString::fromUtf8("\xE2\x82\xAC \xF0\x9F\x98\x80"),
+        QString("a") + QChar(0) + "b",
+    };
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        selectAllAndType({});
+        paste(text);
+        EXPECT_EQ(text1()->rawText(), text);
+        EXPECT_EQ(allRows(), expectedRows(text, [this](QChar unit) {
+                      return int{page_->CodeOf(unit.unicode())};
+                  }));
+    }
+}
+
+TEST_F(Form1WindowTest, ListsLongTextsInFull) {
+    QString text;
+    for (int i = 0; i < 40000; ++i) text += QChar(u'a' + i % 26);
+    text[39999] = QChar(0x20AC);
+    selectAllAndType({});
+    paste(text);
+    ASSERT_EQ(rows(), 40000);
+    EXPECT_EQ(row(0), "a\t ASCII:[97]");
+    EXPECT_EQ(row(32767), "h\t ASCII:[104]");
+    EXPECT_EQ(row(39999), QString(QChar(0x20AC)) + "\t ASCII:[128]");
+}
+
+TEST_F(Form1WindowTest, CopyAndAccessibilityGiveTheExactLine) {
+    selectAllAndType("a");
+    QTest::keyClick(text1(), Qt::Key_Return);
+    list1()->setFocus();
+    list1()->setCurrentIndex(list1()->model()->index(1, 0));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(list1(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString("\r\t ASCII:[13]"));
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(list1());
+    ASSERT_NE(list, nullptr);
+    QStringList read;
+    for (int i = 0; i < list->childCount(); ++i) {
+        if (QAccessibleInterface* child = list->child(i)) read << child->text(QAccessible::Name);
+    }
+    EXPECT_TRUE(read.contains(QString("\r\t ASCII:[13]"))) << read.join('|').toStdString();
+    EXPECT_TRUE(read.contains(QString("\n\t ASCII:[10]")));
+}
+
+TEST_F(Form1WindowTest, AltFThenBOpensTheAboutBox) {
+    QTest::keyClick(window_.get(), Qt::Key_F, Qt::AltModifier);
+    auto* menu = window_->findChild<QMenu*>("mnufile");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    QTest::keyClick(menu, Qt::Key_B);
+    EXPECT_EQ(aboutOpenings_, 1);
+    EXPECT_EQ(aboutOwner_, window_.get());
+}
+
+TEST_F(Form1WindowTest, AltFThenXEndsTheProgram) {
+    auto* menu = window_->findChild<QMenu*>("mnufile");
+    ASSERT_NE(menu, nullptr);
+    bool menuOpened = false;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(window_.get(), Qt::Key_F, Qt::AltModifier);
+        menuOpened = QTest::qWaitFor([&] { return menu->isVisible(); });
+        QTest::keyClick(menu, Qt::Key_X);
+    });
+    QTimer::singleShot(10000, [] { QApplication::exit(99); });  // a failure must not hang
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(menuOpened);
+    EXPECT_FALSE(window_->isVisible());
+}
+
+}  // namespace
+}  // namespace glyphery::qt
