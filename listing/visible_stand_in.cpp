@@ -34,6 +34,12 @@ constexpr std::array kNamedUnits{
     NamedUnit{0xFFF9, u"IAA"},    NamedUnit{0xFFFA, u"IAS"},    NamedUnit{0xFFFB, u"IAT"},
 };
 
+constexpr std::array<std::u16string_view, 32> kControlNames{
+    u"NUL", u"SOH", u"STX", u"ETX", u"EOT", u"ENQ", u"ACK", u"BEL", u"BS",  u"HT",  u"LF",
+    u"VT",  u"FF",  u"CR",  u"SO",  u"SI",  u"DLE", u"DC1", u"DC2", u"DC3", u"DC4", u"NAK",
+    u"SYN", u"ETB", u"CAN", u"EM",  u"SUB", u"ESC", u"FS",  u"GS",  u"RS",  u"US",
+};
+
 std::u16string HexTag(char16_t unit) {
     constexpr char16_t kDigits[] = u"0123456789ABCDEF";
     std::u16string tag(4, u'0');
@@ -58,8 +64,11 @@ bool IsVariationSelector(char16_t unit) {
 }  // namespace
 
 StandIn VisibleStandIn(char16_t unit, bool isCombiningMark) {
-    if (unit < 0x20) return {StandIn::Kind::Picture, std::u16string(1, char16_t(0x2400 + unit))};
-    if (unit == 0x7F) return {StandIn::Kind::Picture, std::u16string(1, char16_t(0x2421))};
+    if (unit < 0x20) {
+        return {StandIn::Kind::Picture, std::u16string(1, char16_t(0x2400 + unit)),
+                std::u16string(kControlNames[unit])};
+    }
+    if (unit == 0x7F) return {StandIn::Kind::Picture, std::u16string(1, char16_t(0x2421)), u"DEL"};
     // C1 controls, lone surrogates (every unit of a pair is listed alone) and noncharacters.
     if ((unit >= 0x80 && unit <= 0x9F) || (unit >= 0xD800 && unit <= 0xDFFF) ||
         IsNoncharacter(unit)) {

@@ -14,6 +14,9 @@ struct StandIn {
     };
     Kind kind;
     std::u16string text;
+    // For a Picture: the control's short name (CR, LF, HT ...), drawn as a Tag instead where
+    // no font shows the Control Picture.
+    std::u16string name = {};
 };
 
 // The stand-in for one code unit. `isCombiningMark` comes from the toolkit's character

@@ -1,5 +1,5 @@
 # The Debian packages each job needs; sourced by the run and test scripts.
 # shellcheck shell=bash
-BUILD_PACKAGES=(g++ cmake ninja-build python3 pkg-config qt6-base-dev libgl-dev fonts-dejavu-core)
+BUILD_PACKAGES=(g++ cmake ninja-build python3 pkg-config qt6-base-dev libgl-dev fonts-dejavu-core fonts-freefont-ttf)
 TEST_PACKAGES=(libgtest-dev libgmock-dev)
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xauth)

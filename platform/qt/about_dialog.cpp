@@ -16,13 +16,10 @@
 
 #include "about/frm_about_layout.h"
 #include "core/twips.h"
+#include "platform/qt/qt_text.h"
 
 namespace glyphery::qt {
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool DrawsBlackText(std::string_view name) {
     return name == "lblTitle" || name.starts_with("lblDescription");

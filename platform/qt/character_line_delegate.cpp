@@ -3,12 +3,16 @@
 #include "platform/qt/character_line_delegate.h"
 
 #include <QApplication>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include "listing/visible_stand_in.h"
 #include "platform/qt/character_list_model.h"
+#include "platform/qt/qt_text.h"
 
 namespace glyphery::qt {
 namespace {
@@ -19,9 +23,9 @@ constexpr int kGap = 4;     // between the first field's column and the code
 QFont TagFont(const QFont& font) {
     QFont small(font);
     if (font.pointSizeF() > 0) {
-        small.setPointSizeF(font.pointSizeF() * 0.7);
+        small.setPointSizeF(font.pointSizeF() * 0.8);
     } else {
-        small.setPixelSize(std::max(6, font.pixelSize() * 7 / 10));
+        small.setPixelSize(std::max(7, font.pixelSize() * 8 / 10));
     }
     return small;
 }
@@ -35,6 +39,26 @@ bool IsCombiningMark(char16_t unit) {
         default:
             return false;
     }
+}
+
+// Whether the font, with the fallbacks Qt would use for it, has a glyph for the Control
+// Pictures; without one they would show as empty boxes. Asked once per font.
+bool FontShowsControlPictures(const QFont& font) {
+    static QHash<QString, bool> known;
+    const QString key = font.key();
+    if (const auto found = known.constFind(key); found != known.constEnd()) return *found;
+    QTextLayout layout(QString(QChar(0x240D)) + QChar(0x240A), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool shows = false;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        shows = !glyphs.isEmpty() && !glyphs.contains(0u);
+        if (!shows) break;
+    }
+    known.insert(key, shows);
+    return shows;
 }
 
 QTextOption LeftToRight() {
@@ -100,10 +124,22 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const int column = firstColumnWidth(option.font);
     const QRectF first(inner.left(), inner.top(), column, inner.height());
     const StandIn standIn = VisibleStandIn(unit, IsCombiningMark(unit));
-    const QString shown = QString::fromUtf16(standIn.text.data(),
-                                             static_cast<qsizetype>(standIn.text.size()));
-    if (standIn.kind == StandIn::Kind::Tag) {
+    const bool asTag = standIn.kind == StandIn::Kind::Tag ||
+                       (standIn.kind == StandIn::Kind::Picture &&
+                        !FontShowsControlPictures(option.font));
+    const std::u16string& drawn =
+        standIn.kind == StandIn::Kind::Picture && asTag ? standIn.name : standIn.text;
+    const QString shown = ToQString(drawn);
+    if (asTag) {
         DrawTag(painter, first, shown, option.font, color);
+    } else if (standIn.kind == StandIn::Kind::Picture) {
+        // Control Pictures are small letters by design; draw them larger to be read.
+        QFont large(option.font);
+        if (large.pointSizeF() > 0) large.setPointSizeF(large.pointSizeF() * 1.5);
+        else large.setPixelSize(large.pixelSize() * 3 / 2);
+        painter->setFont(large);
+        painter->drawText(first, shown, LeftToRight());
+        painter->setFont(option.font);
     } else {
         painter->drawText(first, shown, LeftToRight());
     }

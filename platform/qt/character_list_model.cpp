@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "platform/qt/qt_text.h"
+
 namespace glyphery::qt {
 
 CharacterListModel::CharacterListModel(const CodePage& page, QObject* parent)
@@ -22,7 +24,7 @@ int CharacterListModel::rowCount(const QModelIndex& parent) const {
 
 QString CharacterListModel::lineAt(int row) const {
     const std::u16string line = listing_.LineAt(static_cast<std::size_t>(row));
-    return QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size()));
+    return ToQString(line);
 }
 
 QVariant CharacterListModel::data(const QModelIndex& index, int role) const {

@@ -7,8 +7,9 @@
 
 namespace glyphery::qt {
 
+// Unit for unit: QString::fromUtf16 would take a leading U+FEFF for a byte order mark and drop it.
 inline QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 inline std::u16string ToU16String(const QString& text) {

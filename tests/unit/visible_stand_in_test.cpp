@@ -11,17 +11,18 @@ struct StandInCase {
     bool combining;
     StandIn::Kind kind;
     std::u16string text;
+    std::u16string name = {};
 };
 
 TEST(VisibleStandIn, InvisibleUnitsGetAVisibleForm) {
     using K = StandIn::Kind;
     const StandInCase cases[] = {
-        {u'\0', false, K::Picture, u"\u2400"},
-        {u'\t', false, K::Picture, u"\u2409"},
-        {u'\n', false, K::Picture, u"\u240A"},
-        {u'\r', false, K::Picture, u"\u240D"},
-        {0x1F, false, K::Picture, u"\u241F"},
-        {0x7F, false, K::Picture, u"\u2421"},
+        {u'\0', false, K::Picture, u"\u2400", u"NUL"},
+        {u'\t', false, K::Picture, u"\u2409", u"HT"},
+        {u'\n', false, K::Picture, u"\u240A", u"LF"},
+        {u'\r', false, K::Picture, u"\u240D", u"CR"},
+        {0x1F, false, K::Picture, u"\u241F", u"US"},
+        {0x7F, false, K::Picture, u"\u2421", u"DEL"},
         {0x85, false, K::Tag, u"0085"},
         {0x00A0, false, K::Tag, u"NBSP"},
         {0x200B, false, K::Tag, u"ZWSP"},
@@ -43,6 +44,7 @@ TEST(VisibleStandIn, InvisibleUnitsGetAVisibleForm) {
         const StandIn standIn = VisibleStandIn(c.unit, c.combining);
         EXPECT_EQ(standIn.kind, c.kind) << "unit " << std::hex << int{c.unit};
         EXPECT_EQ(standIn.text, c.text) << "unit " << std::hex << int{c.unit};
+        EXPECT_EQ(standIn.name, c.name) << "unit " << std::hex << int{c.unit};
     }
 }
 

@@ -1,0 +1,32 @@
+// Opens the one About box instance, created at its first opening, and runs its System Info button.
+#pragma once
+
+#include <QPointer>
+
+#include "listing/code_page.h"
+#include "platform/posix/posix_shell.h"
+#include "platform/qt/about_dialog.h"
+#include "registry/registry_api.h"
+
+class QWidget;
+
+namespace glyphery::qt {
+
+
+class AboutBox {
+public:
+    AboutBox(const CodePage& page, RegistryApi& registry);
+
+    // Loads the box and shows it modally over `owner`; returns when it has closed.
+    void open(QWidget* owner);
+
+    AboutDialog* dialog() const { return dialog_; }
+
+private:
+    const CodePage& page_;
+    RegistryApi& registry_;
+    PosixShell shell_;
+    QPointer<AboutDialog> dialog_;  // owned by the window it was first opened over
+};
+
+}  // namespace glyphery::qt

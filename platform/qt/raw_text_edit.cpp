@@ -1,0 +1,588 @@
+// The exact-text input box: keys, clipboard, drops and undo routed through RawText, and every
+// document change read back so that the raw text never loses a unit.
+#include "platform/qt/raw_text_edit.h"
+#include "platform/qt/qt_text.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDragLeaveEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStringDecoder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace glyphery::qt {
+namespace {
+
+constexpr Qt::KeyboardModifiers kCommandModifiers =
+    Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+Qt::KeyboardModifiers PlainModifiers(const QKeyEvent* e) {
+    return e->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+}
+
+bool IsUndoKey(const QKeyEvent* e) {
+    return e->matches(QKeySequence::Undo) ||
+           (PlainModifiers(e) == Qt::ControlModifier && e->key() == Qt::Key_Z);
+}
+
+bool IsRedoKey(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers modifiers = PlainModifiers(e);
+    return e->matches(QKeySequence::Redo) ||
+           (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && e->key() == Qt::Key_Z) ||
+           (modifiers == Qt::ControlModifier && e->key() == Qt::Key_Y);
+}
+
+// Return or Enter, with any modifiers: all of them make a line break here (Shift+Return would
+// otherwise give U+2028 and Ctrl+Return a break of unknown units).
+bool IsEnterKey(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+// The text of a clipboard or drag, every unit kept. QMimeData::text() decodes UTF-8 data with a
+// leading byte order mark taken away; here a leading U+FEFF is part of the text.
+QString ExactText(const QMimeData* source) {
+    QString text = source->text();
+    if (text.startsWith(QChar(0xFEFF))) return text;
+    const QString utf8 = QStringLiteral("text/plain;charset=utf-8");
+    const QString format = source->hasFormat(utf8) ? utf8 : QStringLiteral("text/plain");
+    if (!source->hasFormat(format)) return text;
+    const QByteArray bytes = source->data(format);
+    if (!bytes.startsWith("\xEF\xBB\xBF")) return text;
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString exact = decode(bytes);
+    if (decode.hasError() || exact.size() != text.size() + 1 || exact.mid(1) != text) return text;
+    return exact;
+}
+
+// A key the editor answers by inserting its text.
+bool IsTypingKey(const QKeyEvent* e) {
+    const QString text = e->text();
+    return !text.isEmpty() && !(e->modifiers() & kCommandModifiers) && text.at(0).isPrint();
+}
+
+// Sets a flag or counter for the life of a scope, exceptions included.
+class ScopedIncrement {
+public:
+    explicit ScopedIncrement(int& counter) : counter_(counter) { ++counter_; }
+    ~ScopedIncrement() { --counter_; }
+    ScopedIncrement(const ScopedIncrement&) = delete;
+    ScopedIncrement& operator=(const ScopedIncrement&) = delete;
+
+private:
+    int& counter_;
+};
+
+class ScopedFlag {
+public:
+    explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ScopedFlag() { flag_ = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+class ScopedHint {
+public:
+    ScopedHint(std::u16string& hint, const QString& text) : hint_(hint) {
+        hint_ = ToU16String(text);
+    }
+    ~ScopedHint() { hint_.clear(); }
+    ScopedHint(const ScopedHint&) = delete;
+    ScopedHint& operator=(const ScopedHint&) = delete;
+
+private:
+    std::u16string& hint_;
+};
+
+}  // namespace
+
+RawTextEdit::RawTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setUndoRedoEnabled(false);
+    setTabChangesFocus(true);
+    connect(document(), &QTextDocument::contentsChange, this, &RawTextEdit::OnContentsChange);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (edit_depth_ == 0) merge_open_ = false;  // the user moved the caret
+    });
+}
+
+QString RawTextEdit::rawText() const { return ToQString(raw_.text()); }
+
+void RawTextEdit::setRawText(const QString& text) {
+    Guarded("setting the text", [&] {
+        const std::u16string units = ToU16String(text);
+        if (units == raw_.text()) return;
+        FlushJoins();
+        merge_open_ = false;
+        RunEdit(EditKind::Command, [&] {
+            ApplyDocumentEdit(raw_.Replace(0, raw_.size(), units));
+            SetRawCaret(units.size(), units.size());
+        });
+    });
+}
+
+void RawTextEdit::undo() {
+    Guarded("undoing", [this] {
+        if (edit_depth_ > 0) return;
+        FlushJoins();
+        const std::optional<RawText::Restored> restored = raw_.Undo();
+        if (!restored) return;
+        Restore(*restored);
+        NotifyChanged();
+    });
+}
+
+void RawTextEdit::redo() {
+    Guarded("redoing", [this] {
+        if (edit_depth_ > 0) return;
+        FlushJoins();
+        const std::optional<RawText::Restored> restored = raw_.Redo();
+        if (!restored) return;
+        Restore(*restored);
+        NotifyChanged();
+    });
+}
+
+// --- events ----------------------------------------------------------------------------------
+
+bool RawTextEdit::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (IsUndoKey(key) || IsRedoKey(key)) {
+            e->accept();  // ours, not a window shortcut's
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(e);
+}
+
+void RawTextEdit::keyPressEvent(QKeyEvent* e) {
+    Guarded("handling a key", [&] {
+        FlushJoins();
+        if (IsUndoKey(e) || IsRedoKey(e)) {
+            e->accept();
+            if (!isReadOnly()) IsUndoKey(e) ? undo() : redo();
+            return;
+        }
+        if (IsEnterKey(e) && !isReadOnly()) {
+            e->accept();
+            merge_open_ = false;
+            RunEdit(EditKind::Command, [this] {
+                ReplaceSelection(u"\r\n");
+                ensureCursorVisible();
+            });
+            return;
+        }
+        const bool typing = IsTypingKey(e);
+        if (!typing) merge_open_ = false;
+        const ScopedHint hint(hint_, typing ? e->text() : QString());
+        RunEdit(typing ? EditKind::Typing : EditKind::Command,
+                [&] { QPlainTextEdit::keyPressEvent(e); });
+    });
+}
+
+void RawTextEdit::inputMethodEvent(QInputMethodEvent* e) {
+    Guarded("handling input", [&] {
+        FlushJoins();
+        const ScopedHint hint(hint_, e->commitString());
+        RunEdit(e->commitString().isEmpty() ? EditKind::Command : EditKind::Typing,
+                [&] { QPlainTextEdit::inputMethodEvent(e); });
+    });
+}
+
+void RawTextEdit::mousePressEvent(QMouseEvent* e) {
+    Guarded("handling a click", [&] {
+        FlushJoins();
+        merge_open_ = false;
+        QPlainTextEdit::mousePressEvent(e);
+    });
+}
+
+void RawTextEdit::mouseMoveEvent(QMouseEvent* e) {
+    // A drag out of the box starts here and, when it moves the text, removes it here.
+    Guarded("handling a drag", [&] {
+        RunEdit(EditKind::Command, [&] { QPlainTextEdit::mouseMoveEvent(e); });
+    });
+}
+
+void RawTextEdit::contextMenuEvent(QContextMenuEvent* e) {
+    Guarded("opening the menu", [&] {
+        FlushJoins();
+        QMenu* menu = createStandardContextMenu(e->pos());
+        if (menu == nullptr) return;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const QList<QAction*> actions = menu->actions();
+        for (QAction* standard : actions) {
+            const QString name = standard->objectName();
+            std::function<void()> run;
+            bool enabled = standard->isEnabled();
+            if (name == QLatin1String("edit-undo")) {
+                run = [this] { undo(); };
+                enabled = !isReadOnly() && raw_.CanUndo();
+            } else if (name == QLatin1String("edit-redo")) {
+                run = [this] { redo(); };
+                enabled = !isReadOnly() && raw_.CanRedo();
+            } else if (name == QLatin1String("edit-cut")) {
+                run = [this] {
+                    Guarded("cutting",
+                            [this] { RunEdit(EditKind::Command, [this] { cut(); }); });
+                };
+            } else if (name == QLatin1String("edit-delete")) {
+                run = [this] {
+                    Guarded("deleting", [this] {
+                        RunEdit(EditKind::Command, [this] { textCursor().removeSelectedText(); });
+                    });
+                };
+            } else {
+                continue;
+            }
+            auto* ours = new QAction(standard->icon(), standard->text(), menu);
+            ours->setObjectName(name);
+            ours->setEnabled(enabled);
+            connect(ours, &QAction::triggered, this, run);
+            menu->insertAction(standard, ours);
+            menu->removeAction(standard);
+        }
+        menu->popup(e->globalPos());
+    });
+}
+
+void RawTextEdit::dropEvent(QDropEvent* e) {
+    Guarded("dropping", [&] {
+        QDragLeaveEvent leave;
+        QPlainTextEdit::dragLeaveEvent(&leave);  // ends the drop caret and the autoscroll
+        const QMimeData* data = e->mimeData();
+        if (isReadOnly() || !canInsertFromMimeData(data)) {
+            e->ignore();
+            return;
+        }
+        FlushJoins();
+        std::size_t drop = raw_.ToRaw(static_cast<std::size_t>(
+            cursorForPosition(e->position().toPoint()).position()));
+        const std::u16string text = ToU16String(ExactText(data));
+        const QObject* source = e->source();
+        const bool move =
+            e->dropAction() == Qt::MoveAction && (source == this || source == viewport());
+        bool dropped = true;
+        merge_open_ = false;
+        RunEdit(EditKind::Command, [&] {
+            if (move) {
+                // Text dragged within the box: take it out here, not in the drag's source code.
+                const QTextCursor selection = textCursor();
+                const std::size_t start =
+                    raw_.ToRaw(static_cast<std::size_t>(selection.selectionStart()));
+                const std::size_t end =
+                    raw_.ToRaw(static_cast<std::size_t>(selection.selectionEnd()));
+                if (start < end) {
+                    if (drop >= start && drop <= end) {
+                        dropped = false;  // onto itself
+                        return;
+                    }
+                    ApplyDocumentEdit(raw_.Replace(start, end, {}));
+                    if (drop > end) drop -= end - start;
+                }
+            }
+            ApplyDocumentEdit(raw_.Replace(drop, drop, text));
+            SetRawCaret(drop, drop + text.size());
+        });
+        if (!dropped) {
+            e->ignore();
+            return;
+        }
+        if (move) e->setDropAction(Qt::CopyAction);  // the source must not remove it again
+        e->accept();
+    });
+}
+
+// --- clipboard -------------------------------------------------------------------------------
+
+QMimeData* RawTextEdit::createMimeDataFromSelection() const {
+    auto data = std::make_unique<QMimeData>();
+    try {
+        const QTextCursor cursor = textCursor();
+        const std::size_t start = raw_.ToRaw(static_cast<std::size_t>(cursor.selectionStart()));
+        const std::size_t end = raw_.ToRaw(static_cast<std::size_t>(cursor.selectionEnd()));
+        data->setText(ToQString(std::u16string_view(raw_.text()).substr(start, end - start)));
+    } catch (const std::exception& error) {
+        qWarning("RawTextEdit: copying failed: %s", error.what());
+    }
+    return data.release();  // the caller owns it
+}
+
+bool RawTextEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return source != nullptr && source->hasText();
+}
+
+void RawTextEdit::insertFromMimeData(const QMimeData* source) {
+    Guarded("pasting", [&] {
+        if (source == nullptr || !source->hasText() || isReadOnly()) return;
+        // No conversion: CR, CR LF, U+00A0, U+FEFF and the rest come in unchanged.
+        const std::u16string text = ToU16String(ExactText(source));
+        FlushJoins();
+        merge_open_ = false;
+        RunEdit(EditKind::Command, [&] {
+            ReplaceSelection(text);
+            ensureCursorVisible();
+        });
+    });
+}
+
+// --- keeping raw text and document in step ---------------------------------------------------
+
+template <class Body>
+void RawTextEdit::RunEdit(EditKind kind, Body&& body) {
+    const bool outer = edit_depth_ == 0;
+    const bool merge = outer && kind == EditKind::Typing && merge_open_ &&
+                       !textCursor().hasSelection() && RawCaret() == merge_caret_;
+    raw_.BeginGroup();
+    bool changed = false;
+    try {
+        const ScopedIncrement depth(edit_depth_);
+        body();
+    } catch (...) {
+        if (raw_.EndGroup() && outer) {
+            merge_open_ = false;
+            NotifyChanged();
+        }
+        throw;
+    }
+    changed = raw_.EndGroup(merge);
+    if (!outer) return;
+    if (changed) {
+        merge_open_ = kind == EditKind::Typing;
+        merge_caret_ = RawCaret();
+    }
+    if (raw_.HasPendingJoin()) ScheduleJoinFlush();
+    if (changed) NotifyChanged();
+}
+
+template <class Body>
+void RawTextEdit::Guarded(const char* where, Body&& body) noexcept {
+    try {
+        body();
+        return;
+    } catch (const std::exception& error) {
+        qWarning("RawTextEdit: %s failed: %s", where, error.what());
+    } catch (...) {
+        qWarning("RawTextEdit: %s failed", where);
+    }
+    // The raw text is what counts; show it again once the current event is over.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            try {
+                ResyncDocument();
+            } catch (...) {
+                qWarning("RawTextEdit: the document could not be rebuilt");
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void RawTextEdit::OnContentsChange(int position, int removed, int added) {
+    if (applying_) {
+        saw_own_report_ = true;
+        return;
+    }
+    Guarded("following a document change", [&] {
+        if (edit_depth_ > 0) {
+            MirrorDocumentChange(position, removed, added);
+            return;
+        }
+        // Changed from outside any event of ours (a call such as cut() or clear()): the
+        // document is still inside its edit, so tell the listeners once it is over.
+        raw_.BeginGroup();
+        try {
+            MirrorDocumentChange(position, removed, added);
+        } catch (...) {
+            raw_.EndGroup();
+            throw;
+        }
+        if (raw_.EndGroup()) {
+            merge_open_ = false;
+            QMetaObject::invokeMethod(this, [this] { NotifyChanged(); }, Qt::QueuedConnection);
+        }
+        if (raw_.HasPendingJoin()) ScheduleJoinFlush();
+    });
+}
+
+void RawTextEdit::MirrorDocumentChange(int position, int removed, int added) {
+    const std::size_t old_length = raw_.DocumentLength();
+    const std::size_t new_length = DocumentLength();
+    std::size_t at = 0;
+    std::size_t gone = old_length;
+    std::size_t come = new_length;
+    bool as_reported = false;
+    // The report may reach past the end (into the final paragraph end) or, after a change of
+    // ours inside someone else's edit block, not match what the map knows: then compare all.
+    if (!deferred_report_ && position >= 0 && removed >= 0 && added >= 0 &&
+        static_cast<std::size_t>(position) <= std::min(old_length, new_length)) {
+        const auto p = static_cast<std::size_t>(position);
+        const std::size_t r = std::min(static_cast<std::size_t>(removed), old_length - p);
+        const std::size_t a = std::min(static_cast<std::size_t>(added), new_length - p);
+        if (old_length - r + a == new_length) {
+            at = p;
+            gone = r;
+            come = a;
+            as_reported = true;
+        }
+    }
+    deferred_report_ = false;
+    const QTextDocument* doc = document();
+    const auto char_at = [doc](std::size_t i) {
+        return doc->characterAt(static_cast<int>(i)).unicode();
+    };
+    std::u16string chars;
+    const auto read_chars = [&] {
+        chars.assign(come, u'\0');
+        for (std::size_t i = 0; i < come; ++i) chars[i] = char_at(at + i);
+    };
+
+    // Typed or committed text, as reported: taken as it stands, so that typing a break over a
+    // selected break still replaces it.
+    if (as_reported && !hint_.empty()) {
+        const std::u16string hinted = ToDocumentForm(hint_).chars;
+        if (come == hinted.size()) {
+            read_chars();
+            if (chars == hinted) {
+                raw_.Mirror(at, gone, chars, hint_);
+                return;
+            }
+        }
+    }
+
+    // A report can also be wider than the change (a format change reports its range as
+    // removed and added): keep what is the same at both ends.
+    while (gone > 0 && come > 0 && char_at(at) == raw_.DocumentCharAt(at)) {
+        ++at;
+        --gone;
+        --come;
+    }
+    while (gone > 0 && come > 0 && char_at(at + come - 1) == raw_.DocumentCharAt(at + gone - 1)) {
+        --gone;
+        --come;
+    }
+    if (gone == 0 && come == 0) return;
+
+    read_chars();
+    raw_.Mirror(at, gone, chars, hint_);
+}
+
+void RawTextEdit::ReplaceSelection(std::u16string_view text) {
+    const QTextCursor cursor = textCursor();
+    const std::size_t start = raw_.ToRaw(static_cast<std::size_t>(cursor.selectionStart()));
+    const std::size_t end = raw_.ToRaw(static_cast<std::size_t>(cursor.selectionEnd()));
+    ApplyDocumentEdit(raw_.Replace(start, end, text));
+    SetRawCaret(start + text.size(), start + text.size());
+}
+
+void RawTextEdit::ApplyDocumentEdit(const RawText::DocumentEdit& edit) {
+    if (!edit.empty()) {
+        QTextCursor cursor(document());
+        cursor.setPosition(static_cast<int>(edit.position));
+        cursor.setPosition(static_cast<int>(edit.position + edit.removed), QTextCursor::KeepAnchor);
+        saw_own_report_ = false;
+        {
+            const ScopedFlag applying(applying_);
+            if (edit.inserted.empty())
+                cursor.removeSelectedText();
+            else
+                cursor.insertText(ToQString(edit.inserted));
+        }
+        // Inside an edit block of the document's, the report comes when the block ends.
+        if (!saw_own_report_) deferred_report_ = true;
+    }
+    if (DocumentLength() != raw_.DocumentLength()) {
+        qWarning("RawTextEdit: the document lost step with the text; rebuilding it");
+        ResyncDocument();
+    }
+}
+
+void RawTextEdit::FlushJoins() {
+    if (!raw_.HasPendingJoin()) return;
+    const ScopedIncrement depth(edit_depth_);  // no caret move of the user's
+    while (const std::optional<RawText::DocumentEdit> edit = raw_.TakeJoin())
+        ApplyDocumentEdit(*edit);
+}
+
+void RawTextEdit::ScheduleJoinFlush() {
+    if (flush_queued_) return;
+    flush_queued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            flush_queued_ = false;
+            Guarded("joining line breaks", [this] { FlushJoins(); });
+        },
+        Qt::QueuedConnection);
+}
+
+void RawTextEdit::ResyncDocument() {
+    const RawText::DocumentEdit edit = raw_.Rebuild();
+    const ScopedIncrement depth(edit_depth_);
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    {
+        const ScopedFlag applying(applying_);
+        if (edit.inserted.empty())
+            cursor.removeSelectedText();
+        else
+            cursor.insertText(ToQString(edit.inserted));
+    }
+    deferred_report_ = false;
+    if (DocumentLength() != raw_.DocumentLength())
+        qWarning("RawTextEdit: the document does not hold the text as given");
+}
+
+void RawTextEdit::Restore(const RawText::Restored& restored) {
+    merge_open_ = false;
+    const ScopedIncrement depth(edit_depth_);
+    ApplyDocumentEdit(restored.edit);
+    SetRawCaret(restored.caret, restored.caret);
+    ensureCursorVisible();
+}
+
+void RawTextEdit::SetRawCaret(std::size_t anchor, std::size_t position) {
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(static_cast<int>(raw_.ToDocument(anchor)));
+    cursor.setPosition(static_cast<int>(raw_.ToDocument(position)), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+std::size_t RawTextEdit::RawCaret() const {
+    return raw_.ToRaw(static_cast<std::size_t>(textCursor().position()));
+}
+
+std::size_t RawTextEdit::DocumentLength() const {
+    return static_cast<std::size_t>(std::max(document()->characterCount() - 1, 0));
+}
+
+void RawTextEdit::NotifyChanged() {
+    emit rawTextChanged();
+    const bool can_undo = raw_.CanUndo();
+    const bool can_redo = raw_.CanRedo();
+    if (can_undo != undo_was_) {
+        undo_was_ = can_undo;
+        emit undoAvailable(can_undo);
+    }
+    if (can_redo != redo_was_) {
+        redo_was_ = can_redo;
+        emit redoAvailable(can_redo);
+    }
+}
+
+}  // namespace glyphery::qt

@@ -1,0 +1,89 @@
+// The input box of the Linux build: a plain text editor that keeps the exact UTF-16 units typed,
+// pasted or dropped into it (CR LF, lone CR or LF, U+2028, U+2029, U+00A0, U+FDD0, ...).
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+
+#include <string>
+
+#include "main_window/raw_text.h"
+
+class QMimeData;
+
+namespace glyphery::qt {
+
+// The document shows one paragraph break per raw break; the raw text lives in a RawText
+// that mirrors every document change. Undo and redo run on RawText's own history, so they
+// restore the raw text exactly; the document's own undo is off. Keep the document this widget
+// was made with (setDocument would detach it from the raw text) and set text with setRawText.
+class RawTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit RawTextEdit(QWidget* parent = nullptr);
+
+    QString rawText() const;
+    // Replaces the whole text; one change, which Undo takes back.
+    void setRawText(const QString& text);
+
+    bool isUndoAvailable() const { return raw_.CanUndo(); }
+    bool isRedoAvailable() const { return raw_.CanRedo(); }
+
+public slots:
+    // These hide QPlainTextEdit's slots of the same name, which would undo nothing here.
+    void undo();
+    void redo();
+
+signals:
+    // Once for each change of the raw text; not for edits that leave it as it was.
+    void rawTextChanged();
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    enum class EditKind { Command, Typing };
+
+    template <class Body>
+    void RunEdit(EditKind kind, Body&& body);
+    template <class Body>
+    void Guarded(const char* where, Body&& body) noexcept;
+
+    void OnContentsChange(int position, int removed, int added);
+    void MirrorDocumentChange(int position, int removed, int added);
+    void ReplaceSelection(std::u16string_view text);
+    void ApplyDocumentEdit(const RawText::DocumentEdit& edit);
+    void FlushJoins();
+    void ScheduleJoinFlush();
+    void ResyncDocument();
+    void Restore(const RawText::Restored& restored);
+    void SetRawCaret(std::size_t anchor, std::size_t position);
+    std::size_t RawCaret() const;
+    std::size_t DocumentLength() const;
+    void NotifyChanged();
+
+    RawText raw_;
+    std::u16string hint_;           // text a key or input method event asked the document to insert
+    int edit_depth_ = 0;            // > 0 while an edit of ours or a key event runs
+    bool applying_ = false;         // the document is being changed by ApplyDocumentEdit
+    bool saw_own_report_ = false;   // ... and it reported the change at once
+    bool deferred_report_ = false;  // a change of ours will be reported later, with others
+    bool flush_queued_ = false;
+    bool merge_open_ = false;       // the next typed text may join the last undo step
+    std::size_t merge_caret_ = 0;   // raw caret after that step
+    bool undo_was_ = false;
+    bool redo_was_ = false;
+};
+
+}  // namespace glyphery::qt
