@@ -33,6 +33,24 @@ QMargins FrameMargins(const QWidget& window) {
                     frame.right() - client.right(), frame.bottom() - client.bottom());
 }
 
+// Sets the label's text in the dialog's font, or in the largest smaller size at which the
+// wrapped text fits the label's place, so that no line is cut off where the platform's default
+// font is larger than the one the box was laid out for.
+void SetFittedText(QLabel& label, const QString& text) {
+    label.setText(text);
+    const QFont base = label.parentWidget() != nullptr ? label.parentWidget()->font() : label.font();
+    QFont font(base);
+    const QRect place(QPoint(0, 0), label.size());
+    constexpr qreal kSmallestPointSize = 6.0;
+    while (!place.isEmpty() && font.pointSizeF() > kSmallestPointSize) {
+        const QRect needed = QFontMetrics(font).boundingRect(
+            place, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        if (needed.height() <= place.height() && needed.width() <= place.width()) break;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    label.setFont(font);
+}
+
 QIcon AppIcon() {
     QIcon icon;
     for (const char* size : {"16", "24", "32", "48", "64", "128", "256"}) {
@@ -133,7 +151,7 @@ void AboutDialog::applyLayout() {
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             button->setText(text);
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-            label->setText(text);
+            SetFittedText(*label, text);
         }
         // A control without a place (the unused third description label) stays hidden.
         widget->setVisible(control.width > 0 && control.height > 0);
@@ -175,7 +193,7 @@ void AboutDialog::SetCaption(std::u16string_view caption) { setWindowTitle(ToQSt
 
 void AboutDialog::SetLabelText(std::string_view controlName, std::u16string_view text) {
     if (auto* label = findChild<QLabel*>(objectNameFor(controlName), Qt::FindDirectChildrenOnly)) {
-        label->setText(ToQString(text));
+        SetFittedText(*label, ToQString(text));
     }
 }
 
