@@ -16,6 +16,7 @@
 
 #include "about/frm_about_layout.h"
 #include "core/twips.h"
+#include "platform/qt/app_icon.h"
 #include "platform/qt/qt_text.h"
 
 namespace glyphery::qt {
@@ -49,14 +50,6 @@ void SetFittedText(QLabel& label, const QString& text) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
     label.setFont(font);
-}
-
-QIcon AppIcon() {
-    QIcon icon;
-    for (const char* size : {"16", "24", "32", "48", "64", "128", "256"}) {
-        icon.addFile(QStringLiteral(":/glyphery/icon-%1.png").arg(QLatin1String(size)));
-    }
-    return icon;
 }
 
 }  // namespace

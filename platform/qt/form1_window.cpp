@@ -10,6 +10,7 @@
 
 #include "core/twips.h"
 #include "main_window/form1_layout.h"
+#include "platform/qt/app_icon.h"
 #include "platform/qt/character_list_model.h"
 #include "platform/qt/character_list_view.h"
 #include "platform/qt/qt_text.h"
@@ -42,6 +43,7 @@ Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> ope
     const WindowLayout& layout = Form1Layout();
     setObjectName(Name(layout.name));
     setWindowTitle(ToQString(layout.caption));
+    setWindowIcon(AppIcon());
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto* client = new QWidget(this);
@@ -115,7 +117,7 @@ void Form1Window::placeControls(int dpi) {
     }
 }
 
-std::u16string Form1Window::Text() const { return ToU16String(text1_->rawText()); }
+std::u16string Form1Window::Text() const { return text1_->rawUnits(); }
 
 void Form1Window::OpenAboutBox() {
     if (openAboutBox_) openAboutBox_(this);

@@ -1,12 +1,12 @@
 // The glyphery executable: the Qt application, the system services, and the main window.
 #include <QApplication>
-#include <QIcon>
 
 #include "core/app_identity.h"
 #include "platform/active_code_page.h"
 #include "registry/in_memory_registry.h"
 #include "platform/posix/system_info_registry.h"
 #include "platform/qt/about_box.h"
+#include "platform/qt/app_icon.h"
 #include "platform/qt/form1_window.h"
 #include "platform/qt/qt_text.h"
 
@@ -18,11 +18,7 @@ int main(int argc, char** argv) {
                                             .arg(glyphery::kVersionMajor)
                                             .arg(glyphery::kVersionMinor)
                                             .arg(glyphery::kVersionRevision));
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/glyphery/icon-%1.png").arg(size), QSize(size, size));
-    }
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(glyphery::qt::AppIcon());
 
     const glyphery::CodePage& page = glyphery::platform::ActiveCodePage();
 

@@ -24,6 +24,8 @@ public:
     explicit RawTextEdit(QWidget* parent = nullptr);
 
     QString rawText() const;
+    // The same units without a copy.
+    const std::u16string& rawUnits() const { return raw_.text(); }
     // Replaces the whole text; one change, which Undo takes back.
     void setRawText(const QString& text);
 

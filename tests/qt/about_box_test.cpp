@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/qt/qt_printers.h"
+
 #include <functional>
 
 #include "listing/table_code_page.h"

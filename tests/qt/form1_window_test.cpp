@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/qt/qt_printers.h"
+
 #include <functional>
 
 #include "core/twips.h"
@@ -76,6 +78,7 @@ protected:
 TEST_F(Form1WindowTest, StartsWithCaptionInitialTextFocusAndAnEmptyList) {
     EXPECT_EQ(window_->windowTitle(), "Glyphery");
     EXPECT_EQ(window_->objectName(), "Form1");
+    EXPECT_TRUE(window_->windowIcon().availableSizes().contains(QSize(32, 32)));
     EXPECT_EQ(text1()->rawText(), "Paste text here");
     EXPECT_TRUE(text1()->hasFocus());
     EXPECT_EQ(rows(), 0);
