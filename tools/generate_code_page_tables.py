@@ -7,7 +7,7 @@ Writes into OUTPUT_DIR one C++ source per code page (code_page_table_<N>.cpp) an
 code_page_tables.cpp, which lists them; their layout is declared in listing/table_code_page_data.h.
 A file named ...<N>.txt must hold CODEPAGE N. Only the Python standard library is used.
 
-The mapping files (see shared/codepages/readme.txt) are ASCII outside their comments but the
+The mapping files (see listing/codepages/readme.txt) are ASCII outside their comments but the
 comments hold bytes of the code page itself, so they are read as bytes: lines end at LF only
 (a comment byte 0x85 must not end a line, as str.splitlines would make it), and everything
 after ';' is dropped. The trailing DOS end-of-file byte 0x1A after ENDCODEPAGE is ignored.
