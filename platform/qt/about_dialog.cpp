@@ -105,6 +105,22 @@ AboutDialog::AboutDialog(QWidget* parent)
         });
     }
 
+    // Assistive technology reads the controls in child order: make it the reading order (top to
+    // bottom, then left to right, the unplaced ones last), so the title comes first and the
+    // buttons after the text. The controls do not overlap, so restacking them shows nothing.
+    std::vector<const ControlLayout*> byPlace;
+    for (const ControlLayout& control : layout.controls) byPlace.push_back(&control);
+    std::stable_sort(byPlace.begin(), byPlace.end(), [](const ControlLayout* a, const ControlLayout* b) {
+        const bool aPlaced = a->width > 0 && a->height > 0;
+        const bool bPlaced = b->width > 0 && b->height > 0;
+        if (aPlaced != bPlaced) return aPlaced;
+        return a->top != b->top ? a->top < b->top : a->left < b->left;
+    });
+    for (const ControlLayout* control : byPlace) {
+        if (QWidget* widget = findChild<QWidget*>(objectNameFor(control->name), Qt::FindDirectChildrenOnly))
+            widget->raise();
+    }
+
     std::vector<const ControlLayout*> byTab;
     for (const ControlLayout& control : layout.controls) byTab.push_back(&control);
     std::stable_sort(byTab.begin(), byTab.end(),

@@ -1,8 +1,10 @@
 // The list view of the character rows: uniform rows, single selection, Ctrl+C copies a line.
 #include "platform/qt/character_list_view.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 
@@ -24,6 +26,8 @@ CharacterListView::CharacterListView(QWidget* parent) : QListView(parent) {
     connect(copy, &QAction::triggered, this, &CharacterListView::copyCurrentLine);
     addAction(copy);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    setAccessibleDescription(tr("One row per UTF-16 code unit of the text: the unit, a tab, then "
+                                "its code in the active code page."));
 }
 
 void CharacterListView::copyCurrentLine() {
@@ -39,6 +43,22 @@ void CharacterListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void CharacterListView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    // Entering the list by keyboard reports the list itself as focused after any row, so a screen
+    // reader would not say which row is current; report the row once that report is out.
+    if (event->reason() == Qt::MouseFocusReason || !QAccessible::isActive()) return;
+    QMetaObject::invokeMethod(this, [this] { announceCurrentRow(); }, Qt::QueuedConnection);
+}
+
+void CharacterListView::announceCurrentRow() {
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !current.isValid() || !QAccessible::isActive()) return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current.row());  // one column, no hidden rows: the row is the child's index
+    QAccessible::updateAccessibility(&focus);
 }
 
 }  // namespace glyphery::qt

@@ -16,6 +16,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    // Tells assistive technology that the current row has the focus, as arrow keys do.
+    void announceCurrentRow();
 };
 
 }  // namespace glyphery::qt

@@ -54,6 +54,7 @@ Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> ope
     text1_ = new RawTextEdit(client);
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setAccessibleName(tr("Text"));
+    text1_->setAccessibleDescription(tr("Each UTF-16 code unit of this text is listed in Characters."));
     text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
