@@ -299,3 +299,47 @@ TEST_F(FindOnPath, OnlyAbsoluteFoldersAndExecutableFiles) {
 
 }  // namespace
 }  // namespace glyphery
+
+namespace glyphery {
+namespace {
+
+// The whole Linux path of the System Info button: a tool found on a made-up PATH, recorded in
+// the in-memory registry, read back by the launcher and started by the real shell.
+using SystemInfoEndToEnd = TempFolder;
+
+TEST_F(SystemInfoEndToEnd, AToolOnThePathStartsOncePerPressAndNoneGivesTheMessage) {
+    fs::create_directory(dir / "bin");
+    const fs::path log = dir / "started.log";
+    WriteFile(dir / "bin" / "hardinfo", "#!/bin/sh\necho \"started $#\" >> '" + log.string() + "'\n",
+              fs::perms::owner_all);
+    const CodePage& page = *FindTableCodePage(1252);
+    std::vector<std::u16string> messages;
+    PosixShell shell([&](std::u16string_view text, std::u16string_view) { messages.emplace_back(text); });
+
+    InMemoryRegistry withTool;
+    FillSystemInfoEntries(withTool, page, [&](std::string_view name) {
+        return FindExecutableInSearchPath(name, (dir / "bin").string());
+    });
+    StartSysInfo(withTool, page, shell);
+    StartSysInfo(withTool, page, shell);
+    std::string started;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (started != "started 0\nstarted 0\n" && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::stringstream content;
+        content << std::ifstream(log).rdbuf();
+        started = content.str();
+    }
+    EXPECT_EQ(started, "started 0\nstarted 0\n");  // twice, each time with no arguments
+    EXPECT_TRUE(messages.empty());
+
+    InMemoryRegistry withoutTool;
+    FillSystemInfoEntries(withoutTool, page, [&](std::string_view name) {
+        return FindExecutableInSearchPath(name, (dir / "empty").string());
+    });
+    StartSysInfo(withoutTool, page, shell);
+    EXPECT_EQ(messages, std::vector<std::u16string>{std::u16string(kSysInfoUnavailable)});
+}
+
+}  // namespace
+}  // namespace glyphery
