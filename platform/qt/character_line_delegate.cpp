@@ -89,10 +89,12 @@ void DrawTag(QPainter* painter, const QRectF& column, const QString& tag, const 
 
 }  // namespace
 
-int CharacterLineDelegate::firstColumnWidth(const QFont& font) {
+int CharacterLineDelegate::firstColumnWidth(const QFont& font) const {
+    if (measuredColumn_ >= 0 && font == measuredFont_) return measuredColumn_;
     const QFontMetrics metrics(font);
     const QFontMetrics tagMetrics(TagFont(font));
-    return std::max(metrics.horizontalAdvance(QStringLiteral("MM")),
+    measuredFont_ = font;
+    return measuredColumn_ = std::max(metrics.horizontalAdvance(QStringLiteral("MM")),
                     tagMetrics.horizontalAdvance(QStringLiteral("ZWNBSP")) + 4);
 }
 
@@ -100,6 +102,7 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                                   const QModelIndex& index) const {
     QStyleOptionViewItem background(option);
     initStyleOption(&background, index);
+    const QString line = std::move(background.text);  // the row's exact line, built once
     background.text.clear();
     background.features &= ~QStyleOptionViewItem::HasDisplay;
     const QWidget* widget = option.widget;
@@ -107,7 +110,6 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
     const auto unit = static_cast<char16_t>(index.data(CharacterListModel::UnitRole).toUInt());
-    const QString line = index.data(Qt::DisplayRole).toString();
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = (option.state & QStyle::State_Enabled)
                                            ? QPalette::Normal

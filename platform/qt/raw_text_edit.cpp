@@ -85,28 +85,21 @@ private:
     int& counter_;
 };
 
-class ScopedFlag {
+// Gives a member a value for the life of a scope and puts the earlier value back afterwards,
+// exceptions included, so that nested scopes leave it as they found it.
+template <class T>
+class ScopedAssign {
 public:
-    explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~ScopedFlag() { flag_ = false; }
-    ScopedFlag(const ScopedFlag&) = delete;
-    ScopedFlag& operator=(const ScopedFlag&) = delete;
-
-private:
-    bool& flag_;
-};
-
-class ScopedHint {
-public:
-    ScopedHint(std::u16string& hint, const QString& text) : hint_(hint) {
-        hint_ = ToU16String(text);
+    ScopedAssign(T& target, T value) : target_(target), previous_(std::move(target)) {
+        target_ = std::move(value);
     }
-    ~ScopedHint() { hint_.clear(); }
-    ScopedHint(const ScopedHint&) = delete;
-    ScopedHint& operator=(const ScopedHint&) = delete;
+    ~ScopedAssign() { target_ = std::move(previous_); }
+    ScopedAssign(const ScopedAssign&) = delete;
+    ScopedAssign& operator=(const ScopedAssign&) = delete;
 
 private:
-    std::u16string& hint_;
+    T& target_;
+    T previous_;
 };
 
 }  // namespace
@@ -189,7 +182,7 @@ void RawTextEdit::keyPressEvent(QKeyEvent* e) {
         }
         const bool typing = IsTypingKey(e);
         if (!typing) merge_open_ = false;
-        const ScopedHint hint(hint_, typing ? e->text() : QString());
+        const ScopedAssign hint(hint_, typing ? ToU16String(e->text()) : std::u16string());
         RunEdit(typing ? EditKind::Typing : EditKind::Command,
                 [&] { QPlainTextEdit::keyPressEvent(e); });
     });
@@ -198,7 +191,7 @@ void RawTextEdit::keyPressEvent(QKeyEvent* e) {
 void RawTextEdit::inputMethodEvent(QInputMethodEvent* e) {
     Guarded("handling input", [&] {
         FlushJoins();
-        const ScopedHint hint(hint_, e->commitString());
+        const ScopedAssign hint(hint_, ToU16String(e->commitString()));
         RunEdit(e->commitString().isEmpty() ? EditKind::Command : EditKind::Typing,
                 [&] { QPlainTextEdit::inputMethodEvent(e); });
     });
@@ -497,7 +490,7 @@ void RawTextEdit::ApplyDocumentEdit(const RawText::DocumentEdit& edit) {
         cursor.setPosition(static_cast<int>(edit.position + edit.removed), QTextCursor::KeepAnchor);
         saw_own_report_ = false;
         {
-            const ScopedFlag applying(applying_);
+            const ScopedAssign applying(applying_, true);
             if (edit.inserted.empty())
                 cursor.removeSelectedText();
             else
@@ -537,7 +530,7 @@ void RawTextEdit::ResyncDocument() {
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     {
-        const ScopedFlag applying(applying_);
+        const ScopedAssign applying(applying_, true);
         if (edit.inserted.empty())
             cursor.removeSelectedText();
         else
