@@ -20,5 +20,16 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# A package of another architecture (wine32:i386) needs that architecture known to dpkg before
+# the package lists are fetched.
+for package in "${missing[@]}"; do
+  if [[ "$package" == *:* ]]; then
+    architecture=${package##*:}
+    if ! dpkg --print-foreign-architectures | grep -qx "$architecture" &&
+       [ "$architecture" != "$(dpkg --print-architecture)" ]; then
+      "${as_root[@]}" dpkg --add-architecture "$architecture"
+    fi
+  fi
+done
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -3,3 +3,7 @@
 BUILD_PACKAGES=(g++ cmake ninja-build python3 pkg-config qt6-base-dev libgl-dev fonts-dejavu-core fonts-freefont-ttf)
 TEST_PACKAGES=(libgtest-dev libgmock-dev)
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xauth)
+# The Windows build: the MinGW-w64 cross compiler (win32 threads), GoogleTest's sources to
+# cross-build, and Wine (32-bit) with its fonts to run the program and its tests.
+WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-i686-win32 googletest)
+WINE_PACKAGES=(wine wine32:i386 fonts-wine fonts-wqy-microhei)

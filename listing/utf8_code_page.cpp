@@ -1,0 +1,134 @@
+// UTF-8 as an ANSI code page: the code rule for one unit, and the byte conversions.
+#include "listing/utf8_code_page.h"
+
+#include <string>
+#include <string_view>
+
+namespace glyphery {
+namespace {
+
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+void AppendUtf16(std::u16string& out, char32_t c) {
+    if (c < 0x10000) {
+        out.push_back(static_cast<char16_t>(c));
+    } else {
+        c -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    }
+}
+
+class Utf8Page final : public CodePage {
+public:
+    int Number() const override { return kUtf8CodePageNumber; }
+
+    std::int16_t CodeOf(char16_t unit) const override { return Utf8CodeOf(unit); }
+
+    // A surrogate pair becomes one four-byte sequence; a surrogate without its partner, '?'.
+    std::string Encode(std::u16string_view text) const override {
+        std::string bytes;
+        bytes.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i];
+            if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                text[i + 1] <= 0xDFFF) {
+                AppendUtf8(bytes, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+                ++i;
+            } else if (IsSurrogate(unit)) {
+                bytes.push_back('?');
+            } else {
+                AppendUtf8(bytes, unit);
+            }
+        }
+        return bytes;
+    }
+
+    // Each maximal ill-formed part (a stray trail byte, a cut-off, overlong or surrogate
+    // sequence) becomes one U+FFFD; the byte that ends it is read afresh.
+    std::u16string Decode(std::string_view bytes) const override {
+        std::u16string text;
+        text.reserve(bytes.size());
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            const auto lead = static_cast<unsigned char>(bytes[i]);
+            if (lead < 0x80) {
+                text.push_back(lead);
+                ++i;
+                continue;
+            }
+            int length = 0;
+            unsigned char low = 0x80;   // the second byte's range, which rules out overlong,
+            unsigned char high = 0xBF;  // surrogate and beyond-U+10FFFF forms
+            if (lead >= 0xC2 && lead <= 0xDF) {
+                length = 2;
+            } else if (lead >= 0xE0 && lead <= 0xEF) {
+                length = 3;
+                if (lead == 0xE0) low = 0xA0;
+                if (lead == 0xED) high = 0x9F;
+            } else if (lead >= 0xF0 && lead <= 0xF4) {
+                length = 4;
+                if (lead == 0xF0) low = 0x90;
+                if (lead == 0xF4) high = 0x8F;
+            }
+            if (length == 0) {
+                text.push_back(u'\uFFFD');
+                ++i;
+                continue;
+            }
+            char32_t c = lead & (0x7F >> length);
+            std::size_t taken = 1;
+            for (; taken < static_cast<std::size_t>(length) && i + taken < bytes.size(); ++taken) {
+                const auto trail = static_cast<unsigned char>(bytes[i + taken]);
+                const bool fits = taken == 1 ? (trail >= low && trail <= high) : (trail & 0xC0) == 0x80;
+                if (!fits) break;
+                c = (c << 6) | (trail & 0x3F);
+            }
+            if (taken < static_cast<std::size_t>(length)) {
+                text.push_back(u'\uFFFD');
+            } else {
+                AppendUtf16(text, c);
+            }
+            i += taken;
+        }
+        return text;
+    }
+};
+
+}  // namespace
+
+std::int16_t Utf8CodeOf(char16_t unit) {
+    if (unit < 0x80) {
+        return static_cast<std::int16_t>(unit);
+    }
+    if (unit < 0x800) {
+        const unsigned pair = ((0xC0u | (unit >> 6)) << 8) | (0x80u | (unit & 0x3Fu));
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(pair));
+    }
+    return kDefaultCharacterCode;
+}
+
+const CodePage& Utf8CodePage() {
+    static const Utf8Page page;
+    return page;
+}
+
+}  // namespace glyphery

@@ -1,0 +1,171 @@
+// The About dialog: an empty in-memory template whose controls come from the frmAbout table,
+// sized in pixels at the system DPI, centred on its owner, with transparent labels.
+#include "platform/win32/about_box.h"
+
+#include "about/frm_about_layout.h"
+#include "about/start_sys_info.h"
+#include "core/twips.h"
+#include "platform/win32/control_ids.h"
+#include "platform/win32/system_metrics.h"
+#include "platform/win32/system_shell.h"
+#include "platform/win32/wide_text.h"
+#include "resources/windows/resource_ids.h"
+
+namespace glyphery::win32 {
+namespace {
+
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_NOIDLEMSG;
+constexpr DWORD kDialogExStyle = 0;
+
+// A dialog template without controls, menu, class or title: everything else is set when
+// the dialog starts.
+struct EmptyDialogTemplate {
+    DLGTEMPLATE dialog;
+    WORD menu;
+    WORD windowClass;
+    WORD title;
+};
+
+const wchar_t* ClassFor(ControlKind kind) {
+    return kind == ControlKind::CommandButton ? L"BUTTON" : L"STATIC";
+}
+
+}  // namespace
+
+AboutBox::AboutBox(HINSTANCE instance, HICON icon, RegistryApi& registry, const CodePage& page)
+    : instance_(instance), icon_(icon), registry_(registry), page_(page), font_(CreateMessageFont()) {}
+
+void AboutBox::ShowModal(HWND owner) {
+    if (!picture_) {
+        picture_.emplace(instance_, IDR_ABOUT_BACKGROUND);
+    }
+    alignas(4) EmptyDialogTemplate dialogTemplate{};
+    dialogTemplate.dialog.style = kDialogStyle;
+    dialogTemplate.dialog.dwExtendedStyle = kDialogExStyle;
+    owner_ = owner;
+    ::DialogBoxIndirectParamW(instance_, &dialogTemplate.dialog, owner, &AboutBox::Procedure,
+                              reinterpret_cast<LPARAM>(this));
+    hwnd_ = nullptr;
+    owner_ = nullptr;
+}
+
+INT_PTR CALLBACK AboutBox::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    AboutBox* self = nullptr;
+    if (message == WM_INITDIALOG) {
+        self = reinterpret_cast<AboutBox*>(lParam);
+        ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        self->hwnd_ = dialog;
+    } else {
+        self = reinterpret_cast<AboutBox*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+    }
+    if (self == nullptr) {
+        return FALSE;
+    }
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        return FALSE;  // nothing may unwind into the dialog manager
+    }
+}
+
+INT_PTR AboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return OnInitDialog();
+        case WM_COMMAND:
+            return OnCommand(LOWORD(wParam), HIWORD(wParam));
+        case WM_ERASEBKGND:
+            return OnEraseBackground(reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLORSTATIC:
+            return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        default:
+            return FALSE;
+    }
+}
+
+INT_PTR AboutBox::OnInitDialog() {
+    const int dpi = SystemDpi();
+    const WindowLayout& layout = FrmAboutLayout();
+    const SIZE size = WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi),
+                                          TwipsToPixels(layout.clientHeight, dpi), kDialogStyle,
+                                          kDialogExStyle, false);
+    RECT ownerRect{};
+    if (owner_ == nullptr || !::GetWindowRect(owner_, &ownerRect)) {
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerRect, 0);
+    }
+    const POINT corner = CentredOver(ownerRect, size);
+    ::SetWindowPos(hwnd_, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    CreateControls(dpi);
+
+    LoadFrmAbout(*this);  // caption, version, title: afresh at every opening
+
+    ::SendMessageW(hwnd_, DM_SETDEFID, IDOK, 0);
+    ::SetFocus(::GetDlgItem(hwnd_, IDOK));
+    return FALSE;  // the focus is set
+}
+
+void AboutBox::CreateControls(int dpi) {
+    for (const ControlLayout& control : FrmAboutLayout().controls) {
+        const int id = ControlId(control.name);
+        const RECT box = ControlRect(control, dpi);
+        const bool hidden = control.width == 0 || control.height == 0;
+        DWORD style = WS_CHILD | (hidden ? 0 : WS_VISIBLE);
+        if (control.kind == ControlKind::CommandButton) {
+            style |= WS_TABSTOP | (id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        } else {
+            style |= SS_LEFT | SS_NOPREFIX;
+        }
+        const std::wstring text = ToWide(control.text);
+        HWND child = ::CreateWindowExW(0, ClassFor(control.kind), text.c_str(), style, box.left, box.top,
+                                       box.right - box.left, box.bottom - box.top, hwnd_,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+        if (child != nullptr) {
+            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        }
+    }
+}
+
+INT_PTR AboutBox::OnCommand(int id, int code) {
+    if (id == IDOK || id == IDCANCEL) {  // OK, Enter, Esc and the close button
+        ::EndDialog(hwnd_, id);
+        return TRUE;
+    }
+    if (id == IDC_CMDSYSINFO && code == BN_CLICKED) {
+        SystemShell shell(hwnd_);
+        StartSysInfo(registry_, page_, shell);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR AboutBox::OnEraseBackground(HDC dc) {
+    RECT client{};
+    ::GetClientRect(hwnd_, &client);
+    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_3DFACE));
+    if (picture_) {
+        picture_->Draw(dc);
+    }
+    ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
+    return TRUE;
+}
+
+INT_PTR AboutBox::OnCtlColorStatic(HDC dc, HWND label) {
+    ::SetBkMode(dc, TRANSPARENT);
+    const bool isVersion = ::GetDlgCtrlID(label) == IDC_LBLVERSION;
+    ::SetTextColor(dc, isVersion ? ::GetSysColor(COLOR_WINDOWTEXT) : RGB(0, 0, 0));
+    return reinterpret_cast<INT_PTR>(::GetStockObject(NULL_BRUSH));
+}
+
+void AboutBox::SetCaption(std::u16string_view caption) {
+    const std::wstring text = ToWide(caption);
+    ::SetWindowTextW(hwnd_, text.c_str());
+}
+
+void AboutBox::SetLabelText(std::string_view controlName, std::u16string_view text) {
+    const std::wstring wide = ToWide(text);
+    ::SetDlgItemTextW(hwnd_, ControlId(controlName), wide.c_str());
+}
+
+}  // namespace glyphery::win32

@@ -1,0 +1,51 @@
+// frmAbout on Windows: a modal dialog built from the window table, over the background picture.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "about/frm_about.h"
+#include "listing/code_page.h"
+#include "platform/win32/about_picture.h"
+#include "platform/win32/unique_handles.h"
+#include "registry/registry_api.h"
+
+namespace glyphery::win32 {
+
+class AboutBox final : public AboutView {
+public:
+    AboutBox(HINSTANCE instance, HICON icon, RegistryApi& registry, const CodePage& page);
+    AboutBox(const AboutBox&) = delete;
+    AboutBox& operator=(const AboutBox&) = delete;
+
+    // Loads the dialog afresh and shows it modally over `owner`, which takes no input until it
+    // closes; returns then.
+    void ShowModal(HWND owner);
+
+    // The dialog while it is open, otherwise nullptr.
+    HWND hwnd() const { return hwnd_; }
+
+    void SetCaption(std::u16string_view caption) override;
+    void SetLabelText(std::string_view controlName, std::u16string_view text) override;
+
+private:
+    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR OnInitDialog();
+    INT_PTR OnCommand(int id, int code);
+    INT_PTR OnEraseBackground(HDC dc);
+    INT_PTR OnCtlColorStatic(HDC dc, HWND label);
+    void CreateControls(int dpi);
+
+    HINSTANCE instance_;
+    HICON icon_;
+    RegistryApi& registry_;
+    const CodePage& page_;
+    UniqueFont font_;
+    std::optional<AboutPicture> picture_;  // decoded at the first opening
+    HWND hwnd_ = nullptr;
+    HWND owner_ = nullptr;
+};
+
+}  // namespace glyphery::win32

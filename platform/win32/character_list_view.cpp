@@ -1,0 +1,198 @@
+// The owner-data list view: a count instead of items, text and drawing on request, Ctrl+C and
+// a context menu that copy the exact line.
+#include "platform/win32/character_list_view.h"
+
+#include <algorithm>
+
+#include "platform/win32/clipboard_text.h"
+
+namespace glyphery::win32 {
+namespace {
+
+constexpr UINT kCopyCommand = 1;
+
+// The capital of one character, as the system's CharUpperW gives it for a single unit.
+wchar_t Upper(wchar_t unit) {
+    const auto asPointer = reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(unit));
+    return static_cast<wchar_t>(reinterpret_cast<ULONG_PTR>(::CharUpperW(asPointer)) & 0xFFFF);
+}
+
+}  // namespace
+
+CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, const CodePage& page,
+                                     HFONT font)
+    : listing_(page), painter_(font) {
+    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LVS_REPORT |
+                             LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+    hwnd_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Characters", kStyle, bounds.left,
+                              bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                              parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
+                              nullptr);
+    if (hwnd_ == nullptr) {
+        return;
+    }
+    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.pszText = const_cast<wchar_t*>(L"Character");
+    column.cx = 100;
+    ListView_InsertColumn(hwnd_, 0, &column);
+    FitColumn();
+}
+
+void CharacterListView::FitColumn() {
+    RECT client{};
+    ::GetClientRect(hwnd_, &client);
+    // Leave room for the vertical scroll bar, so that no horizontal one ever appears.
+    const int width = std::max<int>(1, client.right - client.left - ::GetSystemMetrics(SM_CXVSCROLL));
+    ListView_SetColumnWidth(hwnd_, 0, width);
+}
+
+void CharacterListView::ShowCharacters(std::u16string text) {
+    listing_.Reset(std::move(text));
+    if (hwnd_ == nullptr) {
+        return;
+    }
+    // Emptied and refilled: no selection, scrolled to the top, every row drawn afresh.
+    ListView_SetItemState(hwnd_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(listing_.RowCount()), 0);
+    if (listing_.RowCount() > 0) {
+        ListView_EnsureVisible(hwnd_, 0, FALSE);
+    }
+    FitColumn();
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+bool CharacterListView::HandleNotify(const NMHDR& header, LRESULT& result) {
+    if (header.hwndFrom != hwnd_) {
+        return false;
+    }
+    switch (header.code) {
+        case LVN_GETDISPINFOW:
+            OnGetDispInfo(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
+            result = 0;
+            return true;
+        case NM_CUSTOMDRAW:
+            result = OnCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
+            return true;
+        case LVN_ODFINDITEMW:
+            result = OnFindItem(*reinterpret_cast<const NMLVFINDITEMW*>(&header));
+            return true;
+        case LVN_KEYDOWN: {
+            const auto& key = *reinterpret_cast<const NMLVKEYDOWN*>(&header);
+            if (key.wVKey == 'C' && (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+                CopySelectedLine();
+            }
+            result = 0;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void CharacterListView::OnGetDispInfo(NMLVDISPINFOW& info) {
+    LVITEMW& item = info.item;
+    if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) {
+        return;
+    }
+    if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= listing_.RowCount()) {
+        item.pszText[0] = L'\0';
+        return;
+    }
+    const std::u16string line = listing_.LineAt(static_cast<std::size_t>(item.iItem));
+    const std::size_t count = std::min(line.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+    std::copy_n(line.begin(), count, item.pszText);
+    item.pszText[count] = L'\0';
+}
+
+LRESULT CharacterListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT: {
+            const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+            if (row >= listing_.RowCount()) {
+                return CDRF_DODEFAULT;
+            }
+            RECT bounds{};
+            bounds.left = LVIR_BOUNDS;
+            if (!::SendMessageW(hwnd_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds))) {
+                return CDRF_DODEFAULT;
+            }
+            const UINT state = ListView_GetItemState(hwnd_, static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED);
+            painter_.Paint(draw.nmcd.hdc, bounds, listing_.UnitAt(row), listing_.LineAt(row),
+                           (state & LVIS_SELECTED) != 0, (state & LVIS_FOCUSED) != 0,
+                           ::GetFocus() == hwnd_);
+            return CDRF_SKIPDEFAULT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+    }
+}
+
+// Type-ahead: the next row, after the current one and wrapping round, whose unit is the
+// first character typed.
+LRESULT CharacterListView::OnFindItem(const NMLVFINDITEMW& find) const {
+    const std::size_t count = listing_.RowCount();
+    if (count == 0 || (find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 ||
+        find.lvfi.psz == nullptr || find.lvfi.psz[0] == L'\0') {
+        return -1;
+    }
+    const wchar_t wanted = Upper(find.lvfi.psz[0]);
+    const std::size_t start = find.iStart >= 0 ? static_cast<std::size_t>(find.iStart) % count : 0;
+    for (std::size_t step = 0; step < count; ++step) {
+        const std::size_t row = (start + step) % count;
+        const wchar_t upper = Upper(static_cast<wchar_t>(listing_.UnitAt(row)));
+        if (upper == wanted) {
+            return static_cast<LRESULT>(row);
+        }
+    }
+    return -1;
+}
+
+void CharacterListView::ShowContextMenu(POINT screen) {
+    if (screen.x == -1 && screen.y == -1) {  // from the keyboard: at the selected row
+        RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+        const auto selected = SelectedRow();
+        if (!selected || !::SendMessageW(hwnd_, LVM_GETITEMRECT, *selected, reinterpret_cast<LPARAM>(&bounds))) {
+            ::GetClientRect(hwnd_, &bounds);
+        }
+        screen = {bounds.left + 8, bounds.bottom};
+        ::ClientToScreen(hwnd_, &screen);
+    }
+    HMENU menu = ::CreatePopupMenu();
+    if (menu == nullptr) {
+        return;
+    }
+    ::AppendMenuW(menu, MF_STRING | (SelectedRow() ? 0 : MF_GRAYED), kCopyCommand, L"&Copy\tCtrl+C");
+    const UINT chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                         screen.x, screen.y, 0, ::GetParent(hwnd_), nullptr);
+    ::DestroyMenu(menu);
+    if (chosen == kCopyCommand) {
+        CopySelectedLine();
+    }
+}
+
+std::optional<std::size_t> CharacterListView::SelectedRow() const {
+    if (hwnd_ == nullptr) {
+        return std::nullopt;
+    }
+    const int row = ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED);
+    if (row < 0 || static_cast<std::size_t>(row) >= listing_.RowCount()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(row);
+}
+
+bool CharacterListView::CopySelectedLine() const {
+    const auto row = SelectedRow();
+    if (!row) {
+        return false;
+    }
+    return SetClipboardText(hwnd_, listing_.LineAt(*row));
+}
+
+}  // namespace glyphery::win32

@@ -1,0 +1,56 @@
+// List1 on Windows: an owner-data list view in report style without a header, which shows the
+// listing's row i as the line for unit i, built only when the row is drawn or read.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "listing/character_listing.h"
+#include "listing/fill_character_list.h"
+#include "platform/win32/character_row_painter.h"
+
+namespace glyphery::win32 {
+
+class CharacterListView final : public CharacterList {
+public:
+    // Creates the control as a child of `parent` at `bounds`, drawing with `font`.
+    CharacterListView(HWND parent, int id, const RECT& bounds, const CodePage& page, HFONT font);
+    CharacterListView(const CharacterListView&) = delete;
+    CharacterListView& operator=(const CharacterListView&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+    const CharacterListing& listing() const { return listing_; }
+
+    // Empties the list and lists every unit of `text`: one count, no per-row work.
+    void ShowCharacters(std::u16string text) override;
+
+    // The parent hands on every WM_NOTIFY from the control; true with `result` set when handled.
+    bool HandleNotify(const NMHDR& header, LRESULT& result);
+
+    // The parent hands on WM_CONTEXTMENU for the control: a menu with Copy.
+    void ShowContextMenu(POINT screen);
+
+    // The selected row, if any.
+    std::optional<std::size_t> SelectedRow() const;
+
+    // Puts the selected row's exact line on the clipboard; false when nothing is selected
+    // or the clipboard cannot be had.
+    bool CopySelectedLine() const;
+
+private:
+    LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
+    void OnGetDispInfo(NMLVDISPINFOW& info);
+    LRESULT OnFindItem(const NMLVFINDITEMW& find) const;
+    void FitColumn();
+
+    HWND hwnd_ = nullptr;
+    CharacterListing listing_;
+    CharacterRowPainter painter_;
+    std::wstring dispInfoLine_;  // the buffer handed out with the last text request
+};
+
+}  // namespace glyphery::win32

@@ -1,0 +1,263 @@
+// Builds Form1 from its window table: fixed single border, no minimize or maximize box, the
+// client area in twips at the system DPI, centred on the screen.
+#include "platform/win32/form1_window.h"
+
+#include "core/twips.h"
+#include "main_window/form1_layout.h"
+#include "platform/win32/control_ids.h"
+#include "platform/win32/system_metrics.h"
+#include "platform/win32/wide_text.h"
+#include "resources/windows/resource_ids.h"
+
+namespace glyphery::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"GlypheryForm1";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
+
+HICON LoadAppIcon(HINSTANCE instance, int size) {
+    return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_GLYPHERY), IMAGE_ICON, size,
+                                           size, LR_DEFAULTCOLOR | LR_SHARED));
+}
+
+}  // namespace
+
+Form1Window::Form1Window(HINSTANCE instance, const CodePage& page, RegistryApi& registry,
+                         std::function<void()> onEnded)
+    : instance_(instance), page_(page), registry_(registry), onEnded_(std::move(onEnded)),
+      font_(CreateMessageFont()) {}
+
+Form1Window::~Form1Window() {
+    if (hwnd_ != nullptr) {
+        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        onEnded_ = nullptr;
+        ::DestroyWindow(hwnd_);
+    }
+}
+
+std::unique_ptr<Form1Window> Form1Window::Create(HINSTANCE instance, const CodePage& page,
+                                                 RegistryApi& registry, std::function<void()> onEnded) {
+    std::unique_ptr<Form1Window> window(new Form1Window(instance, page, registry, std::move(onEnded)));
+    window->icon_ = LoadAppIcon(instance, ::GetSystemMetrics(SM_CXICON));
+    window->smallIcon_ = LoadAppIcon(instance, ::GetSystemMetrics(SM_CXSMICON));
+    WNDCLASSEXW existing{};
+    if (!::GetClassInfoExW(instance, kClassName, &existing)) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &Form1Window::Procedure;
+        windowClass.hInstance = instance;
+        windowClass.hIcon = window->icon_;
+        windowClass.hIconSm = window->smallIcon_;
+        windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
+        windowClass.lpszClassName = kClassName;
+        if (::RegisterClassExW(&windowClass) == 0) {
+            return nullptr;
+        }
+    }
+
+    const WindowLayout& layout = Form1Layout();
+    const int dpi = SystemDpi();
+    HMENU menu = ::LoadMenuW(instance, MAKEINTRESOURCEW(IDR_FORM1_MENU));
+    const SIZE size = WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi),
+                                          TwipsToPixels(layout.clientHeight, dpi), kStyle, kExStyle,
+                                          menu != nullptr);
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const POINT corner = CentredOver(work, size);
+    const std::wstring caption = ToWide(layout.caption);
+    HWND created = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, corner.x, corner.y,
+                                     size.cx, size.cy, nullptr, menu, instance, window.get());
+    if (created == nullptr) {
+        if (menu != nullptr) {
+            ::DestroyMenu(menu);
+        }
+        return nullptr;
+    }
+    return window;
+}
+
+LRESULT CALLBACK Form1Window::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Form1Window* self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<Form1Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Form1Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    }
+    if (self == nullptr) {
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {  // the last message: the object lets go of the window
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        return ::DefWindowProcW(window, message, wParam, lParam);  // never unwind into the system
+    }
+}
+
+LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            return OnCreate();
+        case WM_COMMAND:
+            return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_NOTIFY:
+            return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_CONTEXTMENU:
+            return OnContextMenu(reinterpret_cast<HWND>(wParam),
+                                 POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        case WM_ACTIVATE:
+            return OnActivate(wParam);
+        case WM_SETFOCUS:
+            return OnSetFocus();
+        case WM_DESTROY:
+            return OnDestroy();
+        default:
+            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}
+
+LRESULT Form1Window::OnCreate() {
+    const WindowLayout& layout = Form1Layout();
+    const int dpi = SystemDpi();
+    const ControlLayout* text = FindControl(layout, "Text1");
+    const ControlLayout* list = FindControl(layout, "List1");
+    if (text == nullptr || list == nullptr) {
+        return -1;
+    }
+    // A multi-line edit without scroll bars wraps at its width; Enter types CR LF.
+    const RECT textBox = ControlRect(*text, dpi);
+    const std::wstring initial = ToWide(text->text);
+    text1_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", initial.c_str(),
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL |
+                                   ES_WANTRETURN | ES_NOHIDESEL,
+                               textBox.left, textBox.top, textBox.right - textBox.left,
+                               textBox.bottom - textBox.top, hwnd_,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId("Text1"))), instance_,
+                               nullptr);
+    if (text1_ == nullptr) {
+        return -1;
+    }
+    ::SendMessageW(text1_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    ::SendMessageW(text1_, EM_SETLIMITTEXT, 0, 0);  // no limit of its own
+
+    list1_ = std::make_unique<CharacterListView>(hwnd_, ControlId("List1"), ControlRect(*list, dpi),
+                                                 page_, font_.get());
+    if (list1_->hwnd() == nullptr) {
+        return -1;
+    }
+    // The initial text is not listed: the list fills at the first change.
+    events_.emplace(*this, *list1_, *this);
+    lastFocus_ = text1_;
+    return 0;
+}
+
+void Form1Window::Show(int showCommand) {
+    ::ShowWindow(hwnd_, showCommand);
+    ::UpdateWindow(hwnd_);
+    ::SetFocus(text1_);
+}
+
+bool Form1Window::PreTranslateMessage(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || hwnd_ == nullptr ||
+        (::GetKeyState(VK_CONTROL) & 0x8000) != 0 || (::GetKeyState(VK_MENU) & 0x8000) != 0) {
+        return false;
+    }
+    HWND focus = ::GetFocus();
+    if (focus == nullptr || (focus != hwnd_ && !::IsChild(hwnd_, focus))) {
+        return false;
+    }
+    const bool backwards = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    if (HWND next = ::GetNextDlgTabItem(hwnd_, focus == hwnd_ ? nullptr : focus, backwards ? TRUE : FALSE)) {
+        ::SetFocus(next);
+    }
+    return true;
+}
+
+std::u16string Form1Window::Text() const {
+    const int length = ::GetWindowTextLengthW(text1_);
+    if (length <= 0) {
+        return {};
+    }
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(text1_, text.data(), length + 1);
+    text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+    return FromWide(text);
+}
+
+LRESULT Form1Window::OnCommand(int id, int code, HWND control) {
+    if (control != nullptr && control == text1_) {
+        if (code == EN_CHANGE && events_) {
+            events_->Text1_Change();
+        }
+        return 0;
+    }
+    if (control == nullptr && code == 0 && events_) {  // a menu item
+        if (id == IDM_MNUFILEABOUT) {
+            events_->mnufileabout_Click();
+        } else if (id == IDM_MNUFILEEXIT) {
+            events_->mnufileexit_Click();
+        }
+    }
+    return 0;
+}
+
+LRESULT Form1Window::OnNotify(const NMHDR& header) {
+    LRESULT result = 0;
+    if (list1_ && list1_->HandleNotify(header, result)) {
+        return result;
+    }
+    return 0;
+}
+
+LRESULT Form1Window::OnContextMenu(HWND target, POINT screen) {
+    if (list1_ && target == list1_->hwnd()) {
+        list1_->ShowContextMenu(screen);
+        return 0;
+    }
+    return ::DefWindowProcW(hwnd_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target),
+                            MAKELPARAM(screen.x, screen.y));
+}
+
+// Keeps the focus on the control that had it when the window is left and entered again.
+LRESULT Form1Window::OnActivate(WPARAM state) {
+    if (LOWORD(state) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(hwnd_, focus)) {
+            lastFocus_ = focus;
+        }
+    }
+    return ::DefWindowProcW(hwnd_, WM_ACTIVATE, state, 0);
+}
+
+LRESULT Form1Window::OnSetFocus() {
+    if (lastFocus_ != nullptr && ::IsWindow(lastFocus_)) {
+        ::SetFocus(lastFocus_);
+    }
+    return 0;
+}
+
+void Form1Window::OpenAboutBox() {
+    if (!aboutBox_) {
+        aboutBox_ = std::make_unique<AboutBox>(instance_, icon_, registry_, page_);
+    }
+    aboutBox_->ShowModal(hwnd_);
+}
+
+void Form1Window::UnloadAndEnd() { ::DestroyWindow(hwnd_); }
+
+LRESULT Form1Window::OnDestroy() {
+    if (onEnded_) {
+        onEnded_();
+    }
+    return 0;
+}
+
+}  // namespace glyphery::win32

@@ -1,0 +1,76 @@
+// Form1 on Windows: a fixed-size window with Text1 (a multi-line edit) over List1 (the
+// character list) and the File menu, routing their events to the toolkit-free handlers.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "main_window/form1.h"
+#include "platform/win32/about_box.h"
+#include "platform/win32/character_list_view.h"
+#include "platform/win32/unique_handles.h"
+
+namespace glyphery::win32 {
+
+class Form1Window final : public Form1Frontend, public TextSource {
+public:
+    // Creates the window, centred on the screen and hidden. `onEnded` runs when the window
+    // has been destroyed (the program posts its quit message there). Null on failure.
+    static std::unique_ptr<Form1Window> Create(HINSTANCE instance, const CodePage& page,
+                                               RegistryApi& registry, std::function<void()> onEnded);
+    ~Form1Window() override;
+    Form1Window(const Form1Window&) = delete;
+    Form1Window& operator=(const Form1Window&) = delete;
+
+    // Shows the window and gives Text1 the focus.
+    void Show(int showCommand);
+
+    // Keyboard handling the message loop gives the window before translating a message:
+    // Tab and Shift+Tab move between Text1 and List1. True when the message was used.
+    bool PreTranslateMessage(const MSG& message);
+
+    HWND hwnd() const { return hwnd_; }
+    HWND text1() const { return text1_; }
+    const CharacterListView& list1() const { return *list1_; }
+    // The About box once it has been opened (one instance for the program's life).
+    AboutBox* aboutBox() const { return aboutBox_.get(); }
+
+    // TextSource: Text1's exact units.
+    std::u16string Text() const override;
+
+    // Form1Frontend.
+    void OpenAboutBox() override;
+    void UnloadAndEnd() override;
+
+private:
+    Form1Window(HINSTANCE instance, const CodePage& page, RegistryApi& registry,
+                std::function<void()> onEnded);
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnCreate();
+    LRESULT OnCommand(int id, int code, HWND control);
+    LRESULT OnNotify(const NMHDR& header);
+    LRESULT OnContextMenu(HWND target, POINT screen);
+    LRESULT OnActivate(WPARAM state);
+    LRESULT OnSetFocus();
+    LRESULT OnDestroy();
+
+    HINSTANCE instance_;
+    const CodePage& page_;
+    RegistryApi& registry_;
+    std::function<void()> onEnded_;
+    HWND hwnd_ = nullptr;
+    HWND text1_ = nullptr;
+    HWND lastFocus_ = nullptr;
+    HICON icon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    UniqueFont font_;
+    std::unique_ptr<CharacterListView> list1_;
+    std::optional<Form1Events> events_;
+    std::unique_ptr<AboutBox> aboutBox_;
+};
+
+}  // namespace glyphery::win32
