@@ -8,3 +8,6 @@ scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 cmake --preset default -DGLYPHERY_BUILD_TESTS=ON
 cmake --build --preset default
 ctest --preset default --parallel "$(nproc)"
+
+# The Windows program, cross-built and tested under Wine.
+scripts/test-windows.sh

@@ -102,7 +102,11 @@ INT_PTR AboutBox::OnInitDialog() {
     LoadFrmAbout(*this);  // caption, version, title: afresh at every opening
 
     ::SendMessageW(hwnd_, DM_SETDEFID, IDOK, 0);
-    ::SetFocus(::GetDlgItem(hwnd_, IDOK));
+    // The controls are not in the template, so the dialog manager has no first control to
+    // focus: OK gets the focus once the dialog is up.
+    HWND ok = ::GetDlgItem(hwnd_, IDOK);
+    ::SetFocus(ok);
+    ::PostMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ok), TRUE);
     return FALSE;  // the focus is set
 }
 

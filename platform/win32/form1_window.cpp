@@ -2,6 +2,8 @@
 // client area in twips at the system DPI, centred on the screen.
 #include "platform/win32/form1_window.h"
 
+#include <commctrl.h>
+
 #include "core/twips.h"
 #include "main_window/form1_layout.h"
 #include "platform/win32/control_ids.h"
@@ -147,6 +149,7 @@ LRESULT Form1Window::OnCreate() {
     }
     ::SendMessageW(text1_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     ::SendMessageW(text1_, EM_SETLIMITTEXT, 0, 0);  // no limit of its own
+    ::SetWindowSubclass(text1_, &Form1Window::Text1Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
 
     list1_ = std::make_unique<CharacterListView>(hwnd_, ControlId("List1"), ControlRect(*list, dpi),
                                                  page_, font_.get());
@@ -181,6 +184,31 @@ bool Form1Window::PreTranslateMessage(const MSG& message) {
     return true;
 }
 
+// A multi-line edit reports no EN_CHANGE when its whole text is set with WM_SETTEXT; Text1
+// reports every change, so the setting is reported here, once, whatever the edit does.
+LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                             UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<Form1Window*>(data);
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(edit, &Form1Window::Text1Procedure, 1);
+        return ::DefSubclassProc(edit, message, wParam, lParam);
+    }
+    if (message != WM_SETTEXT) {
+        return ::DefSubclassProc(edit, message, wParam, lParam);
+    }
+    self->settingText1_ = true;
+    const LRESULT result = ::DefSubclassProc(edit, message, wParam, lParam);
+    self->settingText1_ = false;
+    if (result && self->events_) {
+        try {
+            self->events_->Text1_Change();
+        } catch (...) {
+            // nothing may unwind into the edit control
+        }
+    }
+    return result;
+}
+
 std::u16string Form1Window::Text() const {
     const int length = ::GetWindowTextLengthW(text1_);
     if (length <= 0) {
@@ -194,7 +222,7 @@ std::u16string Form1Window::Text() const {
 
 LRESULT Form1Window::OnCommand(int id, int code, HWND control) {
     if (control != nullptr && control == text1_) {
-        if (code == EN_CHANGE && events_) {
+        if (code == EN_CHANGE && events_ && !settingText1_) {
             events_->Text1_Change();
         }
         return 0;

@@ -49,6 +49,8 @@ private:
     Form1Window(HINSTANCE instance, const CodePage& page, RegistryApi& registry,
                 std::function<void()> onEnded);
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR id, DWORD_PTR self);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnCreate();
     LRESULT OnCommand(int id, int code, HWND control);
@@ -65,6 +67,7 @@ private:
     HWND hwnd_ = nullptr;
     HWND text1_ = nullptr;
     HWND lastFocus_ = nullptr;
+    bool settingText1_ = false;  // inside a WM_SETTEXT of Text1
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;
     UniqueFont font_;

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, cross-builds the Windows program and its tests, and runs them under
+# Wine in a fresh prefix on a private virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+source scripts/wine-session.sh
+
+scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" \
+  "${WINE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}"
+cmake --preset windows -DGLYPHERY_BUILD_TESTS=ON
+cmake --build --preset windows
+
+wine_session_start "$PWD/build/windows" fresh private
+ctest --preset windows --parallel "$(nproc)"

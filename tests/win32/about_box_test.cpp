@@ -1,0 +1,278 @@
+// The About box on Windows: modal over Form1, loaded afresh at each opening, closed by OK,
+// Enter, Esc and the close button, and the message box of a System Info press that finds no tool.
+#include "platform/win32/about_box.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "about/frm_about_layout.h"
+#include "core/twips.h"
+#include "platform/active_code_page.h"
+#include "platform/win32/control_ids.h"
+#include "platform/win32/form1_window.h"
+#include "platform/win32/system_metrics.h"
+#include "registry/in_memory_registry.h"
+#include "resources/windows/resource_ids.h"
+#include "win32_test_support.h"
+
+namespace glyphery::win32 {
+namespace {
+
+using namespace testing_support;
+
+class AboutBoxTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window = Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
+        ASSERT_TRUE(window);
+        window->Show(SW_SHOWNORMAL);
+        Pump(30);
+    }
+
+    // Opens the About box from the menu and runs `steps` inside its modal loop; returns when
+    // the box has closed, as the menu command does.
+    void OpenAboutWith(std::vector<ModalSteps::Step> steps) {
+        ModalSteps running(std::move(steps));
+        ::SendMessageW(window->hwnd(), WM_COMMAND, MAKEWPARAM(IDM_MNUFILEABOUT, 0), 0);
+        EXPECT_FALSE(running.timedOut()) << "the About box did not close in time";
+        EXPECT_TRUE(running.finished());
+    }
+
+    HWND about() const { return window->aboutBox() ? window->aboutBox()->hwnd() : nullptr; }
+    bool AboutIsUp() const { return about() != nullptr && ::IsWindowVisible(about()); }
+
+    InMemoryRegistry registry;  // empty: no System Information tool
+    std::unique_ptr<Form1Window> window;
+};
+
+TEST_F(AboutBoxTest, IsModalOverForm1AndShowsTitleAndVersion) {
+    bool form1Disabled = false;
+    bool returnedEarly = true;
+    std::u16string caption, title, version, description;
+    OpenAboutWith({
+        [&] { return AboutIsUp(); },
+        [&] {
+            returnedEarly = false;
+            form1Disabled = !::IsWindowEnabled(window->hwnd());
+            caption = WindowText(about());
+            title = WindowText(::GetDlgItem(about(), IDC_LBLTITLE));
+            version = WindowText(::GetDlgItem(about(), IDC_LBLVERSION));
+            description = WindowText(::GetDlgItem(about(), IDC_LBLDESCRIPTION0));
+            ::PostMessageW(::GetDlgItem(about(), IDOK), BM_CLICK, 0, 0);
+            return true;
+        },
+    });
+    EXPECT_FALSE(returnedEarly) << "the menu command returned before the box closed";
+    EXPECT_TRUE(form1Disabled);
+    EXPECT_TRUE(::IsWindowEnabled(window->hwnd()));
+    EXPECT_EQ(caption, u"About Glyphery");
+    EXPECT_EQ(title, u"Glyphery");
+    EXPECT_EQ(version, u"Version 1.0.0");
+    EXPECT_EQ(description, FindControl(FrmAboutLayout(), "lblDescription(0)")->text);
+}
+
+TEST_F(AboutBoxTest, HasNoTaskbarEntryTheMainIconAFixedFrameAndTheTableSize) {
+    DWORD style = 0, exStyle = 0;
+    HWND owner = nullptr;
+    HICON icon = nullptr;
+    RECT client{}, frame{}, form1{};
+    OpenAboutWith({
+        [&] { return AboutIsUp(); },
+        [&] {
+            style = static_cast<DWORD>(::GetWindowLongPtrW(about(), GWL_STYLE));
+            exStyle = static_cast<DWORD>(::GetWindowLongPtrW(about(), GWL_EXSTYLE));
+            owner = ::GetWindow(about(), GW_OWNER);
+            icon = reinterpret_cast<HICON>(::SendMessageW(about(), WM_GETICON, ICON_BIG, 0));
+            ::GetClientRect(about(), &client);
+            ::GetWindowRect(about(), &frame);
+            ::GetWindowRect(window->hwnd(), &form1);
+            ::PostMessageW(about(), WM_COMMAND, IDOK, 0);
+            return true;
+        },
+    });
+    EXPECT_EQ(owner, window->hwnd());
+    EXPECT_EQ(exStyle & WS_EX_APPWINDOW, 0u);
+    EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
+    EXPECT_NE(style & WS_SYSMENU, 0u);
+    EXPECT_EQ(icon, reinterpret_cast<HICON>(::GetClassLongPtrW(window->hwnd(), GCLP_HICON)));
+    EXPECT_NE(icon, nullptr);
+    const int dpi = SystemDpi();
+    EXPECT_EQ(client.right, TwipsToPixels(FrmAboutLayout().clientWidth, dpi));
+    EXPECT_EQ(client.bottom, TwipsToPixels(FrmAboutLayout().clientHeight, dpi));
+    // Centred on Form1 unless the screen's edge pushed it.
+    EXPECT_NEAR((frame.left + frame.right) / 2, (form1.left + form1.right) / 2, 1);
+}
+
+// Every way of closing: OK clicked, Enter, Esc, the close button.
+struct CloseCase {
+    const char* name;
+    std::function<void(HWND about)> close;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+
+class AboutBoxCloses : public AboutBoxTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(AboutBoxCloses, AndOpensAgainLoadedAfresh) {
+    for (int opening = 0; opening < 2; ++opening) {
+        std::u16string caption, version;
+        OpenAboutWith({
+            [&] { return AboutIsUp(); },
+            [&] {
+                caption = WindowText(about());
+                version = WindowText(::GetDlgItem(about(), IDC_LBLVERSION));
+                GetParam().close(about());
+                return true;
+            },
+        });
+        EXPECT_EQ(caption, u"About Glyphery") << "opening " << opening;
+        EXPECT_EQ(version, u"Version 1.0.0") << "opening " << opening;
+        EXPECT_EQ(about(), nullptr);
+        EXPECT_TRUE(::IsWindowEnabled(window->hwnd()));
+    }
+}
+
+void PostKey(HWND about, WPARAM key) {
+    HWND focus = ::GetFocus();
+    HWND target = focus != nullptr && ::IsChild(about, focus) ? focus : about;
+    ::PostMessageW(target, WM_KEYDOWN, key, 1);
+    ::PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, AboutBoxCloses,
+    testing::Values(CloseCase{"OkClicked", [](HWND about) { ::PostMessageW(::GetDlgItem(about, IDOK), BM_CLICK, 0, 0); }},
+                    CloseCase{"Enter", [](HWND about) { PostKey(about, VK_RETURN); }},
+                    CloseCase{"Escape", [](HWND about) { PostKey(about, VK_ESCAPE); }},
+                    CloseCase{"CloseButton", [](HWND about) { ::PostMessageW(about, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
+    [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AboutBoxTest, OkIsTheDefaultButtonAndSystemInfoHasItsAccessKey) {
+    DWORD okStyle = 0;
+    std::u16string okText, sysInfoText;
+    int focusId = 0;
+    OpenAboutWith({
+        [&] { return AboutIsUp(); },
+        [&] {
+            okStyle = static_cast<DWORD>(::GetWindowLongPtrW(::GetDlgItem(about(), IDOK), GWL_STYLE));
+            okText = WindowText(::GetDlgItem(about(), IDOK));
+            sysInfoText = WindowText(::GetDlgItem(about(), IDC_CMDSYSINFO));
+            focusId = ::GetDlgCtrlID(::GetFocus());
+            ::PostMessageW(about(), WM_COMMAND, IDOK, 0);
+            return true;
+        },
+    });
+    EXPECT_EQ(okStyle & BS_TYPEMASK, static_cast<DWORD>(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(okText, u"OK");
+    EXPECT_EQ(sysInfoText, u"&System Info...");
+    EXPECT_EQ(focusId, IDOK);
+}
+
+TEST_F(AboutBoxTest, LabelsAreTransparentOverThePicture) {
+    INT_PTR brush = 0;
+    int mode = 0;
+    OpenAboutWith({
+        [&] { return AboutIsUp(); },
+        [&] {
+            HDC dc = ::GetDC(about());
+            brush = ::SendMessageW(about(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                   reinterpret_cast<LPARAM>(::GetDlgItem(about(), IDC_LBLTITLE)));
+            mode = ::GetBkMode(dc);
+            ::ReleaseDC(about(), dc);
+            ::PostMessageW(about(), WM_COMMAND, IDOK, 0);
+            return true;
+        },
+    });
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(brush), ::GetStockObject(NULL_BRUSH));
+    EXPECT_EQ(mode, TRANSPARENT);
+}
+
+TEST(AboutPictureTest, TheJpegIsDecodedByTheSystemAtItsPixelSize) {
+    AboutPicture picture(::GetModuleHandleW(nullptr), IDR_ABOUT_BACKGROUND);
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture.size().cx, 300);
+    EXPECT_EQ(picture.size().cy, 231);
+
+    // Drawn pixel for pixel at (0, 0): white at the top left of the gradient, bluer below.
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 320, 260);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    RECT all{0, 0, 320, 260};
+    ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    picture.Draw(memory);
+    const COLORREF inside = ::GetPixel(memory, 299, 230);
+    const COLORREF outside = ::GetPixel(memory, 300, 231);
+    const COLORREF bottomLeft = ::GetPixel(memory, 2, 228);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_NE(inside, RGB(0, 0, 0));
+    EXPECT_EQ(outside, RGB(0, 0, 0));
+    EXPECT_GT(GetBValue(bottomLeft), GetRValue(bottomLeft));
+}
+
+TEST_F(AboutBoxTest, SystemInfoWithoutAToolShowsTheMessageOwnedByTheAboutBox) {
+    std::u16string text, caption;
+    HWND messageOwner = nullptr;
+    HWND aboutWhileOpen = nullptr;
+    int buttons = 0;
+    bool iconShown = true;
+    bool aboutDisabled = false;
+    bool aboutStillOpen = false;
+    HWND box = nullptr;
+    OpenAboutWith({
+        [&] { return AboutIsUp(); },
+        [&] {
+            ::PostMessageW(::GetDlgItem(about(), IDC_CMDSYSINFO), BM_CLICK, 0, 0);
+            return true;
+        },
+        [&] {
+            for (HWND dialog : ThreadDialogs()) {
+                if (dialog != about()) box = dialog;
+            }
+            return box != nullptr;
+        },
+        [&] {
+            text = WindowText(::GetDlgItem(box, 0xFFFF));
+            caption = WindowText(box);
+            messageOwner = ::GetWindow(box, GW_OWNER);
+            aboutWhileOpen = about();
+            for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+                buttons += ClassName(child) == u"Button" && ::IsWindowVisible(child) ? 1 : 0;
+            }
+            HWND iconControl = ::GetDlgItem(box, 0x440);
+            iconShown = iconControl != nullptr && ::IsWindowVisible(iconControl) &&
+                        ::SendMessageW(iconControl, STM_GETICON, 0, 0) != 0;
+            aboutDisabled = !::IsWindowEnabled(about());
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+        [&] {
+            if (::IsWindow(box)) return false;  // wait for the message box to go
+            aboutStillOpen = AboutIsUp();
+            ::PostMessageW(about(), WM_COMMAND, IDOK, 0);
+            return true;
+        },
+    });
+    EXPECT_EQ(text, u"System Information Is Unavailable At This Time");
+    EXPECT_EQ(caption, u"Glyphery");
+    EXPECT_NE(aboutWhileOpen, nullptr);
+    EXPECT_EQ(messageOwner, aboutWhileOpen);
+    EXPECT_EQ(buttons, 1) << "OK only";
+    EXPECT_FALSE(iconShown);
+    EXPECT_TRUE(aboutDisabled);
+    EXPECT_TRUE(aboutStillOpen);
+    // The key each read opened was opened for reading only, and closed again.
+    ASSERT_FALSE(registry.RequestedAccess().empty());
+    for (std::uint32_t access : registry.RequestedAccess()) {
+        EXPECT_EQ(access, kKeyRead);
+    }
+    EXPECT_EQ(registry.OpenHandleCount(), 0u);
+}
+
+}  // namespace
+}  // namespace glyphery::win32

@@ -1,0 +1,307 @@
+// Form1 on Windows, driven in-process: its frame and geometry, the listing on every change of
+// Text1 (WM_SETTEXT, a clipboard paste, typing), copying a row, the keyboard and the menu.
+#include "platform/win32/form1_window.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/twips.h"
+#include "listing/character_line.h"
+#include "main_window/form1_layout.h"
+#include "platform/active_code_page.h"
+#include "platform/win32/clipboard_text.h"
+#include "platform/win32/system_metrics.h"
+#include "registry/in_memory_registry.h"
+#include "resources/windows/resource_ids.h"
+#include "win32_test_support.h"
+
+namespace glyphery::win32 {
+namespace {
+
+using namespace testing_support;
+
+class Form1Test : public testing::Test {
+protected:
+    void SetUp() override {
+        window = Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry,
+                                     [this] { ended = true; });
+        ASSERT_TRUE(window);
+        window->Show(SW_SHOWNORMAL);
+        ::SetForegroundWindow(window->hwnd());
+        Pump(30);
+    }
+
+    HWND list() const { return window->list1().hwnd(); }
+
+    std::u16string Line(char16_t unit) const { return FormatCharacterLine(unit, platform::ActiveCodePage()); }
+
+    void SetText(std::u16string_view text) {
+        const std::wstring wide(text.begin(), text.end());
+        ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
+
+    void ExpectListed(std::u16string_view text) {
+        ASSERT_EQ(ListRowCount(list()), static_cast<int>(text.size()));
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            EXPECT_EQ(ListRowText(list(), static_cast<int>(i)), Line(text[i])) << "row " << i;
+        }
+    }
+
+    InMemoryRegistry registry;
+    bool ended = false;
+    std::unique_ptr<Form1Window> window;
+};
+
+TEST_F(Form1Test, StartsWithCaptionInitialTextFocusAndAnEmptyList) {
+    EXPECT_EQ(WindowText(window->hwnd()), u"Glyphery");
+    EXPECT_EQ(WindowText(window->text1()), u"Paste text here");
+    EXPECT_EQ(::GetFocus(), window->text1());
+    EXPECT_EQ(ListRowCount(list()), 0);
+}
+
+TEST_F(Form1Test, HasAFixedSingleBorderWithoutMinimizeOrMaximizeAndATaskbarButton) {
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window->hwnd(), GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window->hwnd(), GWL_EXSTYLE));
+    EXPECT_EQ(style & WS_THICKFRAME, 0u);
+    EXPECT_EQ(style & WS_MINIMIZEBOX, 0u);
+    EXPECT_EQ(style & WS_MAXIMIZEBOX, 0u);
+    EXPECT_NE(style & WS_SYSMENU, 0u);
+    EXPECT_NE(style & WS_CAPTION, 0u);
+    EXPECT_NE(exStyle & WS_EX_APPWINDOW, 0u);
+    EXPECT_EQ(exStyle & WS_EX_TOOLWINDOW, 0u);
+    EXPECT_EQ(::GetWindow(window->hwnd(), GW_OWNER), nullptr);
+}
+
+TEST_F(Form1Test, ClientAreaAndControlsAreTheTableInTwipsCentredOnTheScreen) {
+    const int dpi = SystemDpi();
+    const WindowLayout& layout = Form1Layout();
+    RECT client{};
+    ::GetClientRect(window->hwnd(), &client);
+    EXPECT_EQ(client.right, TwipsToPixels(layout.clientWidth, dpi));
+    EXPECT_EQ(client.bottom, TwipsToPixels(layout.clientHeight, dpi));
+
+    for (const char* name : {"Text1", "List1"}) {
+        const ControlLayout* control = FindControl(layout, name);
+        ASSERT_NE(control, nullptr);
+        HWND child = ::GetDlgItem(window->hwnd(), name == std::string("Text1") ? IDC_TEXT1 : IDC_LIST1);
+        ASSERT_NE(child, nullptr) << name;
+        RECT bounds{};
+        ::GetWindowRect(child, &bounds);
+        ::MapWindowPoints(nullptr, window->hwnd(), reinterpret_cast<POINT*>(&bounds), 2);
+        const RECT expected = ControlRect(*control, dpi);
+        EXPECT_EQ(bounds.left, expected.left) << name;
+        EXPECT_EQ(bounds.top, expected.top) << name;
+        EXPECT_EQ(bounds.right, expected.right) << name;
+        EXPECT_EQ(bounds.bottom, expected.bottom) << name;
+    }
+
+    RECT frame{};
+    RECT work{};
+    ::GetWindowRect(window->hwnd(), &frame);
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_NEAR((frame.left + frame.right) / 2, (work.left + work.right) / 2, 1);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, (work.top + work.bottom) / 2, 1);
+}
+
+TEST_F(Form1Test, Text1IsAWrappingMultiLineEditWithoutScrollBarsOrLengthLimit) {
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window->text1(), GWL_STYLE));
+    EXPECT_NE(style & ES_MULTILINE, 0u);
+    EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL), 0u);
+    EXPECT_GT(static_cast<DWORD>(::SendMessageW(window->text1(), EM_GETLIMITTEXT, 0, 0)), 30000u * 1000u);
+}
+
+// The raw units reach the list: CR LF stays two units, a lone LF and a no-break space stay.
+constexpr std::u16string_view kRawText = u"a\r\nb\nc\u00A0d\te\r";
+
+TEST_F(Form1Test, SetTextListsEveryUnitExactly) {
+    SetText(kRawText);
+    ExpectListed(kRawText);
+    EXPECT_EQ(window->Text(), kRawText);
+}
+
+TEST_F(Form1Test, ClipboardPasteOverTheTextListsEveryUnitExactly) {
+    ASSERT_TRUE(SetClipboardText(window->hwnd(), kRawText));
+    ::SendMessageW(window->text1(), EM_SETSEL, 0, -1);
+    ::SendMessageW(window->text1(), WM_PASTE, 0, 0);
+    ExpectListed(kRawText);
+}
+
+// Text in lines, as pastes usually come: the system's edit control lays a single paragraph of
+// hundreds of thousands of units out very slowly, which is the edit's cost, not the list's.
+std::u16string LinesOfText(std::size_t size) {
+    std::u16string text;
+    while (text.size() < size) {
+        text += u"The quick brown fox jumps over the lazy dog, again and again\r\n";
+    }
+    text.resize(size);
+    return text;
+}
+
+TEST_F(Form1Test, PasteLongerThanTheEditDefaultLimitIsKeptWhole) {
+    std::u16string text = LinesOfText(100000);
+    text[50000] = u'\u20AC';
+    ASSERT_TRUE(SetClipboardText(window->hwnd(), text));
+    ::SendMessageW(window->text1(), EM_SETSEL, 0, -1);
+    ::SendMessageW(window->text1(), WM_PASTE, 0, 0);
+    ASSERT_EQ(ListRowCount(list()), 100000);
+    EXPECT_EQ(ListRowText(list(), 0), Line(u'T'));
+    EXPECT_EQ(ListRowText(list(), 50000), Line(u'\u20AC'));
+    EXPECT_EQ(ListRowText(list(), 99999), Line(text[99999]));
+}
+
+TEST_F(Form1Test, TypingOneCharacterAfterTheInitialTextListsSixteenRows) {
+    ::SendMessageW(window->text1(), EM_SETSEL, 15, 15);
+    ::SendMessageW(window->text1(), WM_CHAR, L'!', 0);
+    ExpectListed(u"Paste text here!");
+}
+
+TEST_F(Form1Test, EnterTypesCarriageReturnLineFeed) {
+    SetText(u"ab");
+    ::SendMessageW(window->text1(), EM_SETSEL, 1, 1);
+    ::SendMessageW(window->text1(), WM_KEYDOWN, VK_RETURN, 0);
+    ::SendMessageW(window->text1(), WM_CHAR, L'\r', 0);
+    ::SendMessageW(window->text1(), WM_KEYUP, VK_RETURN, 0);
+    ExpectListed(u"a\r\nb");
+}
+
+TEST_F(Form1Test, EveryChangeRebuildsTheWholeListFromTheText) {
+    SetText(u"Hi");
+    ExpectListed(u"Hi");
+    SetText(u"");
+    EXPECT_EQ(ListRowCount(list()), 0);
+    SetText(u"\U0001F600x");  // a surrogate pair is two rows, each half on its own
+    ExpectListed(u"\U0001F600x");
+}
+
+TEST_F(Form1Test, AMillionUnitsAreListedCompletely) {
+    std::u16string text = LinesOfText(1000000);
+    text.front() = u'\u3042';
+    text[500000] = u'\u00A0';
+    text.back() = u'\u00E9';
+    SetText(text);
+    ASSERT_EQ(ListRowCount(list()), 1000000);
+    EXPECT_EQ(window->list1().listing().Text(), text);
+    EXPECT_EQ(ListRowText(list(), 0), Line(u'\u3042'));
+    EXPECT_EQ(ListRowText(list(), 1), Line(u'h'));
+    EXPECT_EQ(ListRowText(list(), 500000), Line(u'\u00A0'));
+    EXPECT_EQ(ListRowText(list(), 999999), Line(u'\u00E9'));
+    ListView_EnsureVisible(list(), 999999, FALSE);
+    Pump(30);
+    EXPECT_GT(ListView_GetTopIndex(list()), 990000);
+}
+
+TEST_F(Form1Test, CtrlCCopiesTheSelectedRowsExactLine) {
+    SetText(u"A\tB");
+    ASSERT_TRUE(SetClipboardText(window->hwnd(), u"before"));
+    ListView_SetItemState(list(), 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ::SetFocus(list());
+    EXPECT_TRUE(window->list1().CopySelectedLine());
+    EXPECT_EQ(ClipboardText(window->hwnd()).value_or(u""), u"\t\t ASCII:[9]");
+
+    // The same through the keyboard: the list reports Ctrl+C to Form1.
+    ListView_SetItemState(list(), 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    ::SendMessageW(list(), WM_KEYDOWN, 'C', 0);
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(ClipboardText(window->hwnd()).value_or(u""), u"A\t ASCII:[65]");
+}
+
+TEST_F(Form1Test, NothingSelectedCopiesNothing) {
+    SetText(u"A");
+    ASSERT_TRUE(SetClipboardText(window->hwnd(), u"kept"));
+    EXPECT_FALSE(window->list1().CopySelectedLine());
+    EXPECT_EQ(ClipboardText(window->hwnd()).value_or(u""), u"kept");
+}
+
+TEST_F(Form1Test, TabAndShiftTabMoveBetweenText1AndList1) {
+    MSG tab{window->text1(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_TRUE(window->PreTranslateMessage(tab));
+    EXPECT_EQ(::GetFocus(), list());
+    tab.hwnd = list();
+    EXPECT_TRUE(window->PreTranslateMessage(tab));
+    EXPECT_EQ(::GetFocus(), window->text1());
+    EXPECT_EQ(WindowText(window->text1()), u"Paste text here");  // no tab was typed
+}
+
+TEST_F(Form1Test, MenuIsTheTablesFileMenuWithItsAccessKeys) {
+    HMENU bar = ::GetMenu(window->hwnd());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(::GetMenuItemCount(bar), 1);
+    wchar_t caption[64] = {};
+    ::GetMenuStringW(bar, 0, caption, 64, MF_BYPOSITION);
+    const auto& menu = Form1Layout().menu;
+    ASSERT_EQ(menu.size(), 3u);
+    EXPECT_EQ(std::u16string(caption, caption + wcslen(caption)), menu[0].caption);
+    HMENU file = ::GetSubMenu(bar, 0);
+    ASSERT_EQ(::GetMenuItemCount(file), 2);
+    const UINT ids[] = {IDM_MNUFILEABOUT, IDM_MNUFILEEXIT};
+    for (int i = 0; i < 2; ++i) {
+        ::GetMenuStringW(file, i, caption, 64, MF_BYPOSITION);
+        EXPECT_EQ(std::u16string(caption, caption + wcslen(caption)), menu[i + 1].caption);
+        EXPECT_EQ(::GetMenuItemID(file, i), ids[i]);
+    }
+}
+
+TEST_F(Form1Test, ExitUnloadsTheWindowAndEndsTheProgram) {
+    HWND form1 = window->hwnd();
+    ::SendMessageW(form1, WM_COMMAND, MAKEWPARAM(IDM_MNUFILEEXIT, 0), 0);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(::IsWindow(form1));
+}
+
+TEST_F(Form1Test, CloseButtonEndsTheProgramToo) {
+    HWND form1 = window->hwnd();
+    ::SendMessageW(form1, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(::IsWindow(form1));
+}
+
+TEST_F(Form1Test, RowsAreDrawnInsideTheirOwnRectangle) {
+    // Units that break text drawing: a right-to-left override, a run of marks, line ends.
+    // (A NUL cannot reach a Win32 edit: its text, pasted or set, ends at the first zero.)
+    SetText(u"\u202E\u0301\u0301\r\n");
+    ::UpdateWindow(list());
+    RECT row{LVIR_BOUNDS, 0, 0, 0};
+    ASSERT_TRUE(::SendMessageW(list(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+    RECT client{};
+    ::GetClientRect(list(), &client);
+
+    // Paint the list into a bitmap, then check that no row's drawing reached below the rows.
+    HDC screen = ::GetDC(list());
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::SendMessageW(list(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    const int rows = ListRowCount(list());
+    const int rowsBottom = row.top + rows * (row.bottom - row.top);
+    const COLORREF background = ::GetPixel(memory, client.right - 2, client.bottom - 2);
+    int strayPixels = 0;
+    for (int y = rowsBottom; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            strayPixels += ::GetPixel(memory, x, y) != background ? 1 : 0;
+        }
+    }
+    int inkInRows = 0;
+    for (int y = row.top; y < rowsBottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            inkInRows += ::GetPixel(memory, x, y) != background ? 1 : 0;
+        }
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(list(), screen);
+    EXPECT_EQ(rows, 5);
+    EXPECT_GT(inkInRows, 0) << "the rows were drawn";
+    EXPECT_EQ(strayPixels, 0);
+}
+
+}  // namespace
+}  // namespace glyphery::win32
