@@ -62,8 +62,10 @@ public:
         return bytes;
     }
 
-    // Each maximal ill-formed part (a stray trail byte, a cut-off, overlong or surrogate
-    // sequence) becomes one U+FFFD; the byte that ends it is read afresh.
+    // Each ill-formed part becomes one U+FFFD, cut as the system's CP_UTF8 conversion cuts
+    // it: a stray trail byte or a bad lead byte alone; a sequence cut short up to the byte that
+    // breaks it, which is read afresh; an overlong, surrogate or beyond-U+10FFFF form as its
+    // lead and second byte, the bytes after them read afresh.
     std::u16string Decode(std::string_view bytes) const override {
         std::u16string text;
         text.reserve(bytes.size());
@@ -96,13 +98,18 @@ public:
             }
             char32_t c = lead & (0x7F >> length);
             std::size_t taken = 1;
+            bool refused = false;
             for (; taken < static_cast<std::size_t>(length) && i + taken < bytes.size(); ++taken) {
                 const auto trail = static_cast<unsigned char>(bytes[i + taken]);
-                const bool fits = taken == 1 ? (trail >= low && trail <= high) : (trail & 0xC0) == 0x80;
-                if (!fits) break;
+                if ((trail & 0xC0) != 0x80) break;
+                if (taken == 1 && (trail < low || trail > high)) {
+                    ++taken;  // the system takes the out-of-range trail byte into the bad part
+                    refused = true;
+                    break;
+                }
                 c = (c << 6) | (trail & 0x3F);
             }
-            if (taken < static_cast<std::size_t>(length)) {
+            if (refused || taken < static_cast<std::size_t>(length)) {
                 text.push_back(u'\uFFFD');
             } else {
                 AppendUtf16(text, c);

@@ -90,3 +90,30 @@ TEST(SystemCodePage, NoBestFitMapping) {
 
 }  // namespace
 }  // namespace glyphery::win32
+
+namespace glyphery::win32 {
+namespace {
+
+// On a system whose ANSI code page is UTF-8 the program uses its own UTF-8 code page; its
+// conversions must be the system's CP_UTF8 ones.
+TEST(Utf8CodePageOnWindows, ConvertsAsTheSystemsUtf8Does) {
+    const std::string samples[] = {
+        "Caf\xC3\xA9",     "\xF0\x9F\x98\x80", "a\x80" "b",     "a\xE2\x82",      "\xE2\x82x",
+        "\xC0\xAF",        "\xE0\x80\xAF",     "\xED\xA0\x80",  "\xF4\x90\x80\x80", "\xFF" "a",
+        "\xF0\x9F\x98",    "\xC3",             "\xE2\x82\xAC\xE2",
+    };
+    for (const std::string& bytes : samples) {
+        const int size = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(size), L'\0');
+        ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), size);
+        EXPECT_EQ(Utf8CodePage().Decode(bytes), std::u16string(wide.begin(), wide.end())) << bytes.size() << " bytes";
+    }
+    const std::u16string text = u"A\u00E9\u20AC\U0001F600\uFFFF";
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+    char bytes[64] = {};
+    const int count = ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), bytes, 64, nullptr, nullptr);
+    EXPECT_EQ(Utf8CodePage().Encode(text), std::string(bytes, bytes + count));
+}
+
+}  // namespace
+}  // namespace glyphery::win32
