@@ -43,6 +43,7 @@ void AboutBox::ShowModal(HWND owner) {
     dialogTemplate.dialog.style = kDialogStyle;
     dialogTemplate.dialog.dwExtendedStyle = kDialogExStyle;
     owner_ = owner;
+    fittedFonts_.clear();  // the last opening's labels are gone
     ::DialogBoxIndirectParamW(instance_, &dialogTemplate.dialog, owner, &AboutBox::Procedure,
                               reinterpret_cast<LPARAM>(this));
     hwnd_ = nullptr;
@@ -127,7 +128,57 @@ void AboutBox::CreateControls(int dpi) {
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
         if (child != nullptr) {
             ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+            if (control.kind == ControlKind::Label) {
+                FitLabelText(child);
+            }
         }
+    }
+}
+
+// A label's text wraps within the label; where the system font is too large for the place
+// the table gives, the label gets the largest smaller font with which the whole text shows.
+void AboutBox::FitLabelText(HWND label) {
+    RECT place{};
+    ::GetClientRect(label, &place);
+    if (place.right <= 0 || place.bottom <= 0) {
+        return;
+    }
+    const int length = ::GetWindowTextLengthW(label);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(label, text.data(), length + 1)));
+    LOGFONTW description{};
+    ::GetObjectW(font_.get(), sizeof description, &description);
+    HDC dc = ::GetDC(label);
+    if (dc == nullptr) {
+        return;
+    }
+    const LONG sign = description.lfHeight < 0 ? -1 : 1;
+    LONG height = description.lfHeight * sign;
+    constexpr LONG kSmallestHeight = 8;  // pixels
+    UniqueFont fitted;
+    for (;;) {
+        RECT needed = place;
+        HFONT trying = fitted ? fitted.get() : font_.get();
+        {
+            SelectedObject selected(dc, trying);
+            ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                        DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+        }
+        if ((needed.bottom <= place.bottom && needed.right <= place.right) || height <= kSmallestHeight) {
+            break;
+        }
+        --height;
+        description.lfHeight = height * sign;
+        description.lfWidth = 0;
+        fitted.reset(::CreateFontIndirectW(&description));
+        if (!fitted) {
+            break;
+        }
+    }
+    ::ReleaseDC(label, dc);
+    if (fitted) {
+        ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(fitted.get()), FALSE);
+        fittedFonts_.push_back(std::move(fitted));
     }
 }
 
@@ -169,7 +220,10 @@ void AboutBox::SetCaption(std::u16string_view caption) {
 
 void AboutBox::SetLabelText(std::string_view controlName, std::u16string_view text) {
     const std::wstring wide = ToWide(text);
-    ::SetDlgItemTextW(hwnd_, ControlId(controlName), wide.c_str());
+    HWND label = ::GetDlgItem(hwnd_, ControlId(controlName));
+    ::SetWindowTextW(label, wide.c_str());
+    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    FitLabelText(label);
 }
 
 }  // namespace glyphery::win32

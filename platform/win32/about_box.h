@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <vector>
 
 #include "about/frm_about.h"
 #include "listing/code_page.h"
@@ -37,12 +38,14 @@ private:
     INT_PTR OnEraseBackground(HDC dc);
     INT_PTR OnCtlColorStatic(HDC dc, HWND label);
     void CreateControls(int dpi);
+    void FitLabelText(HWND label);
 
     HINSTANCE instance_;
     HICON icon_;
     RegistryApi& registry_;
     const CodePage& page_;
     UniqueFont font_;
+    std::vector<UniqueFont> fittedFonts_;  // smaller fonts of labels whose text would not fit
     std::optional<AboutPicture> picture_;  // decoded at the first opening
     HWND hwnd_ = nullptr;
     HWND owner_ = nullptr;

@@ -98,7 +98,7 @@ TEST_F(AboutDialogTest, BeforeLoadingShowsTheDesignTexts) {
     EXPECT_EQ(Child<QPushButton>("cmdOK")->text(), QStringLiteral("OK"));
     EXPECT_EQ(Child<QPushButton>("cmdSysInfo")->text(), QStringLiteral("&System Info..."));
     EXPECT_TRUE(Child<QLabel>("lblDescription_0")->text().startsWith(QStringLiteral("A simple little")));
-    EXPECT_TRUE(Child<QLabel>("lblDescription_1")->text().contains(QStringLiteral("Copyright")));
+    EXPECT_TRUE(Child<QLabel>("lblDescription_1")->text().startsWith(QChar(0x00A9)));
 }
 
 TEST_F(AboutDialogTest, EveryOpeningLoadsAgainAndIsModalOverTheOwner) {

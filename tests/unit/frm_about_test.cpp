@@ -111,7 +111,8 @@ TEST(FrmAboutLayoutTable, DesignTimeTexts) {
     }
     const ControlLayout* copyright = FindControl(window, "lblDescription(1)");
     ASSERT_NE(copyright, nullptr);
-    EXPECT_NE(copyright->text.find(u"Copyright"), std::u16string_view::npos);
+    // A copyright notice that fits its one-line label: the sign, the year and the maker.
+    EXPECT_EQ(copyright->text, u"\u00A9 2026 Glyphery developers");
 }
 
 TEST(FrmAboutLayoutTable, PlacedControlsStayInsideTheClientArea) {

@@ -213,6 +213,28 @@ TEST_F(Form1Test, CtrlCCopiesTheSelectedRowsExactLine) {
     EXPECT_EQ(ClipboardText(window->hwnd()).value_or(u""), u"A\t ASCII:[65]");
 }
 
+// What a screen reader reads: the system's accessibility proxy for a list view asks the
+// control itself for the row count, the selected row and each row's text, so those messages
+// must give the exact lines (Wine's own proxy does not read list view rows, so the messages
+// are checked directly).
+TEST_F(Form1Test, TheMessagesScreenReadersUseGiveTheExactLines) {
+    SetText(u"A\r\n\u00E9");
+    ASSERT_EQ(ListRowCount(list()), 4);
+    ListView_SetItemState(list(), 2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), 2);
+    EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_FOCUSED), 2);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(ListRowText(list(), row), Line(u"A\r\n\u00E9"[row])) << "row " << row;
+    }
+    // A reader's buffer that is too small gets the start of the line, ended properly.
+    wchar_t small[4] = {L'x', L'x', L'x', L'x'};
+    LVITEMW item{};
+    item.pszText = small;
+    item.cchTextMax = 4;
+    ::SendMessageW(list(), LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(std::wstring(small), L"A\t ");
+}
+
 TEST_F(Form1Test, NothingSelectedCopiesNothing) {
     SetText(u"A");
     ASSERT_TRUE(SetClipboardText(window->hwnd(), u"kept"));
