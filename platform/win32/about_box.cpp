@@ -148,7 +148,8 @@ void AboutBox::FitLabelText(HWND label) {
     text.resize(static_cast<std::size_t>(::GetWindowTextW(label, text.data(), length + 1)));
     LOGFONTW description{};
     ::GetObjectW(font_.get(), sizeof description, &description);
-    HDC dc = ::GetDC(label);
+    const WindowDc labelDc(label);
+    HDC dc = labelDc.get();
     if (dc == nullptr) {
         return;
     }
@@ -175,7 +176,6 @@ void AboutBox::FitLabelText(HWND label) {
             break;
         }
     }
-    ::ReleaseDC(label, dc);
     if (fitted) {
         ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(fitted.get()), FALSE);
         fittedFonts_.push_back(std::move(fitted));

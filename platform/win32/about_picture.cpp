@@ -54,15 +54,12 @@ void AboutPicture::Draw(HDC dc) const {
     if (bitmap_ == nullptr) {
         return;
     }
-    HDC memory = ::CreateCompatibleDC(dc);
-    if (memory == nullptr) {
+    const UniqueMemoryDc memory(::CreateCompatibleDC(dc));
+    if (!memory) {
         return;
     }
-    {
-        SelectedObject selected(memory, bitmap_);
-        ::BitBlt(dc, 0, 0, size_.cx, size_.cy, memory, 0, 0, SRCCOPY);
-    }
-    ::DeleteDC(memory);
+    const SelectedObject selected(memory.get(), bitmap_);
+    ::BitBlt(dc, 0, 0, size_.cx, size_.cy, memory.get(), 0, 0, SRCCOPY);
 }
 
 }  // namespace glyphery::win32

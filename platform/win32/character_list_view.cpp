@@ -163,14 +163,13 @@ void CharacterListView::ShowContextMenu(POINT screen) {
         screen = {bounds.left + 8, bounds.bottom};
         ::ClientToScreen(hwnd_, &screen);
     }
-    HMENU menu = ::CreatePopupMenu();
-    if (menu == nullptr) {
+    const UniqueMenu menu(::CreatePopupMenu());
+    if (!menu) {
         return;
     }
-    ::AppendMenuW(menu, MF_STRING | (SelectedRow() ? 0 : MF_GRAYED), kCopyCommand, L"&Copy\tCtrl+C");
-    const UINT chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+    ::AppendMenuW(menu.get(), MF_STRING | (SelectedRow() ? 0 : MF_GRAYED), kCopyCommand, L"&Copy\tCtrl+C");
+    const UINT chosen = ::TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                          screen.x, screen.y, 0, ::GetParent(hwnd_), nullptr);
-    ::DestroyMenu(menu);
     if (chosen == kCopyCommand) {
         CopySelectedLine();
     }

@@ -80,7 +80,7 @@ bool CharacterRowPainter::FontShowsControlPictures(HDC dc) const {
 
 void CharacterRowPainter::Paint(HDC dc, const RECT& row, char16_t unit, const std::u16string& line,
                                 bool selected, bool focused, bool listHasFocus) const {
-    const int saved = ::SaveDC(dc);
+    const SavedDcState saved(dc);
     ::IntersectClipRect(dc, row.left, row.top, row.right, row.bottom);
 
     const int background = selected ? (listHasFocus ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : COLOR_WINDOW;
@@ -132,7 +132,6 @@ void CharacterRowPainter::Paint(HDC dc, const RECT& row, char16_t unit, const st
         ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
         ::DrawFocusRect(dc, &row);
     }
-    ::RestoreDC(dc, saved);
 }
 
 }  // namespace glyphery::win32

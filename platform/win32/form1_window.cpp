@@ -61,22 +61,20 @@ std::unique_ptr<Form1Window> Form1Window::Create(HINSTANCE instance, const CodeP
 
     const WindowLayout& layout = Form1Layout();
     const int dpi = SystemDpi();
-    HMENU menu = ::LoadMenuW(instance, MAKEINTRESOURCEW(IDR_FORM1_MENU));
+    UniqueMenu menu(::LoadMenuW(instance, MAKEINTRESOURCEW(IDR_FORM1_MENU)));
     const SIZE size = WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi),
                                           TwipsToPixels(layout.clientHeight, dpi), kStyle, kExStyle,
-                                          menu != nullptr);
+                                          static_cast<bool>(menu));
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const POINT corner = CentredOver(work, size);
     const std::wstring caption = ToWide(layout.caption);
     HWND created = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, corner.x, corner.y,
-                                     size.cx, size.cy, nullptr, menu, instance, window.get());
+                                     size.cx, size.cy, nullptr, menu.get(), instance, window.get());
     if (created == nullptr) {
-        if (menu != nullptr) {
-            ::DestroyMenu(menu);
-        }
         return nullptr;
     }
+    static_cast<void>(menu.release());  // the window owns its menu now
     return window;
 }
 

@@ -48,6 +48,12 @@ struct DeleteGdiObject {
 struct CloseRegistryKey {
     void operator()(HKEY key) const { ::RegCloseKey(key); }
 };
+struct DestroyMenuHandle {
+    void operator()(HMENU menu) const { ::DestroyMenu(menu); }
+};
+struct DeleteMemoryDc {
+    void operator()(HDC dc) const { ::DeleteDC(dc); }
+};
 struct FreeGlobalMemory {
     void operator()(HGLOBAL memory) const { ::GlobalFree(memory); }
 };
@@ -59,6 +65,43 @@ using UniqueBrush = UniqueHandle<HBRUSH, DeleteGdiObject>;
 using UniquePen = UniqueHandle<HPEN, DeleteGdiObject>;
 using UniqueRegistryKey = UniqueHandle<HKEY, CloseRegistryKey>;
 using UniqueGlobalMemory = UniqueHandle<HGLOBAL, FreeGlobalMemory>;
+using UniqueMenu = UniqueHandle<HMENU, DestroyMenuHandle>;
+using UniqueMemoryDc = UniqueHandle<HDC, DeleteMemoryDc>;  // from CreateCompatibleDC
+
+// A window's (or, for nullptr, the screen's) device context, released at the end of the scope.
+class WindowDc {
+public:
+    explicit WindowDc(HWND window) : window_(window), dc_(::GetDC(window)) {}
+    ~WindowDc() {
+        if (dc_ != nullptr) {
+            ::ReleaseDC(window_, dc_);
+        }
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+// Saves a device context's state for one scope and restores it afterwards.
+class SavedDcState {
+public:
+    explicit SavedDcState(HDC dc) : dc_(dc), saved_(::SaveDC(dc)) {}
+    ~SavedDcState() {
+        if (saved_ != 0) {
+            ::RestoreDC(dc_, saved_);
+        }
+    }
+    SavedDcState(const SavedDcState&) = delete;
+    SavedDcState& operator=(const SavedDcState&) = delete;
+
+private:
+    HDC dc_;
+    int saved_;
+};
 
 // Holds one reference to a COM object.
 template <typename Interface>
