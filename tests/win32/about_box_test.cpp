@@ -72,6 +72,30 @@ TEST_F(AboutBoxTest, IsModalOverForm1AndShowsTitleAndVersion) {
     EXPECT_EQ(description, FindControl(FrmAboutLayout(), "lblDescription(0)")->text);
 }
 
+// Alt+F opens the File menu, B chooses About...: the access keys of the resource's menu.
+TEST_F(AboutBoxTest, AltFThenBOpensTheAboutBox) {
+    std::u16string caption;
+    ModalSteps running({
+        [&] { return AboutIsUp(); },
+        [&] {
+            caption = WindowText(about());
+            ::PostMessageW(about(), WM_COMMAND, IDOK, 0);
+            return true;
+        },
+    });
+    ::PostMessageW(window->hwnd(), WM_SYSKEYDOWN, VK_MENU, 0x20000001);
+    ::PostMessageW(window->hwnd(), WM_SYSKEYDOWN, 'F', 0x20210001);
+    ::PostMessageW(window->hwnd(), WM_SYSCHAR, 'f', 0x20210001);
+    ::PostMessageW(window->hwnd(), WM_SYSKEYUP, 'F', 0xE0210001);
+    ::PostMessageW(window->hwnd(), WM_KEYUP, VK_MENU, 0xC0380001);
+    ::PostMessageW(window->hwnd(), WM_KEYDOWN, 'B', 0x00300001);
+    ::PostMessageW(window->hwnd(), WM_CHAR, 'b', 0x00300001);
+    ::PostMessageW(window->hwnd(), WM_KEYUP, 'B', 0xC0300001);
+    EXPECT_TRUE(PumpUntil([&] { return running.finished(); }, 10000));
+    EXPECT_FALSE(running.timedOut());
+    EXPECT_EQ(caption, u"About Glyphery");
+}
+
 TEST_F(AboutBoxTest, HasNoTaskbarEntryTheMainIconAFixedFrameAndTheTableSize) {
     DWORD style = 0, exStyle = 0;
     HWND owner = nullptr;

@@ -278,6 +278,20 @@ TEST_F(Form1Test, ExitUnloadsTheWindowAndEndsTheProgram) {
     EXPECT_FALSE(::IsWindow(form1));
 }
 
+// Alt+F opens the File menu and X chooses Exit, as the keyboard does it.
+TEST_F(Form1Test, AltFThenXEndsTheProgram) {
+    HWND form1 = window->hwnd();
+    ::PostMessageW(form1, WM_SYSKEYDOWN, VK_MENU, 0x20000001);
+    ::PostMessageW(form1, WM_SYSKEYDOWN, 'F', 0x20210001);
+    ::PostMessageW(form1, WM_SYSCHAR, 'f', 0x20210001);
+    ::PostMessageW(form1, WM_SYSKEYUP, 'F', 0xE0210001);
+    ::PostMessageW(form1, WM_KEYUP, VK_MENU, 0xC0380001);
+    ::PostMessageW(form1, WM_KEYDOWN, 'X', 0x002D0001);
+    ::PostMessageW(form1, WM_CHAR, 'x', 0x002D0001);
+    EXPECT_TRUE(PumpUntil([&] { return ended; }, 10000));
+    EXPECT_FALSE(::IsWindow(form1));
+}
+
 TEST_F(Form1Test, CloseButtonEndsTheProgramToo) {
     HWND form1 = window->hwnd();
     ::SendMessageW(form1, WM_SYSCOMMAND, SC_CLOSE, 0);
