@@ -8,3 +8,6 @@ scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 cmake --preset default -DGLYPHERY_BUILD_TESTS=ON
 cmake --build --preset default
 ctest --preset default --parallel "$(nproc)"
+
+# A short run of every fuzz target (clang, libFuzzer) on a scratch copy of its seed corpus.
+scripts/fuzz.sh
