@@ -1,6 +1,6 @@
 // Pastes known to upset text views: direction overrides, embeddings and isolates, long runs of
-// combining marks, NULs inside the text. Each is listed exactly, row for row, and every row the
-// list draws stays inside its own rectangle.
+// combining marks, NULs inside the text, every BMP unit at once. Each is listed exactly, row for
+// row, and every row the list draws stays inside its own rectangle.
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -147,6 +147,44 @@ TEST_P(HostilePaste, IsListedExactlyAndEachRowDrawsInsideItsRectangle) {
             }
         }
     }
+}
+
+// Every unit of the BMP in one paste, NUL, lone surrogates, frame marks, U+FFFC and the
+// noncharacters included: kept exactly through the document, listed row for row, kept through
+// an edit and its undo, and copied back out whole.
+TEST_F(HostilePaste, EveryUnitOfTheBmpAtOnceIsKeptAndListed) {
+    QString text;
+    text.reserve(0x10000);
+    for (int unit = 0; unit < 0x10000; ++unit) text += QChar(static_cast<char16_t>(unit));
+    text1()->setFocus();
+    QTest::keyClick(text1(), Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(text1(), Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(text1()->rawText().size(), text.size());
+    EXPECT_TRUE(text1()->rawText() == text);
+    QAbstractItemModel* model = list1()->model();
+    ASSERT_EQ(model->rowCount(), text.size());
+    int wrong = 0;
+    for (int row = 0; row < text.size(); ++row) {
+        if (model->index(row, 0).data().toString() != expectedLine(text.at(row)) && ++wrong <= 3) {
+            ADD_FAILURE() << "row " << row << " is not the line of its unit";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+
+    QTest::keyClick(text1(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(text1(), "x");
+    EXPECT_TRUE(text1()->rawText() == "x" + text);
+    QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(text1()->rawText() == text);
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(text1(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text1(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->text() == text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostilePaste, ::testing::ValuesIn(HostileTexts()),
