@@ -9,5 +9,14 @@ cmake --preset default -DGLYPHERY_BUILD_TESTS=ON
 cmake --build --preset default
 ctest --preset default --parallel "$(nproc)"
 
+# Again with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan --parallel "$(nproc)"
+
+# A short run of every fuzz target (clang, libFuzzer) on a scratch copy of its seed corpus.
+scripts/fuzz.sh
+
 # The Windows program, cross-built and tested under Wine.
 scripts/test-windows.sh
+
