@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/sanitizers/loader_error.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Q_INIT_RESOURCE(glyphery);  // the icon and the About picture live in a static library
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        Q_INIT_RESOURCE(glyphery);  // the icon and the About picture live in a static library
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    glyphery::testing_support::ReleaseLoaderErrorText();
+    return result;
 }

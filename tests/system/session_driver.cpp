@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/sanitizers/loader_error.h"
 #include "platform/qt/about_box.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/application.h"
@@ -73,16 +74,20 @@ void Drive(Form1Window& window, AboutBox& about, Seen& seen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    Q_INIT_RESOURCE(glyphery);
     Seen seen;
-    const int code = glyphery::qt::RunGlyphery([&seen](Form1Window& window, AboutBox& about) {
-        QTimer::singleShot(0, qApp, [&] { Drive(window, about, seen); });
-        QTimer::singleShot(60000, qApp, [] {
-            std::fprintf(stderr, "driver: the program did not end within 60 s\n");
-            std::_Exit(3);
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        Q_INIT_RESOURCE(glyphery);
+        code = glyphery::qt::RunGlyphery([&seen](Form1Window& window, AboutBox& about) {
+            QTimer::singleShot(0, qApp, [&] { Drive(window, about, seen); });
+            QTimer::singleShot(60000, qApp, [] {
+                std::fprintf(stderr, "driver: the program did not end within 60 s\n");
+                std::_Exit(3);
+            });
         });
-    });
+    }
+    glyphery::testing_support::ReleaseLoaderErrorText();
     std::printf("driver: edited=%d about=%d pressed=%d sysinfo=%s ended=%d exit=%d\n", seen.edited, seen.aboutShown,
                 seen.pressed, seen.message ? "message" : "quiet", seen.ended, code);
     return code == 0 && seen.edited && seen.aboutShown && seen.pressed && seen.ended ? 0 : 1;
