@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/shown_text.h"
+
 namespace glyphery::fuzz {
 
 // A failed check: the message, then abort(), which libFuzzer reports as a finding and keeps
@@ -58,21 +60,9 @@ private:
     std::size_t at_ = 0;
 };
 
-// A text for failure messages: printable ASCII as it is, every other unit as <XXXX>.
+// A text for failure messages (see tests/support/shown_text.h), at most 200 units of it.
 inline std::string Shown(std::u16string_view text, std::size_t limit = 200) {
-    std::string shown;
-    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-        const char16_t unit = text[i];
-        if (unit >= 0x20 && unit < 0x7F) {
-            shown.push_back(static_cast<char>(unit));
-        } else {
-            char code[8];
-            std::snprintf(code, sizeof code, "<%04X>", static_cast<unsigned>(unit));
-            shown += code;
-        }
-    }
-    if (text.size() > limit) shown += "...";
-    return shown;
+    return testing_support::Shown(text, limit);
 }
 
 }  // namespace glyphery::fuzz

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "main_window/raw_text.h"
+#include "tests/support/shown_text.h"
 
 namespace {
 
@@ -42,20 +43,7 @@ QString Q(std::u16string_view text) {
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
-// Readable form of a text for failure messages: controls and non-ASCII as <XXXX>.
-std::string Shown(std::u16string_view text) {
-    std::string shown;
-    for (const char16_t unit : text) {
-        if (unit >= 0x20 && unit < 0x7F) {
-            shown.push_back(static_cast<char>(unit));
-        } else {
-            char code[8];
-            std::snprintf(code, sizeof code, "<%04X>", static_cast<unsigned>(unit));
-            shown += code;
-        }
-    }
-    return shown;
-}
+using glyphery::testing_support::Shown;
 
 bool IsBreak(char16_t unit) {
     return unit == u'\r' || unit == u'\n' || unit == u'\u2029' || unit == u'\uFDD0' ||

@@ -13,13 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/sanitizers/loader_error.h"
 #include "platform/qt/about_box.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/application.h"
 #include "platform/qt/character_list_model.h"
 #include "platform/qt/form1_window.h"
 #include "platform/qt/raw_text_edit.h"
+#include "tests/sanitizers/loader_error.h"
 
 namespace {
 
