@@ -20,45 +20,17 @@
 #include "platform/qt/form1_window.h"
 #include "platform/qt/raw_text_edit.h"
 #include "registry/in_memory_registry.h"
+#include "tests/qt/form1_with_about_box.h"
 
 namespace glyphery::qt {
 namespace {
 
-// Calls `step` from inside whatever modal loop runs next; a watchdog ends a loop left open.
-void SoonInside(std::function<void()> step) {
-    QTimer::singleShot(0, qApp, std::move(step));
-}
-
-class AboutBoxTest : public ::testing::Test {
+class AboutBoxTest : public Form1WithAboutBox {
 protected:
     void SetUp() override {
-        page_ = FindTableCodePage(1252);
-        ASSERT_NE(page_, nullptr);
-        about_ = std::make_unique<AboutBox>(*page_, registry_);
-        window_ = std::make_unique<Form1Window>(*page_, [this](QWidget* owner) {
-            about_->open(owner);
-            ++returns_;
-        });
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        watchdog_.setSingleShot(true);
-        QObject::connect(&watchdog_, &QTimer::timeout, qApp, [] {
-            while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-        });
+        Form1WithAboutBox::SetUp();
         watchdog_.start(10000);
     }
-
-    void openFromMenu() {
-        window_->findChild<QAction*>("mnufileabout")->trigger();
-    }
-
-    InMemoryRegistry registry_;  // no System Information entries at all
-    const CodePage* page_ = nullptr;
-    std::unique_ptr<AboutBox> about_;
-    std::unique_ptr<Form1Window> window_;
-    QTimer watchdog_;
-    int returns_ = 0;
 };
 
 TEST_F(AboutBoxTest, MainWindowTakesNoInputWhileTheBoxIsOpen) {

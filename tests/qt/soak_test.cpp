@@ -27,6 +27,7 @@
 #include "platform/qt/raw_text_edit.h"
 #include "registry/in_memory_registry.h"
 #include "tests/qt/footprint.h"
+#include "tests/qt/form1_with_about_box.h"
 
 namespace glyphery::qt {
 namespace {
@@ -37,35 +38,11 @@ using testing::MeasureFootprint;
 using testing::Megabytes;
 using testing::ResidentSlack;
 
-void SoonInside(std::function<void()> step) { QTimer::singleShot(0, qApp, std::move(step)); }
-
 // Form1 with the real About box over a registry without System Information entries.
-class SoakTest : public ::testing::Test {
+class SoakTest : public Form1WithAboutBox {
 protected:
-    void SetUp() override {
-        page_ = FindTableCodePage(1252);
-        ASSERT_NE(page_, nullptr);
-        about_ = std::make_unique<AboutBox>(*page_, registry_);
-        window_ = std::make_unique<Form1Window>(*page_, [this](QWidget* owner) { about_->open(owner); });
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        // A loop left open by a failure is closed, so that the test ends instead of hanging.
-        watchdog_.setSingleShot(true);
-        QObject::connect(&watchdog_, &QTimer::timeout, qApp, [] {
-            while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-        });
-    }
-
-    void openFromMenu() { window_->findChild<QAction*>("mnufileabout")->trigger(); }
     RawTextEdit* text1() const { return window_->findChild<RawTextEdit*>("Text1"); }
     CharacterListView* list1() const { return window_->findChild<CharacterListView*>("List1"); }
-
-    InMemoryRegistry registry_;
-    const CodePage* page_ = nullptr;
-    std::unique_ptr<AboutBox> about_;
-    std::unique_ptr<Form1Window> window_;
-    QTimer watchdog_;
 };
 
 TEST_F(SoakTest, AboutBoxOpenedAndClosedAThousandTimes) {
