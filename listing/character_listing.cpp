@@ -3,7 +3,33 @@
 
 #include "listing/character_line.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace glyphery {
+
+std::size_t CommonPrefixLength(std::u16string_view a, std::u16string_view b) noexcept {
+    constexpr std::size_t kBlock = 2048;
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t start = 0;
+    while (start + kBlock <= common &&
+           std::memcmp(a.data() + start, b.data() + start, kBlock * sizeof(char16_t)) == 0) {
+        start += kBlock;
+    }
+    while (start < common && a[start] == b[start]) ++start;
+    return start;
+}
+
+std::size_t CharacterListing::Reset(std::u16string_view text) {
+    const std::u16string_view kept(text_);
+    if (text.data() >= kept.data() && text.data() < kept.data() + kept.size()) {
+        text_ = std::u16string(text);  // a view into the listing itself: copy it out first
+        return 0;
+    }
+    const std::size_t unchanged = CommonPrefixLength(text_, text);
+    text_.replace(unchanged, std::u16string::npos, text.substr(unchanged));
+    return unchanged;
+}
 
 std::u16string CharacterListing::LineAt(std::size_t row) const {
     return FormatCharacterLine(text_[row], *page_);

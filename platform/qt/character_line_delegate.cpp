@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -68,23 +69,25 @@ QTextOption LeftToRight() {
     return option;
 }
 
-void DrawTag(QPainter* painter, const QRectF& column, const QString& tag, const QFont& font,
+// Draws `text` left to right at the start of `area`, centred vertically, from the cache.
+void DrawLine(QPainter* painter, const QRectF& area, const QStaticText& text) {
+    const qreal top = area.top() + (area.height() - text.size().height()) / 2;
+    painter->drawStaticText(QPointF(area.left(), top), text);
+}
+
+void DrawTag(QPainter* painter, const QRectF& column, const QStaticText& tag, const QFont& small,
              const QColor& color) {
-    const QFont small = TagFont(font);
     const QFontMetricsF metrics(small);
-    const qreal width = metrics.horizontalAdvance(tag) + 4;
+    const qreal width = tag.size().width() + 4;
     const qreal height = std::min(column.height() - 2, metrics.height() + 1);
     const QRectF frame(column.left(), column.center().y() - height / 2, width, height);
     QColor frameColor(color);
     frameColor.setAlphaF(0.6f);
     painter->setPen(QPen(frameColor, 1, Qt::DashLine));
     painter->drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-    painter->setFont(small);
     painter->setPen(color);
-    QTextOption centred = LeftToRight();
-    centred.setAlignment(Qt::AlignCenter);
-    painter->drawText(frame, tag, centred);
-    painter->setFont(font);
+    painter->drawStaticText(QPointF(frame.left() + 2, frame.top() + (frame.height() - tag.size().height()) / 2),
+                            tag);
 }
 
 }  // namespace
@@ -96,6 +99,32 @@ int CharacterLineDelegate::firstColumnWidth(const QFont& font) const {
     measuredFont_ = font;
     return measuredColumn_ = std::max(metrics.horizontalAdvance(QStringLiteral("MM")),
                     tagMetrics.horizontalAdvance(QStringLiteral("ZWNBSP")) + 4);
+}
+
+const QStaticText& CharacterLineDelegate::prepared(TextStyle style, const QString& text,
+                                                  const QFont& font) const {
+    // Laid out once per text and font: shaping a line again for every painted row would cost
+    // more than everything else a paint does.
+    if (font != cacheFont_) {
+        for (auto& texts : cache_) texts.clear();
+        cacheFont_ = font;
+    }
+    auto& texts = cache_[static_cast<int>(style)];
+    if (const auto found = texts.constFind(text); found != texts.constEnd()) return *found;
+    if (texts.size() >= kCacheLimit) texts.clear();
+    QFont drawn(font);
+    if (style == TextStyle::Large) {
+        if (drawn.pointSizeF() > 0) drawn.setPointSizeF(drawn.pointSizeF() * 1.5);
+        else drawn.setPixelSize(drawn.pixelSize() * 3 / 2);
+    } else if (style == TextStyle::Tag) {
+        drawn = TagFont(font);
+    }
+    QStaticText prepared(text);
+    prepared.setTextFormat(Qt::PlainText);
+    prepared.setTextOption(LeftToRight());
+    prepared.setPerformanceHint(QStaticText::AggressiveCaching);
+    prepared.prepare(QTransform(), drawn);
+    return *texts.insert(text, prepared);
 }
 
 void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -133,32 +162,32 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         standIn.kind == StandIn::Kind::Picture && asTag ? standIn.name : standIn.text;
     const QString shown = ToQString(drawn);
     if (asTag) {
-        DrawTag(painter, first, shown, option.font, color);
+        painter->setFont(TagFont(option.font));
+        DrawTag(painter, first, prepared(TextStyle::Tag, shown, option.font), TagFont(option.font), color);
+        painter->setFont(option.font);
     } else if (standIn.kind == StandIn::Kind::Picture) {
         // Control Pictures are small letters by design; draw them larger to be read.
-        QFont large(option.font);
-        if (large.pointSizeF() > 0) large.setPointSizeF(large.pointSizeF() * 1.5);
-        else large.setPixelSize(large.pixelSize() * 3 / 2);
-        painter->setFont(large);
-        painter->drawText(first, shown, LeftToRight());
-        painter->setFont(option.font);
+        DrawLine(painter, first, prepared(TextStyle::Large, shown, option.font));
     } else {
-        painter->drawText(first, shown, LeftToRight());
+        DrawLine(painter, first, prepared(TextStyle::Normal, shown, option.font));
     }
 
     // The rest of the line after the unit and its tab: " ASCII:[code]".
     const QRectF rest(first.right() + kGap, inner.top(),
                       std::max<qreal>(0, inner.right() - first.right() - kGap), inner.height());
-    painter->drawText(rest, line.mid(2), LeftToRight());
+    DrawLine(painter, rest, prepared(TextStyle::Normal, line.mid(2), option.font));
     painter->restore();
 }
 
 QSize CharacterLineDelegate::sizeHint(const QStyleOptionViewItem& option,
                                       const QModelIndex&) const {
+    // Every row has this size; measured once per font, since the list asks after every change.
+    if (measuredSize_.isValid() && option.font == sizeFont_) return measuredSize_;
     const QFontMetrics metrics(option.font);
     const int width = 2 * kMargin + firstColumnWidth(option.font) + kGap +
                       metrics.horizontalAdvance(QStringLiteral(" ASCII:[-32768]"));
-    return {width, metrics.height() + 2};
+    sizeFont_ = option.font;
+    return measuredSize_ = QSize(width, metrics.height() + 2);
 }
 
 }  // namespace glyphery::qt

@@ -2,6 +2,11 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
+#include <QStaticText>
+#include <QString>
+
+#include <array>
 #include <QStyledItemDelegate>
 
 namespace glyphery::qt {
@@ -21,6 +26,15 @@ private:
     // Measured once per font, since every painted row asks for it.
     int firstColumnWidth(const QFont& font) const;
 
+    // The three ways a piece of a row is drawn, each with its own laid-out texts.
+    enum class TextStyle { Normal, Large, Tag };
+    const QStaticText& prepared(TextStyle style, const QString& text, const QFont& font) const;
+
+    static constexpr qsizetype kCacheLimit = 4096;  // texts kept per style before starting afresh
+    mutable QFont cacheFont_;
+    mutable std::array<QHash<QString, QStaticText>, 3> cache_;
+    mutable QFont sizeFont_;
+    mutable QSize measuredSize_;  // invalid until measured
     mutable QFont measuredFont_;
     mutable int measuredColumn_ = -1;
 };

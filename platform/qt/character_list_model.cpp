@@ -1,6 +1,7 @@
 // Rows of the character list for Qt's item views; nothing is stored per row.
 #include "platform/qt/character_list_model.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/qt/qt_text.h"
@@ -10,10 +11,12 @@ namespace glyphery::qt {
 CharacterListModel::CharacterListModel(const CodePage& page, QObject* parent)
     : QAbstractListModel(parent), listing_(page) {}
 
-void CharacterListModel::ShowCharacters(std::u16string text) {
+void CharacterListModel::ShowCharacters(std::u16string_view text) {
     beginResetModel();
-    listing_.Reset(std::move(text));
+    const std::size_t unchanged = listing_.Reset(text);
     endResetModel();
+    constexpr auto kMaxRow = static_cast<std::size_t>(std::numeric_limits<int>::max());
+    emit rowsChangeFrom(static_cast<int>(std::min(unchanged, kMaxRow)));
 }
 
 int CharacterListModel::rowCount(const QModelIndex& parent) const {

@@ -20,9 +20,16 @@ public:
     CharacterListModel(const CodePage& page, QObject* parent);
 
     // Empties the list and lists every unit of `text` (one model reset).
-    void ShowCharacters(std::u16string text) override;
+    void ShowCharacters(std::u16string_view text) override;
 
     const CharacterListing& Listing() const { return listing_; }
+
+signals:
+    // Sent with every new text, right after the reset: the rows before `row` show what they
+    // showed before, so a view need not draw them again.
+    void rowsChangeFrom(int row);
+
+public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

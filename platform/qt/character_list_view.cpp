@@ -1,4 +1,5 @@
-// The list view of the character rows: uniform rows, single selection, Ctrl+C copies a line.
+// The list view of the character rows: single selection, Ctrl+C copies a line, and a layout in
+// which row r sits at r times the row height, so no step of it depends on the number of rows.
 #include "platform/qt/character_list_view.h"
 
 #include <QAccessible>
@@ -7,17 +8,74 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
 
 #include "platform/qt/character_line_delegate.h"
 
 namespace glyphery::qt {
+namespace {
+
+// Keeps a coordinate far outside the viewport from overflowing the int Qt's rectangles use.
+int ClampCoordinate(qint64 value) {
+    constexpr qint64 kLimit = qint64{1} << 28;
+    return static_cast<int>(std::clamp(value, -kLimit, kLimit));
+}
+
+// A scroll bar that repaints only when what it shows changes. Every new text changes the
+// list's row count and so the bar's range, but by one row in a million the handle does not move.
+class RowScrollBar final : public QScrollBar {
+public:
+    RowScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+protected:
+    void sliderChange(SliderChange change) override {
+        const Look look = currentLook();
+        if (shown_ && look == *shown_) return;
+        shown_ = look;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        shown_ = currentLook();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    struct Look {
+        QRect handle;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool enabled = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look currentLook() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum(), minimum() != maximum()};
+    }
+    std::optional<Look> shown_;
+};
+
+}  // namespace
 
 CharacterListView::CharacterListView(QWidget* parent) : QListView(parent) {
+    setVerticalScrollBar(new RowScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new RowScrollBar(Qt::Horizontal, this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setItemDelegate(new CharacterLineDelegate(this));
 
     auto* copy = new QAction(tr("&Copy"), this);
@@ -55,10 +113,281 @@ void CharacterListView::focusInEvent(QFocusEvent* event) {
 
 void CharacterListView::announceCurrentRow() {
     const QModelIndex current = currentIndex();
-    if (!hasFocus() || !current.isValid() || !QAccessible::isActive()) return;
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(current.row());  // one column, no hidden rows: the row is the child's index
-    QAccessible::updateAccessibility(&focus);
+    if (!hasFocus() || !current.isValid()) return;
+    announce(QAccessible::Focus, current.row());
+}
+
+void CharacterListView::announce(QAccessible::Event type, int row) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent event(this, type);
+    event.setChild(row);  // one column, no hidden rows: the row is the child's index
+    QAccessible::updateAccessibility(&event);
+}
+
+// --- geometry --------------------------------------------------------------------------------
+
+int CharacterListView::rows() const {
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+QModelIndex CharacterListView::rowIndex(int row) const {
+    return model() ? model()->index(row, modelColumn(), rootIndex()) : QModelIndex();
+}
+
+QSize CharacterListView::rowSize() const {
+    if (rowSize_.isEmpty()) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QModelIndex first = rows() > 0 ? rowIndex(0) : QModelIndex();
+        const QSize hint = itemDelegate() ? itemDelegate()->sizeHint(option, first) : QSize();
+        rowSize_ = QSize(std::max(1, hint.width()), std::max(1, hint.height()));
+    }
+    return rowSize_;
+}
+
+int CharacterListView::topRow() const { return verticalScrollBar()->value(); }
+
+int CharacterListView::fullyVisibleRows() const {
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+int CharacterListView::rowWidth() const { return std::max(rowSize().width(), viewport()->width()); }
+
+std::pair<int, int> CharacterListView::rowsBetween(int top, int bottom) const {
+    const int count = rows();
+    if (count == 0) return {0, -1};
+    const int height = rowHeight();
+    const qint64 first = topRow() + qint64{std::max(top, 0)} / height;
+    const qint64 last = topRow() + qint64{std::max(bottom, 0)} / height;
+    return {static_cast<int>(std::min<qint64>(first, count)),
+            static_cast<int>(std::min<qint64>(last, count - 1))};
+}
+
+QRect CharacterListView::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.parent() != rootIndex() || index.column() != modelColumn()) return {};
+    const int height = rowHeight();
+    const int y = ClampCoordinate((qint64{index.row()} - topRow()) * height);
+    return {-horizontalOffset(), y, rowWidth(), height};
+}
+
+QModelIndex CharacterListView::indexAt(const QPoint& point) const {
+    if (point.y() < 0 || point.x() + horizontalOffset() < 0 ||
+        point.x() + horizontalOffset() >= rowWidth()) {
+        return {};
+    }
+    const qint64 row = topRow() + qint64{point.y()} / rowHeight();
+    return row < rows() ? rowIndex(static_cast<int>(row)) : QModelIndex();
+}
+
+int CharacterListView::horizontalOffset() const { return horizontalScrollBar()->value(); }
+
+int CharacterListView::verticalOffset() const {
+    return ClampCoordinate(qint64{topRow()} * rowHeight());
+}
+
+void CharacterListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid() || index.row() >= rows()) return;
+    const int row = index.row();
+    const int visible = fullyVisibleRows();
+    int top = topRow();
+    switch (hint) {
+        case PositionAtTop:
+            top = row;
+            break;
+        case PositionAtBottom:
+            top = row - visible + 1;
+            break;
+        case PositionAtCenter:
+            top = row - visible / 2;
+            break;
+        case EnsureVisible:
+            if (row < top) {
+                top = row;
+            } else if (row >= top + visible) {
+                top = row - visible + 1;
+            }
+            break;
+    }
+    verticalScrollBar()->setValue(std::max(0, top));
+}
+
+void CharacterListView::noteRowsChangeFrom(int row) {
+    changedFrom_ = std::min(row, changedFrom_.value_or(row));
+}
+
+void CharacterListView::reset() {
+    // The reset clears the current row and the selection: rows drawn highlighted must be drawn
+    // again even where their text stays.
+    hadHighlight_ = hadHighlight_ || currentIndex().isValid() ||
+                    (selectionModel() && selectionModel()->hasSelection());
+    QListView::reset();
+}
+
+void CharacterListView::doItemsLayout() {
+    rowSize_ = QSize();
+    const std::optional<int> changedFrom = std::exchange(changedFrom_, std::nullopt);
+    const bool highlighted = std::exchange(hadHighlight_, false);
+    const int oldTop = topRow();
+    // QListView's own layout would visit every row; the geometry here is arithmetic, so the
+    // layout is the scroll bars' ranges and a repaint.
+    updateGeometries();
+    if (!changedFrom || highlighted || topRow() != oldTop || *changedFrom <= oldTop) {
+        viewport()->update();
+        return;
+    }
+    // Only the text from row *changedFrom on is new; rows above it show what they showed.
+    const qint64 y = (qint64{*changedFrom} - topRow()) * rowHeight();
+    if (y < viewport()->height()) {
+        viewport()->update(QRect(0, static_cast<int>(y), viewport()->width(),
+                                 viewport()->height() - static_cast<int>(y)));
+    }
+}
+
+void CharacterListView::updateGeometries() {
+    const int count = rows();
+    const int visible = fullyVisibleRows();
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setSingleStep(1);
+    vertical->setPageStep(visible);
+    vertical->setRange(0, std::max(0, count - visible));
+
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int width = count > 0 ? rowSize().width() : 0;
+    horizontal->setSingleStep(std::max(1, rowHeight()));
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setRange(0, std::max(0, width - viewport()->width()));
+
+    QAbstractItemView::updateGeometries();
+}
+
+QSize CharacterListView::viewportSizeHint() const {
+    const QSize row = rowSize();
+    return {row.width(), ClampCoordinate(qint64{rows()} * row.height())};
+}
+
+void CharacterListView::resizeEvent(QResizeEvent* event) {
+    QAbstractItemView::resizeEvent(event);  // updates the scroll bars for the new height
+}
+
+void CharacterListView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        rowSize_ = QSize();
+    }
+    QListView::changeEvent(event);
+}
+
+void CharacterListView::scrollContentsBy(int dx, int dy) {
+    // dy counts rows (the vertical bar scrolls by row), dx pixels.
+    const qint64 pixels = qint64{dy} * rowHeight();
+    if (std::abs(pixels) < viewport()->height()) {
+        viewport()->scroll(dx, static_cast<int>(pixels));
+    } else {
+        viewport()->update();
+    }
+}
+
+void CharacterListView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State base = option.state & ~QStyle::State_MouseOver;
+    const bool enabled = base & QStyle::State_Enabled;
+    const QModelIndex current = currentIndex();
+    const bool focused = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
+    const QModelIndex hovered = viewport()->underMouse() ? indexAt(mouse) : QModelIndex();
+    QItemSelectionModel* selection = selectionModel();
+
+    const QRect area = event->rect();
+    const auto [first, last] = rowsBetween(area.top(), area.bottom());
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = rowIndex(row);
+        option.rect = visualRect(index);
+        option.state = base;
+        if (selection && selection->isSelected(index)) option.state |= QStyle::State_Selected;
+        if (enabled) {
+            const bool itemEnabled = model()->flags(index) & Qt::ItemIsEnabled;
+            if (!itemEnabled) option.state &= ~QStyle::State_Enabled;
+            option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal : QPalette::Disabled);
+        }
+        if (focused && index == current) option.state |= QStyle::State_HasFocus;
+        option.state.setFlag(QStyle::State_MouseOver, index == hovered);
+        option.features.setFlag(QStyleOptionViewItem::Alternate, alternatingRowColors() && row % 2);
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+// --- keyboard and selection ------------------------------------------------------------------
+
+QModelIndex CharacterListView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    const int count = rows();
+    if (count == 0) return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return rowIndex(0);
+    const int row = current.row();
+    const int page = std::max(1, fullyVisibleRows() - 1);
+    qint64 target = row;
+    switch (action) {
+        case MoveUp:
+        case MovePrevious:
+            target = row - 1;
+            break;
+        case MoveDown:
+        case MoveNext:
+            target = row + 1;
+            break;
+        case MovePageUp:
+            target = qint64{row} - page;
+            break;
+        case MovePageDown:
+            target = qint64{row} + page;
+            break;
+        case MoveHome:
+            target = 0;
+            break;
+        case MoveEnd:
+            target = count - 1;
+            break;
+        case MoveLeft:
+        case MoveRight:
+            break;  // one column: the current row stays
+    }
+    return rowIndex(static_cast<int>(std::clamp<qint64>(target, 0, count - 1)));
+}
+
+void CharacterListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    if (!selectionModel()) return;
+    const QRect area = rect.normalized();
+    const auto [first, last] = rowsBetween(area.top(), area.bottom());
+    const bool inRows = area.left() + horizontalOffset() < rowWidth() &&
+                        area.right() + horizontalOffset() >= 0 && area.bottom() >= 0;
+    QItemSelection selection;
+    if (inRows && first <= last) selection.select(rowIndex(first), rowIndex(last));
+    selectionModel()->select(selection, command);
+}
+
+QRegion CharacterListView::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    const QRect shown = viewport()->rect();
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.parent() != rootIndex()) continue;
+        const QRect top = visualRect(rowIndex(range.top()));
+        const QRect bottom = visualRect(rowIndex(range.bottom()));
+        region += top.united(bottom).intersected(shown);
+    }
+    return region;
+}
+
+void CharacterListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (current.isValid() && hasFocus()) announce(QAccessible::Focus, current.row());
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void CharacterListView::selectionChanged(const QItemSelection& selected,
+                                         const QItemSelection& deselected) {
+    if (!selected.isEmpty()) announce(QAccessible::SelectionAdd, selected.first().top());
+    if (!deselected.isEmpty()) announce(QAccessible::SelectionRemove, deselected.first().top());
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 }  // namespace glyphery::qt

@@ -1,10 +1,18 @@
-// List1: a virtual list of the text's characters, copyable line by line.
+// List1: a virtual list of the text's characters, copyable line by line. Every row has the same
+// size, so its geometry is arithmetic: a new text costs the view nothing per row, in time or memory.
 #pragma once
 
+#include <QAccessible>
 #include <QListView>
+
+#include <optional>
+#include <utility>
 
 namespace glyphery::qt {
 
+// A QListView, so that assistive technology reads it as a list of rows, whose layout is
+// computed from the row number instead of being stored per row: QListView's own layout keeps
+// two integers per row and walks every row after each change of the text. Scrolling is by row.
 class CharacterListView final : public QListView {
     Q_OBJECT
 
@@ -14,13 +22,51 @@ public:
     // Puts the current row's exact line on the clipboard; nothing when no row is current.
     void copyCurrentLine();
 
+    // Told before the model resets with a new text: rows before `row` look as they did, so the
+    // layout after the reset repaints only the rows from there on.
+    void noteRowsChangeFrom(int row);
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void doItemsLayout() override;
+    void reset() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    QSize viewportSizeHint() const override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     // Tells assistive technology that the current row has the focus, as arrow keys do.
     void announceCurrentRow();
+    void announce(QAccessible::Event type, int row);
+
+    int rows() const;
+    QSize rowSize() const;  // every row's size, from the delegate; measured once per layout
+    int rowHeight() const { return rowSize().height(); }
+    int topRow() const;
+    int fullyVisibleRows() const;
+    int rowWidth() const;  // the rows span the viewport, or the widest line if that is wider
+    QModelIndex rowIndex(int row) const;
+    // The first and last row that meet the viewport's `y` range [top, bottom], clamped to the rows.
+    std::pair<int, int> rowsBetween(int top, int bottom) const;
+
+    mutable QSize rowSize_;  // empty until measured
+    std::optional<int> changedFrom_;  // set between a new text and the layout that follows it
+    bool hadHighlight_ = false;       // a current or selected row was shown when the text changed
 };
 
 }  // namespace glyphery::qt

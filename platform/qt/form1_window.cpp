@@ -67,6 +67,7 @@ Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> ope
     list1_->setObjectName(QStringLiteral("List1"));
     list1_->setAccessibleName(tr("Characters"));
     list1_->setModel(model_);
+    connect(model_, &CharacterListModel::rowsChangeFrom, list1_, &CharacterListView::noteRowsChangeFrom);
     setTabOrder(text1_, list1_);
 
     buildMenu();
@@ -118,7 +119,7 @@ void Form1Window::placeControls(int dpi) {
     }
 }
 
-std::u16string Form1Window::Text() const { return text1_->rawUnits(); }
+std::u16string_view Form1Window::Text() const { return text1_->rawUnits(); }
 
 void Form1Window::OpenAboutBox() {
     if (openAboutBox_) openAboutBox_(this);

@@ -21,7 +21,7 @@ public:
     // `openAboutBox` shows the About box modally over this window and returns when it closes.
     Form1Window(const CodePage& page, std::function<void(QWidget* owner)> openAboutBox);
 
-    std::u16string Text() const override;
+    std::u16string_view Text() const override;
     void OpenAboutBox() override;
     void UnloadAndEnd() override;
 

@@ -50,8 +50,8 @@ void CharacterListView::FitColumn() {
     ListView_SetColumnWidth(hwnd_, 0, width);
 }
 
-void CharacterListView::ShowCharacters(std::u16string text) {
-    listing_.Reset(std::move(text));
+void CharacterListView::ShowCharacters(std::u16string_view text) {
+    listing_.Reset(text);
     if (hwnd_ == nullptr) {
         return;
     }

@@ -207,15 +207,17 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
     return result;
 }
 
-std::u16string Form1Window::Text() const {
+std::u16string_view Form1Window::Text() const {
     const int length = ::GetWindowTextLengthW(text1_);
     if (length <= 0) {
-        return {};
+        text1Units_.clear();
+        return text1Units_;
     }
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     const int copied = ::GetWindowTextW(text1_, text.data(), length + 1);
     text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-    return FromWide(text);
+    text1Units_ = FromWide(text);
+    return text1Units_;
 }
 
 LRESULT Form1Window::OnCommand(int id, int code, HWND control) {

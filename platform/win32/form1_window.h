@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "main_window/form1.h"
 #include "platform/win32/about_box.h"
@@ -38,8 +40,8 @@ public:
     // The About box once it has been opened (one instance for the program's life).
     AboutBox* aboutBox() const { return aboutBox_.get(); }
 
-    // TextSource: Text1's exact units.
-    std::u16string Text() const override;
+    // TextSource: Text1's exact units, read into a buffer of this window's.
+    std::u16string_view Text() const override;
 
     // Form1Frontend.
     void OpenAboutBox() override;
@@ -68,6 +70,7 @@ private:
     HWND text1_ = nullptr;
     HWND lastFocus_ = nullptr;
     bool settingText1_ = false;  // inside a WM_SETTEXT of Text1
+    mutable std::u16string text1Units_;  // what Text last read
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;
     UniqueFont font_;

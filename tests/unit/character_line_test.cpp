@@ -64,7 +64,7 @@ class FakeTextBox final : public TextSource {
 public:
     std::u16string text;
     mutable int reads = 0;
-    std::u16string Text() const override {
+    std::u16string_view Text() const override {
         ++reads;
         return text;
     }
@@ -73,7 +73,7 @@ public:
 class RecordingList final : public CharacterList {
 public:
     explicit RecordingList(const CodePage& page) : listing(page) {}
-    void ShowCharacters(std::u16string text) override { listing.Reset(std::move(text)); }
+    void ShowCharacters(std::u16string_view text) override { listing.Reset(text); }
     std::u16string Row(std::size_t i) const { return listing.LineAt(i); }
     CharacterListing listing;
 };
