@@ -91,13 +91,25 @@ wait_for_rectangle() {
   fail "$what kept moving or resizing for 10 s"
 }
 
-# Saves rectangle $1 of the screen as PNG $2, stripped and optimised.
+# Saves rectangle $1 of the screen as PNG $2, stripped and optimised. The text box's caret
+# blinks: of the looks over more than one blink period, the darkest (caret shown) is kept, so
+# that the same window gives the same picture every time.
 save_shot() {
-  local rectangle=$1 file=$2 scratch
-  scratch="$(dirname "$file")/.$(basename "$file").new.png"
-  import -window root -crop "$rectangle" +repage -strip "$scratch"
-  optipng -quiet -o5 "$scratch"
-  mv -f "$scratch" "$file"
+  local rectangle=$1 file=$2 scratch look mean best="" best_mean=2
+  scratch="$LOGS/$(basename "$file" .png)"   # looks outside docs/, should the run be stopped
+  for look in $(seq 12); do
+    import -window root -crop "$rectangle" +repage -strip "$scratch.$look.png"
+    mean=$(convert "$scratch.$look.png" -format '%[fx:mean]' info:)
+    if awk -v a="$mean" -v b="$best_mean" 'BEGIN { exit !(a < b) }'; then
+      [ -z "$best" ] || rm -f "$scratch.$best.png"
+      best=$look best_mean=$mean
+    else
+      rm -f "$scratch.$look.png"
+    fi
+    sleep 0.1
+  done
+  optipng -quiet -o5 "$scratch.$best.png"
+  mv -f "$scratch.$best.png" "$file"
   echo "wrote $file ($(identify -format '%wx%h' "$file"), $(stat -c %s "$file") bytes)"
 }
 
@@ -165,6 +177,8 @@ shoot_linux() {
     >"$work/config/openbox/rc.xml"
   chmod 700 "$work/runtime"
   export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+  # No session bus: Qt would otherwise have dbus-launch start one for the display.
+  export DBUS_SESSION_BUS_ADDRESS=disabled:
 
   display_file="$work/display"
   exec 5>"$display_file"
