@@ -8,3 +8,6 @@ VIRTUAL_DISPLAY_PACKAGES=(xvfb xauth)
 # cross-build, and Wine (32-bit) with its fonts to run the program and its tests.
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-i686-win32 googletest)
 WINE_PACKAGES=(wine wine32:i386 fonts-wine fonts-wqy-microhei)
+# The README's screenshots (scripts/screenshots.sh): capture and input tools, a light window
+# manager for the Linux window frames, a PNG optimiser and a font with CJK characters.
+SCREENSHOT_PACKAGES=(imagemagick xdotool xclip x11-utils openbox optipng fonts-wqy-microhei)
