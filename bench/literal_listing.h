@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "listing/character_line.h"
 #include "listing/code_page.h"
@@ -15,10 +16,15 @@ namespace glyphery::bench {
 // The largest text the literal algorithm lists: its counter is a signed 16-bit number.
 inline constexpr std::size_t kLiteralLimit = std::numeric_limits<std::int16_t>::max() - 1;
 
-// A unit as the text hands it out: a char16_t, or a toolkit's character type that converts.
-inline char16_t UnitOf(char16_t unit) { return unit; }
+// A unit as the text hands it out: a 16-bit character type, or a toolkit's character class.
 template <class Char>
-char16_t UnitOf(const Char& unit) { return static_cast<char16_t>(unit.unicode()); }
+char16_t UnitOf(const Char& unit) {
+    if constexpr (std::is_integral_v<Char>) {
+        return static_cast<char16_t>(unit);
+    } else {
+        return static_cast<char16_t>(unit.unicode());
+    }
+}
 
 // `fetch()` returns the text box's whole text as something indexable by unit (a copy each
 // time); `clear()` empties the list and `append(line)` adds one line at its end.
