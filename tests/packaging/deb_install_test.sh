@@ -25,6 +25,8 @@ else
   echo "Skipped: installing a package needs root or password-less sudo."
   exit "$skip"
 fi
+# apt-get waits up to a minute for another apt-get or dpkg to finish; every other step is bounded.
+apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=60)
 # A glyphery package installed (or half installed, or its configuration) before the test is
 # someone's: leave it alone.
 status=$(dpkg-query -W -f='${Status}' glyphery 2>/dev/null || true)
@@ -38,19 +40,21 @@ installed_by_us=0
 app_pid="" xvfb_pid=""
 cleanup() {
   local status=$?
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  set +e  # every step of the clean-up runs, whatever the one before it returned
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
   if [ "$installed_by_us" -eq 1 ] && dpkg-query -W glyphery >/dev/null 2>&1; then
     echo "Removing the glyphery package left by the failed test"
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get purge -y -qq glyphery >/dev/null || true
+    "${apt_get[@]}" purge glyphery >/dev/null
   fi
   exit "$status"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
 # The package, from the install rules of this build (cpack builds what is out of date first).
 start=$SECONDS
-"$cpack" -G DEB --config "$cpack_config" -B "$work" >"$work/cpack.log" 2>&1 ||
+timeout 180 "$cpack" -G DEB --config "$cpack_config" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack could not build the package"; }
 architecture=$(dpkg --print-architecture)
 deb="$work/glyphery_${version}-1_${architecture}.deb"
@@ -73,14 +77,14 @@ done
 # lintian: no error and no warning (the overrides in the package say why each is overridden).
 start=$SECONDS
 lintian_status=0
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+timeout 120 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
 grep -v "^running with root privileges" "$work/lintian.log" || true
 [ "$lintian_status" -eq 0 ] || fail "lintian found errors or warnings (exit $lintian_status)"
 echo "lintian passed in $((SECONDS - start)) s"
 
 start=$SECONDS
 installed_by_us=1
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "$deb" >"$work/install.log" 2>&1 ||
+"${apt_get[@]}" install "$deb" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "apt-get could not install the package"; }
 echo "Installed in $((SECONDS - start)) s"
 dpkg-query -L glyphery >"$work/files.txt"
@@ -134,7 +138,7 @@ app_pid=""
 echo "File, Exit ended the program"
 
 start=$SECONDS
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get purge -y -qq glyphery >"$work/remove.log" 2>&1 ||
+"${apt_get[@]}" purge glyphery >"$work/remove.log" 2>&1 ||
   { cat "$work/remove.log"; fail "apt-get could not remove the package"; }
 installed_by_us=0
 echo "Removed in $((SECONDS - start)) s"
