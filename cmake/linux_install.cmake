@@ -53,10 +53,8 @@ add_custom_command(OUTPUT ${GLYPHERY_LINUX_FILES}/glyphery.1.gz
   COMMENT "Compressing the manual page" VERBATIM)
 add_custom_target(glyphery_manual_page ALL DEPENDS ${GLYPHERY_LINUX_FILES}/glyphery.1.gz)
 
-# Directories the installation makes are 0755 whatever the umask of the one who installs.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-
+# Files get their modes from these rules (0755 the program, 0644 the rest); the directories that
+# `cmake --install` creates follow the installer's umask, and the package sets them 0755 itself.
 install(TARGETS glyphery RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cpack, `cmake --install --strip`) also drops the compiler's notes, as
 # Debian's own packages do.

@@ -58,6 +58,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/linux_package_staging.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list every character of a text with its ANSI code")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Glyphery is a small desktop debugging aid. Type or paste text into the box

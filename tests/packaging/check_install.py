@@ -116,8 +116,9 @@ def main(argv):
     with tempfile.TemporaryDirectory(prefix="glyphery-install-") as destdir:
         os.chmod(destdir, 0o755)
         environment = dict(os.environ, DESTDIR=destdir)
+        # The directories cmake --install creates follow the umask: install with the usual one.
         result = subprocess.run([cmake, "--install", build_dir, "--prefix", "/usr"],
-                                env=environment, capture_output=True, text=True)
+                                env=environment, capture_output=True, text=True, umask=0o022)
         if result.returncode != 0:
             print(f"cmake --install failed:\n{result.stdout}{result.stderr}", file=sys.stderr)
             return 1
