@@ -180,6 +180,9 @@ def main(argv):
             path = os.path.join(usr, metainfo)
             run_validator(["appstreamcli", "validate", "--no-net", "--strict", path], checks,
                           "appstreamcli validate")
+            # The whole tree: the launchable's desktop entry and the icons as AppStream finds them.
+            run_validator(["appstreamcli", "validate-tree", "--no-net", "--strict", destdir], checks,
+                          "appstreamcli validate-tree")
             root = ET.parse(path).getroot()
             checks.expect(root.findtext("id") == app_id, f"{metainfo}: id is {root.findtext('id')!r}")
             launchable = root.find("launchable[@type='desktop-id']")

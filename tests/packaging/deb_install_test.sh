@@ -104,7 +104,8 @@ Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >"$work/
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 start=$SECONDS
 env -i DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" PATH=/usr/bin:/bin \
   LANG=C.UTF-8 /usr/bin/glyphery >"$work/glyphery.log" 2>&1 &
@@ -116,8 +117,9 @@ echo "The window of /usr/bin/glyphery appeared after $((SECONDS - start)) s"
 # The window class is the one the desktop entry names in StartupWMClass.
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "\(.*\)", "\(.*\)"$/\2/p')
 startup_class=$(sed -n 's/^StartupWMClass=//p' "/usr/share/applications/$app_id.desktop")
-[ -n "$wm_class" ] && [ "$wm_class" = "$startup_class" ] ||
+if [ -z "$wm_class" ] || [ "$wm_class" != "$startup_class" ]; then
   fail "the window's class '$wm_class' is not the desktop entry's StartupWMClass '$startup_class'"
+fi
 
 # File, Exit through the keyboard: Alt+F opens the menu (a second visible window), X ends it.
 xdotool windowfocus --sync "$window"
