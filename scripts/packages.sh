@@ -1,7 +1,7 @@
 # The Debian packages each job needs; sourced by the run and test scripts.
 # shellcheck shell=bash
 BUILD_PACKAGES=(g++ cmake ninja-build python3 pkg-config qt6-base-dev libgl-dev fonts-dejavu-core fonts-freefont-ttf)
-TEST_PACKAGES=(libgtest-dev libgmock-dev strace)
+TEST_PACKAGES=(libgtest-dev libgmock-dev strace desktop-file-utils appstream)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xauth)
 # The Windows build: the MinGW-w64 cross compiler (win32 threads), GoogleTest's sources to
@@ -11,3 +11,7 @@ WINE_PACKAGES=(wine wine32:i386 fonts-wine fonts-wqy-microhei)
 # The README's screenshots (scripts/screenshots.sh): capture and input tools, a light window
 # manager for the Linux window frames, a PNG optimiser and a font with CJK characters.
 SCREENSHOT_PACKAGES=(imagemagick xdotool xclip x11-utils openbox optipng fonts-wqy-microhei)
+# The Debian package: cpack's DEB generator (dpkg-shlibdeps from dpkg-dev, file) and lintian; its
+# test also starts the installed program on a virtual display and drives it with xdotool.
+LINUX_PACKAGE_PACKAGES=(dpkg-dev file lintian)
+LINUX_PACKAGE_TEST_PACKAGES=("${LINUX_PACKAGE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" xdotool x11-utils)

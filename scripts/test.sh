@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINUX_PACKAGE_TEST_PACKAGES[@]}"
 cmake --preset default -DGLYPHERY_BUILD_TESTS=ON
 cmake --build --preset default
 ctest --preset default --parallel "$(nproc)"
