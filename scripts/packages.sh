@@ -8,3 +8,5 @@ VIRTUAL_DISPLAY_PACKAGES=(xvfb xauth)
 # cross-build, and Wine (32-bit) with its fonts to run the program and its tests.
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-i686-win32 googletest)
 WINE_PACKAGES=(wine wine32:i386 fonts-wine fonts-wqy-microhei)
+# The Windows packages: NSIS's makensis builds the installer (the ZIP is CPack's own).
+WINDOWS_PACKAGING_PACKAGES=(nsis)
