@@ -46,6 +46,13 @@ key_exists() { run_wine reg query "$key" >/dev/null 2>&1; }
 nothing_installed() {
   [ ! -e "$unix_install_dir" ] && [ ! -e "$unix_start_menu_folder" ] && ! key_exists
 }
+wait_until_nothing_installed() {  # <seconds>
+  local deadline=$((SECONDS + $1))
+  until nothing_installed; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
 if ! nothing_installed; then
   echo "error: Glyphery is already installed in $WINEPREFIX (an earlier run?): start a fresh session" >&2
   exit 1
@@ -55,7 +62,7 @@ fi
 cleanup() {
   if [ -f "$unix_install_dir/Uninstall.exe" ]; then
     timeout 60 wine "$unix_install_dir/Uninstall.exe" /S >/dev/null 2>&1 || true
-    for _ in $(seq 100); do nothing_installed && break; sleep 0.2; done
+    wait_until_nothing_installed 30 || true
   fi
 }
 trap cleanup EXIT
@@ -136,6 +143,9 @@ expect_value UninstallString REG_SZ "\"$install_dir\\Uninstall.exe\""
 expect_value QuietUninstallString REG_SZ "\"$install_dir\\Uninstall.exe\" /S"
 expect_value NoModify REG_DWORD 0x1
 expect_value NoRepair REG_DWORD 0x1
+# What Add/Remove Programs itself lists ("key|||name" lines from Wine's uninstaller).
+run_wine uninstaller --list 2>/dev/null | grep -qx 'Glyphery|||Glyphery' &&
+  pass "Add/Remove Programs lists Glyphery" || fail "Add/Remove Programs does not list Glyphery"
 # EstimatedSize is in KiB: what the folder holds, give or take the rounding.
 bytes=$(cat "$unix_install_dir"/* 2>/dev/null | wc -c)
 size_kib=$(( ${value_data[EstimatedSize]:-0} ))
@@ -146,12 +156,23 @@ else
   fail "EstimatedSize is ${value_type[EstimatedSize]:-missing} '${value_data[EstimatedSize]:-}' for $bytes bytes"
 fi
 
-# The program, started the way the Start menu starts it; Form1 appears and closes again.
-if run_wine "$probe" start-shortcut "$common_programs\\Glyphery\\Glyphery.lnk" "$install_dir\\Glyphery.exe"; then
-  pass "the shortcut starts the installed Glyphery.exe, whose Form1 appears and closes"
-else
+# The program, started the way the Start menu starts it; Form1 appears and closes again. While
+# it is open the uninstaller, run in place (_?=) so that its exit code is its own, must refuse
+# and remove nothing.
+in_place_uninstall="\"$install_dir\\Uninstall.exe\" /S _?=$install_dir"
+probe_output=$(run_wine "$probe" start-shortcut "$common_programs\\Glyphery\\Glyphery.lnk" \
+                 "$install_dir\\Glyphery.exe" "$in_place_uninstall") && started_ok=1 || started_ok=0
+echo "$probe_output" | sed 's/^/  /'
+[ "$started_ok" = 1 ] && pass "the shortcut starts the installed Glyphery.exe, whose Form1 appears and closes" ||
   fail "starting Glyphery from its shortcut failed"
-fi
+grep -qx "while open: exit code=5" <<<"$probe_output" &&
+  pass "the uninstaller refuses with ERROR_ACCESS_DENIED (5) while Glyphery runs" ||
+  fail "the uninstaller did not refuse while Glyphery ran"
+for name in Glyphery.exe README.txt LICENSE.txt Uninstall.exe; do
+  [ -f "$unix_install_dir/$name" ] || fail "the refused uninstall removed $name"
+done
+[ -f "$unix_shortcut" ] && key_exists && pass "the refused uninstall left the shortcut and the key" ||
+  fail "the refused uninstall removed the shortcut or the key"
 
 # Silent uninstall as Add/Remove Programs runs it. The uninstaller copies itself to %TEMP%
 # and starts that copy, so it returns before the work is done: wait until all is gone.
@@ -159,8 +180,9 @@ quiet=${value_data[QuietUninstallString]:-}
 if [[ "$quiet" =~ ^\"(.+)\"\ /S$ ]]; then
   uninstall_started=$SECONDS
   run_wine "${BASH_REMATCH[1]}" /S || fail "the uninstaller ended with $?"
-  for _ in $(seq 300); do nothing_installed && break; sleep 0.2; done
-  echo "uninstalled in $((SECONDS - uninstall_started)) s"
+  wait_until_nothing_installed 30 &&
+    echo "uninstalled in $((SECONDS - uninstall_started)) s" ||
+    echo "still not all removed after 30 s"
 else
   fail "cannot run the QuietUninstallString '$quiet'"
 fi

@@ -4,7 +4,9 @@
 //   package_probe folders
 //   package_probe version <file.exe>
 //   package_probe icon <file.exe> <file.ico>
-//   package_probe start-shortcut <shortcut.lnk> <expected target path>
+//   package_probe start-shortcut <shortcut.lnk> <expected target path> [<command line>]
+// The command line, when given, is run exactly as written while Form1 is open (an uninstaller
+// with its "_?=" argument, which must not be quoted) and its exit code printed.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -202,7 +204,28 @@ BOOL CALLBACK FindForm1(HWND window, LPARAM found) {
 }
 
 // Follows the shortcut as the shell does: its target, started in its working folder.
-int StartShortcut(const std::wstring& shortcut, const std::wstring& expectedTarget) {
+// Runs a command line as written and waits for it: its exit code, or -1 if it could not run.
+long long RunCommandLine(std::wstring commandLine, DWORD timeoutMs) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process)) {
+        return -1;
+    }
+    ::CloseHandle(process.hThread);
+    DWORD exitCode = STILL_ACTIVE;
+    if (::WaitForSingleObject(process.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+        ::TerminateProcess(process.hProcess, 1);
+        ::CloseHandle(process.hProcess);
+        return -1;
+    }
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    ::CloseHandle(process.hProcess);
+    return exitCode;
+}
+
+int StartShortcut(const std::wstring& shortcut, const std::wstring& expectedTarget, const wchar_t* whileOpen) {
     if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         return Fail(L"COM did not start");
     }
@@ -265,6 +288,10 @@ int StartShortcut(const std::wstring& shortcut, const std::wstring& expectedTarg
     wchar_t caption[256] = {};
     ::GetWindowTextW(search.window, caption, 256);
     Print(L"window class=GlypheryForm1 caption=" + std::wstring(caption));
+    if (whileOpen) {
+        Print(L"while open: " + std::wstring(whileOpen));
+        Print(L"while open: exit code=" + std::to_wstring(RunCommandLine(whileOpen, 60000)));
+    }
 
     ::PostMessageW(search.window, WM_CLOSE, 0, 0);
     DWORD exitCode = STILL_ACTIVE;
@@ -297,10 +324,10 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"icon" && argc == 4) {
         return Icon(argv[2], argv[3]);
     }
-    if (mode == L"start-shortcut" && argc == 4) {
-        return StartShortcut(argv[2], argv[3]);
+    if (mode == L"start-shortcut" && (argc == 4 || argc == 5)) {
+        return StartShortcut(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     }
     Print(L"usage: package_probe folders | version <file.exe> | icon <file.exe> <file.ico> |"
-          L" start-shortcut <shortcut.lnk> <expected target>");
+          L" start-shortcut <shortcut.lnk> <expected target> [<command line>]");
     return 2;
 }
