@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs Glyphery's installer silently in the Wine session's prefix, checks what it put where,
-# starts the program from its Start menu shortcut, then uninstalls silently and checks that
-# nothing of it is left. Needs the session of scripts/wine-session.sh (WINEPREFIX, DISPLAY).
+# starts the program from its Start menu shortcut (the uninstaller must refuse while it runs),
+# then uninstalls silently and checks that nothing of it is left. Needs the session of
+# scripts/wine-session.sh (WINEPREFIX, DISPLAY).
 # usage: install_uninstall_test.sh <setup.exe> <package files folder> <package_probe.exe> <glyphery.ico> <version>
 set -euo pipefail
 
@@ -39,6 +40,10 @@ unix_path() { winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 unix_install_dir=$(unix_path "$install_dir")
 unix_start_menu_folder=$(unix_path "$common_programs\\Glyphery")
 unix_shortcut="$unix_start_menu_folder/Glyphery.lnk"
+unix_user_folder=$(unix_path "$user_programs\\Glyphery")
+if [ -z "$unix_install_dir" ] || [ -z "$unix_start_menu_folder" ] || [ -z "$unix_user_folder" ]; then
+  echo "error: winepath cannot turn the Windows folders into Linux paths" >&2; exit 1
+fi
 echo "install folder: $install_dir ($unix_install_dir)"
 echo "shortcut: $common_programs\\Glyphery\\Glyphery.lnk"
 
@@ -115,7 +120,7 @@ listing=$(cd "$unix_install_dir" 2>/dev/null && ls -A | sort | tr '\n' ' ')
 # The shortcut: in the all-users Start menu, not the installing user's.
 [ -f "$unix_shortcut" ] && pass "the all-users Start menu has Glyphery\\Glyphery.lnk" ||
   fail "no shortcut at $unix_shortcut"
-[ ! -e "$(unix_path "$user_programs\\Glyphery")" ] && pass "the user's own Start menu has no Glyphery folder" ||
+[ ! -e "$unix_user_folder" ] && pass "the user's own Start menu has no Glyphery folder" ||
   fail "a Glyphery folder was made in the user's own Start menu"
 
 # Add/Remove Programs: "    Name    REG_TYPE    data" lines from reg query.
