@@ -15,3 +15,5 @@ SCREENSHOT_PACKAGES=(imagemagick xdotool xclip x11-utils openbox optipng fonts-w
 # test also starts the installed program on a virtual display and drives it with xdotool.
 LINUX_PACKAGE_PACKAGES=(dpkg-dev file lintian)
 LINUX_PACKAGE_TEST_PACKAGES=("${LINUX_PACKAGE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" xdotool x11-utils)
+# The Windows packages: NSIS's makensis builds the installer (the ZIP is CPack's own).
+WINDOWS_PACKAGING_PACKAGES=(nsis)

@@ -7,7 +7,7 @@ source scripts/packages.sh
 source scripts/wine-session.sh
 
 scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" \
-  "${WINE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}"
+  "${WINE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" "${WINDOWS_PACKAGING_PACKAGES[@]}"
 cmake --preset windows -DGLYPHERY_BUILD_TESTS=ON
 cmake --build --preset windows
 

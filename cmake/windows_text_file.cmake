@@ -1,0 +1,17 @@
+# Writes a text file the way Windows editors expect it: CRLF line ends, and a UTF-8 byte order
+# mark when it holds any non-ASCII character. Run with -DINPUT=<file> -DOUTPUT=<file>.
+cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED INPUT OR NOT DEFINED OUTPUT)
+  message(FATAL_ERROR "usage: cmake -DINPUT=<text file> -DOUTPUT=<file to write> -P windows_text_file.cmake")
+endif()
+if(NOT EXISTS "${INPUT}")
+  message(FATAL_ERROR "no such file: ${INPUT}")
+endif()
+file(READ "${INPUT}" text)
+string(REPLACE "\r\n" "\n" text "${text}")
+string(REPLACE "\n" "\r\n" text "${text}")
+if(text MATCHES "[^\t\r\n -~]")
+  string(ASCII 239 187 191 byte_order_mark)
+  string(PREPEND text "${byte_order_mark}")
+endif()
+file(WRITE "${OUTPUT}" "${text}")
