@@ -36,7 +36,9 @@ private:
 class ListingList final : public CharacterList {
 public:
     explicit ListingList(const CodePage& page) : listing(page) {}
-    void ShowCharacters(std::u16string_view text) override { listing.Reset(text); }
+    void ShowCharacters(std::u16string_view text, std::size_t unchanged) override {
+        listing.Reset(text, unchanged);
+    }
     CharacterListing listing;
 };
 

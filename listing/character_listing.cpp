@@ -20,15 +20,16 @@ std::size_t CommonPrefixLength(std::u16string_view a, std::u16string_view b) noe
     return start;
 }
 
-std::size_t CharacterListing::Reset(std::u16string_view text) {
+std::size_t CharacterListing::Reset(std::u16string_view text, std::size_t unchanged) {
     const std::u16string_view kept(text_);
     if (text.data() >= kept.data() && text.data() < kept.data() + kept.size()) {
         text_ = std::u16string(text);  // a view into the listing itself: copy it out first
         return 0;
     }
-    const std::size_t unchanged = CommonPrefixLength(text_, text);
-    text_.replace(unchanged, std::u16string::npos, text.substr(unchanged));
-    return unchanged;
+    const std::size_t known = std::min({unchanged, kept.size(), text.size()});
+    const std::size_t same = known + CommonPrefixLength(kept.substr(known), text.substr(known));
+    text_.replace(same, std::u16string::npos, text.substr(same));
+    return same;
 }
 
 std::u16string CharacterListing::LineAt(std::size_t row) const {

@@ -4,7 +4,7 @@
 namespace glyphery {
 
 void FillCharacterList(const TextSource& Text1, CharacterList& List1) {
-    List1.ShowCharacters(Text1.Text());
+    List1.ShowCharacters(Text1.Text(), Text1.UnchangedPrefix());
 }
 
 }  // namespace glyphery

@@ -1,6 +1,7 @@
 // The whole listing operation: empty the list and list every unit of the text box's text.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace glyphery {
@@ -11,6 +12,9 @@ class TextSource {
 public:
     virtual ~TextSource() = default;
     virtual std::u16string_view Text() const = 0;
+    // How many units at the start of Text() are, for certain, the same as when the list was
+    // last filled from this text box; 0 when the text box cannot tell.
+    virtual std::size_t UnchangedPrefix() const { return 0; }
 };
 
 // The list as the listing fills it. The list is virtual: it is handed the text and shows
@@ -19,7 +23,9 @@ public:
 class CharacterList {
 public:
     virtual ~CharacterList() = default;
-    virtual void ShowCharacters(std::u16string_view text) = 0;
+    // `unchanged`: the caller vouches that the first `unchanged` units of `text` are those of
+    // the text the list showed before (0 when it cannot tell).
+    virtual void ShowCharacters(std::u16string_view text, std::size_t unchanged) = 0;
 };
 
 // Runs for every change of the text box. Leaves the text box untouched.

@@ -298,6 +298,7 @@ RawText::DocumentEdit RawText::Apply(std::size_t start, std::size_t end,
     document_length_ = document_length_ - doc_removed + form.chars.size();
     ShiftJoins(first, last, replacement.size());
     raw_.replace(first, last - first, replacement);
+    unchanged_ = std::min(unchanged_, first);
     return edit;
 }
 
@@ -334,6 +335,7 @@ bool RawText::Mirror(std::size_t position, std::size_t removed,
     Step step{raw_start, raw_.substr(raw_start, raw_end - raw_start), replacement};
     ShiftJoins(raw_start, raw_end, replacement.size());
     raw_.replace(raw_start, raw_end - raw_start, replacement);
+    unchanged_ = std::min(unchanged_, raw_start);
     NoteJoin(raw_start);
     if (!replacement.empty()) NoteJoin(raw_start + replacement.size());
     Record(std::move(step));

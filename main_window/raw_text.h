@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -129,6 +130,11 @@ public:
     // document show it (its `removed` is the old document length as the map had it).
     DocumentEdit Rebuild();
 
+    // The number of units at the start of the text that no change has touched since the last
+    // MarkListed (none before the first): what a list filled from the text can keep.
+    std::size_t UnchangedPrefix() const noexcept { return std::min(unchanged_, raw_.size()); }
+    void MarkListed() noexcept { unchanged_ = raw_.size(); }
+
     // Changes made between BeginGroup and the matching EndGroup form one undo step. EndGroup
     // returns true, at the outermost level, if the group changed the raw text; with
     // `merge_with_previous` the change joins the previous step (for consecutive typing).
@@ -149,6 +155,7 @@ private:
     void NoteJoin(std::size_t raw_position);
 
     std::u16string raw_;
+    std::size_t unchanged_ = 0;  // see UnchangedPrefix
     CrLfIndex crlf_;
     std::size_t document_length_ = 0;
     std::vector<std::size_t> joins_;  // raw positions of a CR whose LF shows as its own break

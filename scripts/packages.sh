@@ -17,3 +17,6 @@ LINUX_PACKAGE_PACKAGES=(dpkg-dev file lintian)
 LINUX_PACKAGE_TEST_PACKAGES=("${LINUX_PACKAGE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" xdotool x11-utils)
 # The Windows packages: NSIS's makensis builds the installer (the ZIP is CPack's own).
 WINDOWS_PACKAGING_PACKAGES=(nsis)
+# The benchmarks (scripts/bench.sh): Google Benchmark; the Windows figures also need the
+# Windows build's and Wine's packages.
+BENCH_PACKAGES=(libbenchmark-dev)

@@ -11,9 +11,9 @@ namespace glyphery::qt {
 CharacterListModel::CharacterListModel(const CodePage& page, QObject* parent)
     : QAbstractListModel(parent), listing_(page) {}
 
-void CharacterListModel::ShowCharacters(std::u16string_view text) {
+void CharacterListModel::ShowCharacters(std::u16string_view text, std::size_t known) {
     beginResetModel();
-    const std::size_t unchanged = listing_.Reset(text);
+    const std::size_t unchanged = listing_.Reset(text, known);
     endResetModel();
     constexpr auto kMaxRow = static_cast<std::size_t>(std::numeric_limits<int>::max());
     emit rowsChangeFrom(static_cast<int>(std::min(unchanged, kMaxRow)));

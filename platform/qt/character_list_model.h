@@ -20,7 +20,7 @@ public:
     CharacterListModel(const CodePage& page, QObject* parent);
 
     // Empties the list and lists every unit of `text` (one model reset).
-    void ShowCharacters(std::u16string_view text) override;
+    void ShowCharacters(std::u16string_view text, std::size_t unchanged = 0) override;
 
     const CharacterListing& Listing() const { return listing_; }
 

@@ -22,6 +22,7 @@ public:
     Form1Window(const CodePage& page, std::function<void(QWidget* owner)> openAboutBox);
 
     std::u16string_view Text() const override;
+    std::size_t UnchangedPrefix() const override;
     void OpenAboutBox() override;
     void UnloadAndEnd() override;
 

@@ -26,6 +26,9 @@ public:
     QString rawText() const;
     // The same units without a copy.
     const std::u16string& rawUnits() const { return raw_.text(); }
+    // The units no edit has touched since markListed (none before the first call).
+    std::size_t unchangedPrefix() const { return raw_.UnchangedPrefix(); }
+    void markListed() { raw_.MarkListed(); }
     // Replaces the whole text; one change, which Undo takes back.
     void setRawText(const QString& text);
 

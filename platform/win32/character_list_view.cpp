@@ -50,8 +50,8 @@ void CharacterListView::FitColumn() {
     ListView_SetColumnWidth(hwnd_, 0, width);
 }
 
-void CharacterListView::ShowCharacters(std::u16string_view text) {
-    listing_.Reset(text);
+void CharacterListView::ShowCharacters(std::u16string_view text, std::size_t unchanged) {
+    listing_.Reset(text, unchanged);
     if (hwnd_ == nullptr) {
         return;
     }

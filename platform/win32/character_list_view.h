@@ -26,7 +26,7 @@ public:
     const CharacterListing& listing() const { return listing_; }
 
     // Empties the list and lists every unit of `text`: one count, no per-row work.
-    void ShowCharacters(std::u16string_view text) override;
+    void ShowCharacters(std::u16string_view text, std::size_t unchanged) override;
 
     // The parent hands on every WM_NOTIFY from the control; true with `result` set when handled.
     bool HandleNotify(const NMHDR& header, LRESULT& result);

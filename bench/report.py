@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+# Turns one benchmark run's JSON files into the Markdown tables of the README's Performance
+# section: every figure beside its baseline from the same run, the ratios, and the targets.
+"""Usage: report.py RESULTS_DIR  (reads core.json, qt.json, memory-*.json, win32-*.json)"""
+
+import json
+import os
+import re
+import sys
+
+UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}  # to milliseconds
+
+
+def load_benchmarks(path):
+    """name without /manual_time -> milliseconds (the median when repetitions were run)."""
+    if not os.path.exists(path):
+        return {}
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    figures, medians = {}, {}
+    for b in data.get("benchmarks", []):
+        if b.get("error_occurred"):
+            raise SystemExit("error: %s failed: %s" % (b["name"], b.get("error_message")))
+        name = re.sub(r"/manual_time$", "", b.get("run_name", b["name"]))
+        name = re.sub(r"/iterations:\d+", "", name)
+        ms = b["real_time"] * UNIT[b.get("time_unit", "ns")]
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[name] = ms
+        else:
+            figures.setdefault(name, []).append(ms)
+    result = {name: sorted(v)[len(v) // 2] for name, v in figures.items()}
+    result.update(medians)
+    return result
+
+
+def ms(value):
+    if value is None:
+        return "–"
+    if value >= 100:
+        return "%.0f ms" % value
+    if value >= 1:
+        return "%.2f ms" % value
+    if value >= 0.001:
+        return "%.1f µs" % (value * 1e3)
+    return "%.0f ns" % (value * 1e6)
+
+
+def ratio(a, b):
+    if a is None or b is None or b == 0:
+        return "–"
+    r = a / b
+    return "%.0f×" % r if r >= 100 else ("%.1f×" % r if r >= 1 else "%.2f×" % r)
+
+
+SIZES = [1000, 32766, 100000, 1000000]
+PAGES = [1252, 932]
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit(__doc__)
+    d = sys.argv[1]
+    core = load_benchmarks(os.path.join(d, "core.json"))
+    qt = load_benchmarks(os.path.join(d, "qt.json"))
+    win = {}
+    for page in PAGES:
+        win.update(load_benchmarks(os.path.join(d, "win32-%d.json" % page)))
+    out = []
+    targets = []
+
+    out.append("**Core** (the listing alone; `memcpy` of the text is the floor, the literal "
+               "algorithm fetches the whole text once per position)\n")
+    out.append("| n | cp | memcpy | rebuild | rebuild / memcpy | every line once | literal | literal / rebuild |")
+    out.append("|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for page in PAGES:
+        for n in SIZES:
+            m = core.get("BM_Memcpy/n:%d" % n)
+            r = core.get("BM_Rebuild/n:%d/cp:%d" % (n, page))
+            a = core.get("BM_AllLines/n:%d/cp:%d" % (n, page))
+            lit = core.get("BM_LiteralRebuild/n:%d/cp:%d" % (n, page))
+            out.append("| %s | %d | %s | %s | %s | %s | %s | %s |" % (
+                f"{n:,}", page, ms(m), ms(r), ratio(r, m), ms(a), ms(lit), ratio(lit, r)))
+        r1m = core.get("BM_Rebuild/n:1000000/cp:%d" % page)
+        targets.append(("rebuild at 1,000,000 units ≤ 3 × memcpy (cp %d)" % page,
+                        ratio(r1m, core.get("BM_Memcpy/n:1000000")),
+                        r1m is not None and r1m <= 3 * core["BM_Memcpy/n:1000000"]))
+        r100k = core.get("BM_Rebuild/n:100000/cp:%d" % page)
+        targets.append(("rebuild grows ≤ 12 × from 100,000 to 1,000,000 units (cp %d)" % page,
+                        ratio(r1m, r100k), r1m is not None and r100k and r1m <= 12 * r100k))
+
+    out.append("\n**Qt, offscreen** (a paste into Text1 until the list shows its first rows "
+               "painted; the list's share is its model reset, layout and paint, the text box's "
+               "share the same paste into a lone text box; baseline: the literal algorithm on a "
+               "QListWidget)\n")
+    out.append("| n | cp | paste to painted | list's share | text box's share | list / text box | literal QListWidget | literal / ours |")
+    out.append("|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for page in PAGES:
+        for n in SIZES:
+            p = qt.get("BM_QtPaste/n:%d/cp:%d" % (n, page))
+            l = qt.get("BM_QtPasteListShare/n:%d/cp:%d" % (n, page))
+            t = qt.get("BM_QtPasteTextBoxShare/n:%d" % n)
+            lit = qt.get("BM_QtLiteralPaste/n:%d/cp:%d" % (n, page))
+            out.append("| %s | %d | %s | %s | %s | %s | %s | %s |" % (
+                f"{n:,}", page, ms(p), ms(l), ms(t), ratio(l, t), ms(lit), ratio(lit, p)))
+            if n >= 32766 and l is not None and t:
+                targets.append(("list's share ≤ 1/10 of the text box's at %s units (cp %d)" % (f"{n:,}", page),
+                                ratio(l, t), l <= t / 10))
+        p = qt.get("BM_QtPaste/n:32766/cp:%d" % page)
+        lit = qt.get("BM_QtLiteralPaste/n:32766/cp:%d" % page)
+        targets.append(("Qt paste to painted at 32,766 units ≥ 100 × faster than literal (cp %d)" % page,
+                        ratio(lit, p), p is not None and lit is not None and lit >= 100 * p))
+
+    out.append("\n**Typing** (one character typed into a 1,000,000-unit text, until painted; cp 1252)\n")
+    out.append("| where | Form1 (text box and list) | raw-text box alone | bare QPlainTextEdit | Form1 / bare |")
+    out.append("|---|---:|---:|---:|---:|")
+    for arg, where in ((0, "at the end"), (1, "in the middle")):
+        f = qt.get("BM_QtKeystroke/middle:%d" % arg)
+        r = qt.get("BM_RawTextKeystroke/middle:%d" % arg)
+        b = qt.get("BM_BareKeystroke/middle:%d" % arg)
+        out.append("| %s | %s | %s | %s | %s |" % (where, ms(f), ms(r), ms(b), ratio(f, b)))
+        targets.append(("keystroke %s ≤ 2 × bare QPlainTextEdit" % where, ratio(f, b),
+                        f is not None and b and f <= 2 * b))
+
+    if win:
+        out.append("\n**Windows, under Wine** (a paste into Text1 until Form1 has painted; baseline: "
+                   "the literal algorithm on a list box filled with LB_ADDSTRING)\n")
+        out.append("| n | cp | paste to painted | literal list box | literal / ours |")
+        out.append("|---:|---:|---:|---:|---:|")
+        for page in PAGES:
+            for n in SIZES:
+                p = win.get("BM_Win32Paste/n:%d/cp:%d" % (n, page))
+                lit = win.get("BM_Win32LiteralPaste/n:%d/cp:%d" % (n, page))
+                if p is None and lit is None:
+                    continue
+                out.append("| %s | %d | %s | %s | %s |" % (f"{n:,}", page, ms(p), ms(lit), ratio(lit, p)))
+            p = win.get("BM_Win32Paste/n:32766/cp:%d" % page)
+            lit = win.get("BM_Win32LiteralPaste/n:32766/cp:%d" % page)
+            if p is not None:
+                targets.append(("Win32 paste to painted at 32,766 units ≥ 100 × faster than literal (cp %d)" % page,
+                                ratio(lit, p), lit is not None and lit >= 100 * p))
+
+    mem = {}
+    for mode in ("list", "empty"):
+        path = os.path.join(d, "memory-%s.json" % mode)
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                mem[mode] = json.load(f)
+    if len(mem) == 2:
+        units = mem["list"]["units"]
+        added = (mem["list"]["peak_rss_kib"] - mem["empty"]["peak_rss_kib"]) * 1024
+        out.append("\n**Memory** (peak resident memory of Form1 after a paste of %s units)\n" % f"{units:,}")
+        out.append("| list filled | list left empty | the list adds | per code unit |")
+        out.append("|---:|---:|---:|---:|")
+        out.append("| %s KiB | %s KiB | %s KiB | %.2f bytes |" % (
+            f"{mem['list']['peak_rss_kib']:,}", f"{mem['empty']['peak_rss_kib']:,}",
+            f"{added // 1024:,}", added / units))
+        targets.append(("the list adds ≤ 4 bytes per code unit to peak memory", "%.2f bytes" % (added / units),
+                        added / units <= 4))
+
+    out.append("\n**Targets**\n")
+    out.append("| target | measured | met |")
+    out.append("|---|---:|:---:|")
+    for name, value, met in targets:
+        out.append("| %s | %s | %s |" % (name, value, "yes" if met else "**no**"))
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()

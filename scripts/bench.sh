@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them all: the listing alone, the Qt front-end offscreen, the
+# peak memory probe and (unless --no-windows) the Win32 front-end under Wine, then prints the
+# table of every figure beside its baseline. The JSON files stay in build/bench/results.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+windows=1
+case "${1:-}" in
+  "") ;;
+  --no-windows) windows=0 ;;
+  *) echo "usage: scripts/bench.sh [--no-windows]" >&2; exit 2 ;;
+esac
+
+scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+if [ "$windows" = 1 ]; then
+  scripts/ensure-packages.sh "${WINDOWS_BUILD_PACKAGES[@]}" "${WINE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}"
+fi
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench
+results="$PWD/build/bench/results"
+rm -rf "$results"
+mkdir -p "$results"
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime"
+
+echo "== the listing alone"
+build/bench/bench/core_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$results/core.json" --benchmark_out_format=json
+echo "== the Qt front-end, offscreen"
+build/bench/bench/qt_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$results/qt.json" --benchmark_out_format=json
+echo "== peak memory"
+build/bench/bench/peak_memory list >"$results/memory-list.json"
+build/bench/bench/peak_memory empty >"$results/memory-empty.json"
+cat "$results"/memory-*.json
+
+if [ "$windows" = 1 ]; then
+  echo "== the Win32 front-end, under Wine (the literal baseline at 32,766 units takes minutes)"
+  cmake --preset bench-windows >/dev/null
+  cmake --build --preset bench-windows
+  source scripts/wine-session.sh
+  wine_session_start "$PWD/build/bench-windows" keep private
+  trap 'wine_session_stop; rm -rf "$runtime"' EXIT
+  for locale in en_US:1252 ja_JP:932; do
+    LC_ALL="${locale%%:*}.UTF-8" wine build/bench-windows/win32_bench.exe >"$results/win32-${locale##*:}.json"
+  done
+  wine_session_stop
+fi
+
+{
+  echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores," \
+       "$(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo);" \
+       "$(. /etc/os-release && echo "$PRETTY_NAME"), $(g++ --version | head -1)," \
+       "Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo '?')$([ "$windows" = 1 ] && echo ", $(wine --version)")"
+  echo
+  python3 bench/report.py "$results"
+} | tee "$results/table.md"
