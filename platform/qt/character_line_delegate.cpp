@@ -129,14 +129,23 @@ const QStaticText& CharacterLineDelegate::prepared(TextStyle style, const QStrin
 
 void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
-    QStyleOptionViewItem background(option);
-    initStyleOption(&background, index);
-    const QString line = std::move(background.text);  // the row's exact line, built once
-    background.text.clear();
-    background.features &= ~QStyleOptionViewItem::HasDisplay;
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    QString line;  // the row's exact line, built once
+    constexpr QStyle::State kMarked =
+        QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
+    if ((option.state & kMarked) || (option.features & QStyleOptionViewItem::Alternate) ||
+        index.data(Qt::BackgroundRole).isValid()) {
+        // The style draws the row's background: selection, focus frame, hover, alternation.
+        QStyleOptionViewItem background(option);
+        initStyleOption(&background, index);
+        line = std::move(background.text);
+        background.text.clear();
+        background.features &= ~QStyleOptionViewItem::HasDisplay;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    } else {
+        line = index.data(Qt::DisplayRole).toString();  // a plain row has no background of its own
+    }
 
     const auto unit = static_cast<char16_t>(index.data(CharacterListModel::UnitRole).toUInt());
     const bool selected = option.state & QStyle::State_Selected;

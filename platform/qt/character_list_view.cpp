@@ -215,23 +215,16 @@ void CharacterListView::noteRowsChangeFrom(int row) {
     changedFrom_ = std::min(row, changedFrom_.value_or(row));
 }
 
-void CharacterListView::reset() {
-    // The reset clears the current row and the selection: rows drawn highlighted must be drawn
-    // again even where their text stays.
-    hadHighlight_ = hadHighlight_ || currentIndex().isValid() ||
-                    (selectionModel() && selectionModel()->hasSelection());
-    QListView::reset();
-}
-
 void CharacterListView::doItemsLayout() {
     rowSize_ = QSize();
     const std::optional<int> changedFrom = std::exchange(changedFrom_, std::nullopt);
-    const bool highlighted = std::exchange(hadHighlight_, false);
+    const bool highlighted = highlightShown_;
     const int oldTop = topRow();
     // QListView's own layout would visit every row; the geometry here is arithmetic, so the
     // layout is the scroll bars' ranges and a repaint.
     updateGeometries();
     if (!changedFrom || highlighted || topRow() != oldTop || *changedFrom <= oldTop) {
+        highlightShown_ = false;  // the full repaint sets it again for what it draws
         viewport()->update();
         return;
     }
@@ -313,6 +306,11 @@ void CharacterListView::paintEvent(QPaintEvent* event) {
         if (focused && index == current) option.state |= QStyle::State_HasFocus;
         option.state.setFlag(QStyle::State_MouseOver, index == hovered);
         option.features.setFlag(QStyleOptionViewItem::Alternate, alternatingRowColors() && row % 2);
+        // A new text clears the current row, the selection and the hovered row; a row drawn so
+        // must then be drawn again even where its text stays.
+        constexpr QStyle::State kMarked =
+            QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
+        if (option.state & kMarked) highlightShown_ = true;
         itemDelegateForIndex(index)->paint(&painter, option, index);
     }
 }

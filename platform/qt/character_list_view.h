@@ -30,7 +30,6 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
     void doItemsLayout() override;
-    void reset() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -66,7 +65,7 @@ private:
 
     mutable QSize rowSize_;  // empty until measured
     std::optional<int> changedFrom_;  // set between a new text and the layout that follows it
-    bool hadHighlight_ = false;       // a current or selected row was shown when the text changed
+    bool highlightShown_ = false;     // a row has been drawn selected, focused or hovered
 };
 
 }  // namespace glyphery::qt

@@ -521,7 +521,21 @@ TEST(RawTextMap, FollowsRandomEditsJoinsAndUndo) {
         return std::uniform_int_distribution<std::size_t>(0, n)(random);
     };
     std::vector<std::u16string> history{raw.text()};
+    // What a list filled at the last MarkListed holds: the prefix RawText vouches for must be
+    // the same in it and in the text now, or the list would keep stale rows.
+    std::u16string listed;
+    const auto vouchedPrefixHolds = [&] {
+        const std::size_t kept = raw.UnchangedPrefix();
+        return kept <= listed.size() && kept <= raw.text().size() &&
+               listed.compare(0, kept, raw.text(), 0, kept) == 0;
+    };
+    EXPECT_EQ(raw.UnchangedPrefix(), 0u);
     for (int step = 0; step < 4000; ++step) {
+        if (pick(3) == 0) {
+            raw.MarkListed();
+            listed = raw.text();
+            ASSERT_EQ(raw.UnchangedPrefix(), raw.size());
+        }
         const std::u16string before = raw.text();
         if (pick(2) == 0 && raw.DocumentLength() > 0) {
             // As if the document changed on its own: characters read back, breaks as U+2029.
@@ -540,6 +554,7 @@ TEST(RawTextMap, FollowsRandomEditsJoinsAndUndo) {
             raw.Replace(start, end, text);
         }
         ASSERT_TRUE(MapMatches(raw)) << "step " << step << ": " << Shown(raw.text());
+        ASSERT_TRUE(vouchedPrefixHolds()) << "step " << step << ": " << Shown(raw.text());
         if (raw.text() != before) history.push_back(raw.text());
         if (raw.size() > 200) {
             raw.Replace(0, 100, {});
@@ -550,11 +565,17 @@ TEST(RawTextMap, FollowsRandomEditsJoinsAndUndo) {
         ASSERT_TRUE(raw.Undo().has_value());
         ASSERT_EQ(Shown(raw.text()), Shown(history[i - 1])) << "undo to " << i - 1;
         ASSERT_TRUE(MapMatches(raw));
+        ASSERT_TRUE(vouchedPrefixHolds()) << "undo to " << i - 1;
+        if (i % 7 == 0) {
+            raw.MarkListed();
+            listed = raw.text();
+        }
     }
     EXPECT_FALSE(raw.Undo().has_value());
     for (std::size_t i = 1; i < history.size(); ++i) {
         ASSERT_TRUE(raw.Redo().has_value());
         ASSERT_EQ(Shown(raw.text()), Shown(history[i]));
+        ASSERT_TRUE(vouchedPrefixHolds()) << "redo to " << i;
     }
     EXPECT_THROW(raw.Replace(raw.size(), raw.size() + 1, u"x"), std::out_of_range);
     EXPECT_THROW(raw.Mirror(raw.DocumentLength() + 1, 0, u"x"), std::out_of_range);

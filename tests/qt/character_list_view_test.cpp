@@ -1,0 +1,162 @@
+// The character list repaints only the rows a change of the text reaches. What it then shows
+// must be, pixel for pixel, what a list filled with the final text at once shows: a row left
+// stale, a highlight left behind or a removed row left standing fails here.
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextCursor>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include "tests/qt/qt_printers.h"
+
+#include <functional>
+#include <memory>
+
+#include "listing/table_code_page.h"
+#include "platform/qt/character_list_model.h"
+#include "platform/qt/character_list_view.h"
+#include "platform/qt/form1_window.h"
+#include "platform/qt/raw_text_edit.h"
+
+namespace glyphery::qt {
+namespace {
+
+QString Letters(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) text += QChar(u'a' + i % 26);
+    return text;
+}
+
+// Lets every pending layout and paint happen.
+void Settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+    QTest::qWait(30);
+}
+
+// What the window system was last given for the list: the window's stored pixels, not a fresh
+// rendering (a fresh rendering would paint every row and hide a row that was never repainted).
+QImage ShownList(Form1Window& window) {
+    const QRect list(window.list1()->mapTo(&window, QPoint(0, 0)), window.list1()->size());
+    return window.screen()->grabWindow(window.winId(), list.x(), list.y(), list.width(), list.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+void PlaceCaret(RawTextEdit* text1, int position) {
+    QTextCursor cursor = text1->textCursor();
+    cursor.setPosition(position);
+    text1->setTextCursor(cursor);
+}
+
+struct EditCase {
+    const char* name;
+    QString initial;
+    int scrollTo;      // the list's top row before the edit, -1 to leave it
+    int currentRow;    // a row made current (and selected) before the edit, -1 for none
+    int caret;         // where the edit happens
+    std::function<void(RawTextEdit*)> edit;
+    QString final;     // the text after the edit
+};
+
+class ListRepaintTest : public ::testing::TestWithParam<int> {};
+
+const std::vector<EditCase>& Cases() {
+    static const std::vector<EditCase> cases = {
+        {"TypingBelowTheShownRows", Letters(300), -1, -1, 300,
+         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, Letters(300) + "x"},
+        {"TypingAtTheStart", Letters(300), -1, -1, 0,
+         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, "x" + Letters(300)},
+        {"TypingInAShownRow", Letters(300), -1, -1, 4,
+         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); },
+         Letters(300).insert(4, QChar(u'x'))},
+        {"DeletingTheLastShownRow", Letters(3), -1, -1, 3,
+         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_Backspace); }, Letters(2)},
+        {"DeletingEverything", Letters(5), -1, -1, 5,
+         [](RawTextEdit* t) {
+             QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(t, Qt::Key_Delete);
+         },
+         QString()},
+        {"TypingAboveTheScrolledRows", Letters(300), 100, -1, 50,
+         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, Letters(300).insert(50, QChar(u'x'))},
+        {"TypingBelowTheScrolledRows", Letters(300), 100, -1, 250,
+         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, Letters(300).insert(250, QChar(u'x'))},
+        {"TypingWhileARowIsHighlighted", Letters(300), -1, 2, 300,
+         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, Letters(300) + "x"},
+        {"PastingOverAHighlightedShortText", Letters(4), -1, 1, 4,
+         [](RawTextEdit* t) {
+             QTest::keyClick(t, Qt::Key_Backspace);
+             QTest::keyClick(t, Qt::Key_Backspace);
+         },
+         Letters(2)},
+    };
+    return cases;
+}
+
+TEST_P(ListRepaintTest, ShowsWhatAListFilledAtOnceShows) {
+    const EditCase& c = Cases()[static_cast<std::size_t>(GetParam())];
+    SCOPED_TRACE(c.name);
+    const CodePage* page = FindTableCodePage(1252);
+    ASSERT_NE(page, nullptr);
+
+    QImage edited;
+    int top = 0;
+    {
+        Form1Window window(*page, [](QWidget*) {});
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.text1()->setFocus();
+        window.text1()->setRawText(c.initial);
+        Settle();
+        if (c.scrollTo >= 0) window.list1()->verticalScrollBar()->setValue(c.scrollTo);
+        if (c.currentRow >= 0) {
+            window.list1()->setCurrentIndex(window.listModel()->index(c.currentRow, 0));
+            ASSERT_TRUE(window.list1()->selectionModel()->isRowSelected(c.currentRow, {}));
+        }
+        Settle();
+        PlaceCaret(window.text1(), c.caret);
+        c.edit(window.text1());
+        Settle();
+        ASSERT_EQ(window.text1()->rawText(), c.final);
+        ASSERT_EQ(window.listModel()->rowCount(), c.final.size());
+        top = window.list1()->verticalScrollBar()->value();
+        edited = ShownList(window);
+    }
+
+    Form1Window fresh(*page, [](QWidget*) {});
+    fresh.show();
+    fresh.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    fresh.text1()->setFocus();
+    fresh.text1()->setRawText(c.final);
+    Settle();
+    fresh.list1()->verticalScrollBar()->setValue(top);
+    Settle();
+    ASSERT_EQ(fresh.list1()->verticalScrollBar()->value(), top);
+    const QImage expected = ShownList(fresh);
+
+    ASSERT_EQ(edited.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            if (edited.pixel(x, y) != expected.pixel(x, y)) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the list differ from a list filled with the final text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, ListRepaintTest, ::testing::Range(0, static_cast<int>(Cases().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(Cases()[static_cast<std::size_t>(info.param)].name);
+                         });
+
+}  // namespace
+}  // namespace glyphery::qt
