@@ -55,9 +55,33 @@ QSize ClientSize() {
 
 void SetClipboard(std::size_t n) { QGuiApplication::clipboard()->setText(qt::ToQString(MixedText(n))); }
 
-void Record(benchmark::State& state, std::size_t n, qint64 nanoseconds) {
-    state.SetIterationTime(static_cast<double>(nanoseconds) / 1e9);
-    state.counters["units"] = static_cast<double>(n);
+// A text box placed and set up as Text1 is in Form1, in a window of Form1's client size.
+template <class Edit>
+Edit* AddTextBox(QWidget& window) {
+    window.setFixedSize(ClientSize());
+    auto* edit = new Edit(&window);
+    edit->setGeometry(ControlRect("Text1"));
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    return edit;
+}
+
+// Times `step` until `painted` has seen its paints, with `prepare` run untimed before each.
+template <class Prepare, class Step>
+void TimeSteps(benchmark::State& state, std::size_t units, PaintWait& painted, Prepare prepare,
+               Step step) {
+    for (auto _ : state) {
+        prepare();
+        painted.Settle();
+        QElapsedTimer timer;
+        timer.start();
+        painted.Arm();
+        step();
+        painted.Wait();
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["units"] = static_cast<double>(units);
 }
 
 // A paste into the real Form1, timed until both the text box and the list have painted.
@@ -67,16 +91,8 @@ void BM_QtPaste(benchmark::State& state) {
     window.show();
     SetClipboard(n);
     PaintWait painted{window.text1()->viewport(), window.list1()->viewport()};
-    for (auto _ : state) {
-        window.text1()->setRawText({});
-        painted.Settle();
-        QElapsedTimer timer;
-        timer.start();
-        painted.Arm();
-        window.text1()->paste();
-        painted.Wait();
-        Record(state, n, timer.nsecsElapsed());
-    }
+    TimeSteps(state, n, painted, [&] { window.text1()->setRawText({}); },
+              [&] { window.text1()->paste(); });
     if (window.listModel()->rowCount() != static_cast<int>(n)) state.SkipWithError("rows lost");
 }
 
@@ -88,16 +104,8 @@ void BM_QtPasteListShare(benchmark::State& state) {
     window.show();
     window.text1()->setRawText(qt::ToQString(MixedText(n)));
     PaintWait painted{window.list1()->viewport()};
-    for (auto _ : state) {
-        window.listModel()->ShowCharacters({});
-        painted.Settle();
-        QElapsedTimer timer;
-        timer.start();
-        painted.Arm();
-        FillCharacterList(window, *window.listModel());
-        painted.Wait();
-        Record(state, n, timer.nsecsElapsed());
-    }
+    TimeSteps(state, n, painted, [&] { window.listModel()->ShowCharacters({}); },
+              [&] { FillCharacterList(window, *window.listModel()); });
     if (window.listModel()->rowCount() != static_cast<int>(n)) state.SkipWithError("rows lost");
 }
 
@@ -105,25 +113,11 @@ void BM_QtPasteListShare(benchmark::State& state) {
 void BM_QtPasteTextBoxShare(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     QWidget window;
-    window.setFixedSize(ClientSize());
-    auto* text1 = new RawTextEdit(&window);
-    text1->setGeometry(ControlRect("Text1"));
-    text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    auto* text1 = AddTextBox<RawTextEdit>(window);
     window.show();
     SetClipboard(n);
     PaintWait painted{text1->viewport()};
-    for (auto _ : state) {
-        text1->setRawText({});
-        painted.Settle();
-        QElapsedTimer timer;
-        timer.start();
-        painted.Arm();
-        text1->paste();
-        painted.Wait();
-        Record(state, n, timer.nsecsElapsed());
-    }
+    TimeSteps(state, n, painted, [&] { text1->setRawText({}); }, [&] { text1->paste(); });
     if (text1->rawUnits().size() != n) state.SkipWithError("units lost");
 }
 
@@ -133,12 +127,7 @@ void BM_QtLiteralPaste(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     const CodePage& page = Page(state.range(1));
     QWidget window;
-    window.setFixedSize(ClientSize());
-    auto* text1 = new RawTextEdit(&window);
-    text1->setGeometry(ControlRect("Text1"));
-    text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    auto* text1 = AddTextBox<RawTextEdit>(window);
     auto* list1 = new QListWidget(&window);
     list1->setGeometry(ControlRect("List1"));
     QObject::connect(text1, &RawTextEdit::rawTextChanged, list1, [&page, text1, list1] {
@@ -149,102 +138,71 @@ void BM_QtLiteralPaste(benchmark::State& state) {
     window.show();
     SetClipboard(n);
     PaintWait painted{text1->viewport(), list1->viewport()};
-    for (auto _ : state) {
-        text1->setRawText({});
-        painted.Settle();
-        QElapsedTimer timer;
-        timer.start();
-        painted.Arm();
-        text1->paste();
-        painted.Wait();
-        Record(state, n, timer.nsecsElapsed());
-    }
+    TimeSteps(state, n, painted, [&] { text1->setRawText({}); }, [&] { text1->paste(); });
     if (list1->count() != static_cast<int>(n)) state.SkipWithError("rows lost");
 }
 
-// Where the typed character goes: range(0) 0 = the end of the text, 1 = its middle.
+// Gives the box the focus and puts the caret where the typed character goes: range(0) 0 = the
+// end of the text, 1 = its middle.
 template <class Edit>
-void PlaceCaret(Edit* edit, std::int64_t where) {
+void PrepareTyping(Edit* edit, std::int64_t where) {
+    edit->setFocus();
     QTextCursor cursor = edit->textCursor();
     const int end = edit->document()->characterCount() - 1;
     cursor.setPosition(where == 0 ? end : end / 2);
     edit->setTextCursor(cursor);
 }
 
-// One character typed into Text1 of Form1 holding 1,000,000 units, until both have painted.
-// The character is taken out again, untimed, before the next one.
+// One character typed, timed until `painted` is satisfied; taken out again, untimed, after.
+void TimeKeystrokes(benchmark::State& state, QWidget* edit, PaintWait& painted) {
+    bool typed = false;
+    TimeSteps(
+        state, kTypingUnits, painted,
+        [&] {
+            if (typed) QTest::keyClick(edit, Qt::Key_Backspace);
+            typed = false;
+        },
+        [&] {
+            QTest::keyClick(edit, Qt::Key_X);
+            typed = true;
+        });
+    if (typed) QTest::keyClick(edit, Qt::Key_Backspace);
+}
+
+// One character typed into Text1 of Form1 holding 1,000,000 units, until the text box has
+// painted and the list has laid out and painted what changed.
 void BM_QtKeystroke(benchmark::State& state) {
     Form1Window window(Page(1252), [](QWidget*) {});
     window.show();
     window.text1()->setRawText(qt::ToQString(MixedText(kTypingUnits)));
-    window.text1()->setFocus();
-    PlaceCaret(window.text1(), state.range(0));
+    PrepareTyping(window.text1(), state.range(0));
     PaintWait painted({window.text1()->viewport()}, {window.list1()});
-    for (auto _ : state) {
-        painted.Settle();
-        QElapsedTimer timer;
-        timer.start();
-        painted.Arm();
-        QTest::keyClick(window.text1(), Qt::Key_X);
-        painted.Wait();
-        Record(state, kTypingUnits, timer.nsecsElapsed());
-        QTest::keyClick(window.text1(), Qt::Key_Backspace);
-    }
+    TimeKeystrokes(state, window.text1(), painted);
     if (window.listModel()->rowCount() != static_cast<int>(kTypingUnits)) state.SkipWithError("rows lost");
 }
 
 // The raw-text box's own share of that keystroke: the same keystroke in a lone raw-text box.
 void BM_RawTextKeystroke(benchmark::State& state) {
     QWidget window;
-    window.setFixedSize(ClientSize());
-    auto* text1 = new RawTextEdit(&window);
-    text1->setGeometry(ControlRect("Text1"));
-    text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    auto* text1 = AddTextBox<RawTextEdit>(window);
     window.show();
     text1->setRawText(qt::ToQString(MixedText(kTypingUnits)));
-    text1->setFocus();
-    PlaceCaret(text1, state.range(0));
+    PrepareTyping(text1, state.range(0));
     PaintWait painted{text1->viewport()};
-    for (auto _ : state) {
-        painted.Settle();
-        QElapsedTimer timer;
-        timer.start();
-        painted.Arm();
-        QTest::keyClick(text1, Qt::Key_X);
-        painted.Wait();
-        Record(state, kTypingUnits, timer.nsecsElapsed());
-        QTest::keyClick(text1, Qt::Key_Backspace);
-    }
+    TimeKeystrokes(state, text1, painted);
     if (text1->rawUnits().size() != kTypingUnits) state.SkipWithError("units lost");
 }
 
 // The baseline: the same keystroke in a bare QPlainTextEdit of Text1's size and settings.
 void BM_BareKeystroke(benchmark::State& state) {
     QWidget window;
-    window.setFixedSize(ClientSize());
-    auto* edit = new QPlainTextEdit(&window);
-    edit->setGeometry(ControlRect("Text1"));
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    auto* edit = AddTextBox<QPlainTextEdit>(window);
     edit->setUndoRedoEnabled(false);
     window.show();
     edit->setPlainText(qt::ToQString(MixedText(kTypingUnits)));
-    edit->setFocus();
-    PlaceCaret(edit, state.range(0));
+    PrepareTyping(edit, state.range(0));
     PaintWait painted{edit->viewport()};
-    for (auto _ : state) {
-        painted.Settle();
-        QElapsedTimer timer;
-        timer.start();
-        painted.Arm();
-        QTest::keyClick(edit, Qt::Key_X);
-        painted.Wait();
-        Record(state, kTypingUnits, timer.nsecsElapsed());
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    }
+    TimeKeystrokes(state, edit, painted);
 }
 
 void PasteSizes(benchmark::internal::Benchmark* b, bool literal) {
@@ -274,6 +232,16 @@ BENCHMARK(BM_QtKeystroke)->Apply(TypingPlaces);
 BENCHMARK(BM_RawTextKeystroke)->Apply(TypingPlaces);
 BENCHMARK(BM_BareKeystroke)->Apply(TypingPlaces);
 
+// Loads the fonts, fallbacks and glyphs the mixed text needs once, so that the first figure of
+// a run does not pay for them.
+void WarmUp() {
+    Form1Window window(Page(932), [](QWidget*) {});
+    window.show();
+    window.text1()->setRawText(qt::ToQString(MixedText(1000)));
+    PaintWait painted{window.text1()->viewport(), window.list1()->viewport()};
+    painted.Settle();
+}
+
 }  // namespace
 }  // namespace glyphery::bench
 
@@ -282,6 +250,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    glyphery::bench::WarmUp();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
