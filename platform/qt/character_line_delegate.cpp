@@ -112,19 +112,38 @@ const QStaticText& CharacterLineDelegate::prepared(TextStyle style, const QStrin
     auto& texts = cache_[static_cast<int>(style)];
     if (const auto found = texts.constFind(text); found != texts.constEnd()) return *found;
     if (texts.size() >= kCacheLimit) texts.clear();
-    QFont drawn(font);
-    if (style == TextStyle::Large) {
-        if (drawn.pointSizeF() > 0) drawn.setPointSizeF(drawn.pointSizeF() * 1.5);
-        else drawn.setPixelSize(drawn.pixelSize() * 3 / 2);
-    } else if (style == TextStyle::Tag) {
-        drawn = TagFont(font);
-    }
     QStaticText prepared(text);
     prepared.setTextFormat(Qt::PlainText);
     prepared.setTextOption(LeftToRight());
     prepared.setPerformanceHint(QStaticText::AggressiveCaching);
-    prepared.prepare(QTransform(), drawn);
+    prepared.prepare(QTransform(), StyleFont(style, font));
     return *texts.insert(text, prepared);
+}
+
+QFont CharacterLineDelegate::StyleFont(TextStyle style, const QFont& font) {
+    switch (style) {
+        case TextStyle::Large: {
+            // Control Pictures are small letters by design; they are drawn larger to be read.
+            QFont large(font);
+            if (large.pointSizeF() > 0) large.setPointSizeF(large.pointSizeF() * 1.5);
+            else large.setPixelSize(large.pixelSize() * 3 / 2);
+            return large;
+        }
+        case TextStyle::Tag:
+            return TagFont(font);
+        case TextStyle::Normal:
+            break;
+    }
+    return font;
+}
+
+void CharacterLineDelegate::drawText(QPainter* painter, const QRectF& area, TextStyle style,
+                                     const QString& text, const QFont& font) const {
+    // A static text is drawn in the painter's font; with another one it would be laid out anew.
+    const QFont drawn = StyleFont(style, font);
+    painter->setFont(drawn);
+    DrawLine(painter, area, prepared(style, text, font));
+    painter->setFont(font);
 }
 
 void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -175,16 +194,15 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         DrawTag(painter, first, prepared(TextStyle::Tag, shown, option.font), TagFont(option.font), color);
         painter->setFont(option.font);
     } else if (standIn.kind == StandIn::Kind::Picture) {
-        // Control Pictures are small letters by design; draw them larger to be read.
-        DrawLine(painter, first, prepared(TextStyle::Large, shown, option.font));
+        drawText(painter, first, TextStyle::Large, shown, option.font);
     } else {
-        DrawLine(painter, first, prepared(TextStyle::Normal, shown, option.font));
+        drawText(painter, first, TextStyle::Normal, shown, option.font);
     }
 
     // The rest of the line after the unit and its tab: " ASCII:[code]".
     const QRectF rest(first.right() + kGap, inner.top(),
                       std::max<qreal>(0, inner.right() - first.right() - kGap), inner.height());
-    DrawLine(painter, rest, prepared(TextStyle::Normal, line.mid(2), option.font));
+    drawText(painter, rest, TextStyle::Normal, line.mid(2), option.font);
     painter->restore();
 }
 

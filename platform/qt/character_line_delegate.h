@@ -28,7 +28,10 @@ private:
 
     // The three ways a piece of a row is drawn, each with its own laid-out texts.
     enum class TextStyle { Normal, Large, Tag };
+    static QFont StyleFont(TextStyle style, const QFont& font);
     const QStaticText& prepared(TextStyle style, const QString& text, const QFont& font) const;
+    void drawText(QPainter* painter, const QRectF& area, TextStyle style, const QString& text,
+                  const QFont& font) const;
 
     static constexpr qsizetype kCacheLimit = 4096;  // texts kept per style before starting afresh
     mutable QFont cacheFont_;

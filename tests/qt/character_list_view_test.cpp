@@ -2,7 +2,9 @@
 // must be, pixel for pixel, what a list filled with the final text at once shows: a row left
 // stale, a highlight left behind or a removed row left standing fails here.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -13,6 +15,7 @@
 
 #include "tests/qt/qt_printers.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -157,6 +160,84 @@ INSTANTIATE_TEST_SUITE_P(Edits, ListRepaintTest, ::testing::Range(0, static_cast
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(Cases()[static_cast<std::size_t>(info.param)].name);
                          });
+
+// The height in pixels of what was drawn on white between columns [left, right).
+int InkHeight(const QImage& image, int left, int right) {
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x) {
+            if (qGray(image.pixel(x, y)) < 224) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// A control character's picture is drawn half as large again as the list's font, so that it
+// can be read; the code after it is drawn in the list's font itself.
+TEST(ListRows, ControlPicturesAreDrawnLargerAndTheCodeInTheListFont) {
+    const CodePage* page = FindTableCodePage(1252);
+    ASSERT_NE(page, nullptr);
+    Form1Window window(*page, [](QWidget*) {});
+    window.show();
+    CharacterListView* list = window.list1();
+    const QFont font = list->font();
+    if (!QFontMetrics(font).inFont(QChar(0x240D))) GTEST_SKIP() << "the list font has no Control Pictures";
+
+    const struct {
+        char16_t unit;
+        char16_t picture;
+    } cases[] = {{u'\r', u'\u240D'}, {u'\n', u'\u240A'}, {u'\t', u'\u2409'}};
+    for (const auto& c : cases) {
+        window.text1()->setRawText(QString(QChar(c.unit)));
+        const QModelIndex index = window.listModel()->index(0, 0);
+        const QSize size(list->viewport()->width(), list->sizeHintForRow(0));
+        QImage row(size, QImage::Format_RGB32);
+        row.fill(Qt::white);
+        {
+            QStyleOptionViewItem option;
+            option.initFrom(list);
+            option.rect = QRect(QPoint(0, 0), size);
+            option.widget = list;
+            option.font = font;
+            option.state |= QStyle::State_Enabled;
+            option.palette.setColor(QPalette::Text, Qt::black);
+            QPainter painter(&row);
+            list->itemDelegate()->paint(&painter, option, index);
+        }
+        QImage plain(size, QImage::Format_RGB32);
+        plain.fill(Qt::white);
+        {
+            QPainter painter(&plain);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignVCenter, QString(QChar(c.picture)));
+        }
+        const int firstColumn = QFontMetrics(font).horizontalAdvance(QStringLiteral("MM")) + 3;
+        const int picture = InkHeight(row, 0, firstColumn);
+        const int inFont = InkHeight(plain, 0, firstColumn);
+        ASSERT_GT(inFont, 0);
+        EXPECT_GE(picture * 10, inFont * 12) << "U+" << std::hex << unsigned{c.unit} << ": picture "
+                                             << picture << " px, in the list font " << inFont << " px";
+
+        // The code: " ASCII:[n]" in the list font, ink as tall as the same text drawn plainly.
+        const QString code = QStringLiteral(" ASCII:[%1]").arg(int{c.unit});
+        QImage codeImage(size, QImage::Format_RGB32);
+        codeImage.fill(Qt::white);
+        {
+            QPainter painter(&codeImage);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignVCenter, code);
+        }
+        EXPECT_NEAR(InkHeight(row, firstColumn + 4, size.width()), InkHeight(codeImage, 0, size.width()), 1)
+            << "U+" << std::hex << unsigned{c.unit};
+    }
+}
 
 }  // namespace
 }  // namespace glyphery::qt
