@@ -52,6 +52,17 @@ QImage ShownList(Form1Window& window) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// Shows Form1 active with `text` in Text1 (one change, so the list is filled) and settled.
+bool ShowWithText(Form1Window& window, const QString& text) {
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&window)) return false;
+    window.text1()->setFocus();
+    window.text1()->setRawText(text);
+    Settle();
+    return true;
+}
+
 void PlaceCaret(RawTextEdit* text1, int position) {
     QTextCursor cursor = text1->textCursor();
     cursor.setPosition(position);
@@ -113,12 +124,7 @@ TEST_P(ListRepaintTest, ShowsWhatAListFilledAtOnceShows) {
     int top = 0;
     {
         Form1Window window(*page, [](QWidget*) {});
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.text1()->setFocus();
-        window.text1()->setRawText(c.initial);
-        Settle();
+        ASSERT_TRUE(ShowWithText(window, c.initial));
         if (c.scrollTo >= 0) window.list1()->verticalScrollBar()->setValue(c.scrollTo);
         if (c.currentRow >= 0) {
             window.list1()->setCurrentIndex(window.listModel()->index(c.currentRow, 0));
@@ -135,12 +141,7 @@ TEST_P(ListRepaintTest, ShowsWhatAListFilledAtOnceShows) {
     }
 
     Form1Window fresh(*page, [](QWidget*) {});
-    fresh.show();
-    fresh.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
-    fresh.text1()->setFocus();
-    fresh.text1()->setRawText(c.final);
-    Settle();
+    ASSERT_TRUE(ShowWithText(fresh, c.final));
     fresh.list1()->verticalScrollBar()->setValue(top);
     Settle();
     ASSERT_EQ(fresh.list1()->verticalScrollBar()->value(), top);
