@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -44,7 +45,34 @@ protected:
     }
     void paintEvent(QPaintEvent* event) override {
         shown_ = currentLook();
-        QScrollBar::paintEvent(event);
+        if (underMouse() || isSliderDown()) {
+            QScrollBar::paintEvent(event);  // hovered or pressed parts: the style draws it all
+            return;
+        }
+        // At rest the groove looks the same whatever the range and the value: it is drawn once
+        // into a pixmap and reused, and the handle and the arrow buttons, which the style draws
+        // over it in that order, are drawn each time. A style may fill a long groove slowly.
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.activeSubControls = QStyle::SC_None;
+        const qreal ratio = devicePixelRatioF();
+        const BackKey key{size(), ratio, palette().cacheKey(), option.state, style()};
+        if (!back_ || key != backKey_) {
+            QPixmap back(size() * ratio);
+            back.setDevicePixelRatio(ratio);
+            back.fill(Qt::transparent);
+            QPainter painter(&back);
+            QStyleOptionSlider parts(option);
+            parts.subControls = QStyle::SubControls(QStyle::SC_All) & ~kDrawnEachTime;
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &parts, &painter, this);
+            painter.end();
+            back_ = back;
+            backKey_ = key;
+        }
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, *back_);
+        option.subControls = kDrawnEachTime;
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
     }
 
 private:
@@ -62,6 +90,19 @@ private:
                 value() == minimum(), value() == maximum(), minimum() != maximum()};
     }
     std::optional<Look> shown_;
+    struct BackKey {
+        QSize size;
+        qreal ratio = 1;
+        qint64 palette = 0;
+        QStyle::State state;
+        const QStyle* style = nullptr;
+        bool operator==(const BackKey&) const = default;
+    };
+    static constexpr QStyle::SubControls kDrawnEachTime{QStyle::SC_ScrollBarSlider |
+                                                        QStyle::SC_ScrollBarAddLine |
+                                                        QStyle::SC_ScrollBarSubLine};
+    std::optional<QPixmap> back_;  // the groove, as last drawn
+    BackKey backKey_;
 };
 
 }  // namespace

@@ -240,5 +240,49 @@ TEST(ListRows, ControlPicturesAreDrawnLargerAndTheCodeInTheListFont) {
     }
 }
 
+// The list's scroll bar keeps its groove and arrows in a pixmap and draws only the handle each
+// time; what it shows must be what the style draws for a plain scroll bar in the same state.
+TEST(ListScrollBar, LooksLikeAPlainScrollBarAtEveryPosition) {
+    const CodePage* page = FindTableCodePage(1252);
+    ASSERT_NE(page, nullptr);
+    Form1Window window(*page, [](QWidget*) {});
+    ASSERT_TRUE(ShowWithText(window, Letters(5000)));
+    QScrollBar* bar = window.list1()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+
+    QScrollBar plain(Qt::Vertical);
+    plain.setAttribute(Qt::WA_DontShowOnScreen);
+    plain.resize(bar->size());
+    plain.setPalette(bar->palette());
+    plain.setFont(bar->font());
+
+    const int positions[] = {0, 1, bar->maximum() / 3, bar->maximum() / 2, bar->maximum() - 1, bar->maximum()};
+    for (int value : positions) {
+        bar->setValue(value);
+        Settle();
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        plain.setValue(bar->value());
+        const QRect shownRect(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+        const QImage shown = window.screen()->grabWindow(window.winId(), shownRect.x(), shownRect.y(),
+                                                         shownRect.width(), shownRect.height())
+                                 .toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(bar->size() * shown.devicePixelRatio(), QImage::Format_RGB32);
+        expected.fill(window.list1()->palette().color(QPalette::Window));
+        {
+            QPainter painter(&expected);
+            plain.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        ASSERT_EQ(shown.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) != expected.pixel(x, y)) ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "value " << value;
+    }
+}
+
 }  // namespace
 }  // namespace glyphery::qt
