@@ -50,7 +50,11 @@ def ratio(a, b):
     if a is None or b is None or b == 0:
         return "–"
     r = a / b
-    return "%.0f×" % r if r >= 100 else ("%.1f×" % r if r >= 1 else "%.2f×" % r)
+    if r >= 100:
+        return "%.0f×" % r
+    if r >= 1:
+        return "%.1f×" % r
+    return "%.2f×" % r if r >= 0.01 else "%.3f×" % r
 
 
 SIZES = [1000, 32766, 100000, 1000000]
