@@ -75,21 +75,6 @@ void DrawLine(QPainter* painter, const QRectF& area, const QStaticText& text) {
     painter->drawStaticText(QPointF(area.left(), top), text);
 }
 
-void DrawTag(QPainter* painter, const QRectF& column, const QStaticText& tag, const QFont& small,
-             const QColor& color) {
-    const QFontMetricsF metrics(small);
-    const qreal width = tag.size().width() + 4;
-    const qreal height = std::min(column.height() - 2, metrics.height() + 1);
-    const QRectF frame(column.left(), column.center().y() - height / 2, width, height);
-    QColor frameColor(color);
-    frameColor.setAlphaF(0.6f);
-    painter->setPen(QPen(frameColor, 1, Qt::DashLine));
-    painter->drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-    painter->setPen(color);
-    painter->drawStaticText(QPointF(frame.left() + 2, frame.top() + (frame.height() - tag.size().height()) / 2),
-                            tag);
-}
-
 }  // namespace
 
 int CharacterLineDelegate::firstColumnWidth(const QFont& font) const {
@@ -140,10 +125,23 @@ QFont CharacterLineDelegate::StyleFont(TextStyle style, const QFont& font) {
 void CharacterLineDelegate::drawText(QPainter* painter, const QRectF& area, TextStyle style,
                                      const QString& text, const QFont& font) const {
     // A static text is drawn in the painter's font; with another one it would be laid out anew.
-    const QFont drawn = StyleFont(style, font);
-    painter->setFont(drawn);
+    painter->setFont(StyleFont(style, font));
     DrawLine(painter, area, prepared(style, text, font));
     painter->setFont(font);
+}
+
+void CharacterLineDelegate::drawTag(QPainter* painter, const QRectF& column, const QString& tag,
+                                    const QFont& font, const QColor& color) const {
+    const QStaticText& text = prepared(TextStyle::Tag, tag, font);
+    const qreal width = text.size().width() + 4;
+    const qreal height = std::min(column.height() - 2, QFontMetricsF(TagFont(font)).height() + 1);
+    const QRectF frame(column.left(), column.center().y() - height / 2, width, height);
+    QColor frameColor(color);
+    frameColor.setAlphaF(0.6f);
+    painter->setPen(QPen(frameColor, 1, Qt::DashLine));
+    painter->drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    painter->setPen(color);
+    drawText(painter, frame.adjusted(2, 0, 0, 0), TextStyle::Tag, tag, font);
 }
 
 void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -190,9 +188,7 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         standIn.kind == StandIn::Kind::Picture && asTag ? standIn.name : standIn.text;
     const QString shown = ToQString(drawn);
     if (asTag) {
-        painter->setFont(TagFont(option.font));
-        DrawTag(painter, first, prepared(TextStyle::Tag, shown, option.font), TagFont(option.font), color);
-        painter->setFont(option.font);
+        drawTag(painter, first, shown, option.font, color);
     } else if (standIn.kind == StandIn::Kind::Picture) {
         drawText(painter, first, TextStyle::Large, shown, option.font);
     } else {

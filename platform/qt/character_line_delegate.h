@@ -32,6 +32,9 @@ private:
     const QStaticText& prepared(TextStyle style, const QString& text, const QFont& font) const;
     void drawText(QPainter* painter, const QRectF& area, TextStyle style, const QString& text,
                   const QFont& font) const;
+    // A short name in a small dashed frame at the start of `column`.
+    void drawTag(QPainter* painter, const QRectF& column, const QString& tag, const QFont& font,
+                 const QColor& color) const;
 
     static constexpr qsizetype kCacheLimit = 4096;  // texts kept per style before starting afresh
     mutable QFont cacheFont_;

@@ -328,8 +328,9 @@ void CharacterListView::paintEvent(QPaintEvent* event) {
     const bool enabled = base & QStyle::State_Enabled;
     const QModelIndex current = currentIndex();
     const bool focused = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-    const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
-    const QModelIndex hovered = viewport()->underMouse() ? indexAt(mouse) : QModelIndex();
+    const QModelIndex hovered = viewport()->underMouse()
+                                    ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
+                                    : QModelIndex();
     QItemSelectionModel* selection = selectionModel();
 
     const QRect area = event->rect();
