@@ -25,28 +25,43 @@ DocumentForm ToDocumentForm(std::u16string_view raw) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// CrLfIndex
+// BreakIndex
 
-struct CrLfIndex::Node {
-    std::size_t gap = 0;  // document characters between the previous CR LF break and this one
+struct BreakIndex::Node {
+    std::size_t gap = 0;  // document characters between the previous break and this one
     std::uint32_t priority = 0;
-    std::size_t count = 1;  // breaks in this subtree
-    std::size_t span = 0;   // document characters this subtree covers: its gaps and breaks
+    Kind kind = Kind::CrLf;
+    std::size_t count = 1;    // breaks in this subtree
+    std::size_t crlf = 0;     // ... of them CR LF
+    std::size_t display = 0;  // ... of them display breaks
+    std::size_t span = 0;     // document characters this subtree covers: its gaps and breaks
     std::unique_ptr<Node> left;
     std::unique_ptr<Node> right;
 };
 
 namespace {
 
-using Node = CrLfIndex::Node;
+using Node = BreakIndex::Node;
 using NodePtr = std::unique_ptr<Node>;
+using Kind = BreakIndex::Kind;
 
 std::size_t CountOf(const NodePtr& node) noexcept { return node ? node->count : 0; }
 std::size_t SpanOf(const NodePtr& node) noexcept { return node ? node->span : 0; }
+std::size_t DisplayOf(const NodePtr& node) noexcept { return node ? node->display : 0; }
+// Raw units this subtree covers.
+std::size_t RawSpanOf(const NodePtr& node) noexcept {
+    return node ? node->span + node->crlf - node->display : 0;
+}
 std::uint32_t PriorityOf(const NodePtr& node) noexcept { return node ? node->priority : 0; }
+// Raw units the break itself stands for.
+std::size_t WidthOf(Kind kind) noexcept { return kind == Kind::CrLf ? 2 : 0; }
 
 void Update(Node& node) noexcept {
     node.count = 1 + CountOf(node.left) + CountOf(node.right);
+    node.crlf = (node.kind == Kind::CrLf ? 1 : 0) + (node.left ? node.left->crlf : 0) +
+                (node.right ? node.right->crlf : 0);
+    node.display = (node.kind == Kind::Display ? 1 : 0) + DisplayOf(node.left) +
+                   DisplayOf(node.right);
     node.span = SpanOf(node.left) + node.gap + 1 + SpanOf(node.right);
 }
 
@@ -104,67 +119,158 @@ NodePtr TakeFirst(NodePtr& tree) {
     return first;
 }
 
-// A balanced tree of the breaks with the given gaps, priorities kept in heap order.
-NodePtr Build(const std::vector<std::size_t>& gaps, std::size_t begin, std::size_t end,
-              std::uint32_t& seed) {
+// A balanced tree of the breaks with the given gaps and kinds, priorities kept in heap order.
+NodePtr Build(const std::vector<std::size_t>& gaps, const std::vector<BreakIndex::Entry>& entries,
+              std::size_t begin, std::size_t end, std::uint32_t& seed) {
     if (begin >= end) return nullptr;
     const std::size_t middle = begin + (end - begin) / 2;
     auto node = std::make_unique<Node>();
     node->gap = gaps[middle];
-    node->left = Build(gaps, begin, middle, seed);
-    node->right = Build(gaps, middle + 1, end, seed);
+    node->kind = entries[middle].kind;
+    node->left = Build(gaps, entries, begin, middle, seed);
+    node->right = Build(gaps, entries, middle + 1, end, seed);
     node->priority =
         std::max({NextPriority(seed), PriorityOf(node->left), PriorityOf(node->right)});
     Update(*node);
     return node;
 }
 
+std::optional<std::size_t> LastDisplayIn(const Node* node, std::size_t base) noexcept {
+    while (node != nullptr && node->display > 0) {
+        const std::size_t at = base + SpanOf(node->left) + node->gap;
+        if (DisplayOf(node->right) > 0) {
+            base = at + 1;
+            node = node->right.get();
+        } else if (node->kind == Kind::Display) {
+            return at;
+        } else {
+            node = node->left.get();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FirstDisplayIn(const Node* node, std::size_t base) noexcept {
+    while (node != nullptr && node->display > 0) {
+        const std::size_t at = base + SpanOf(node->left) + node->gap;
+        if (DisplayOf(node->left) > 0) {
+            node = node->left.get();
+        } else if (node->kind == Kind::Display) {
+            return at;
+        } else {
+            base = at + 1;
+            node = node->right.get();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> LastDisplayBelowIn(const Node* node, std::size_t base,
+                                              std::size_t position) noexcept {
+    if (node == nullptr || node->display == 0) return std::nullopt;
+    const std::size_t at = base + SpanOf(node->left) + node->gap;
+    if (at >= position) return LastDisplayBelowIn(node->left.get(), base, position);
+    if (const auto found = LastDisplayBelowIn(node->right.get(), at + 1, position)) return found;
+    if (node->kind == Kind::Display) return at;
+    return LastDisplayIn(node->left.get(), base);
+}
+
+std::optional<std::size_t> FirstDisplayFromIn(const Node* node, std::size_t base,
+                                              std::size_t position) noexcept {
+    if (node == nullptr || node->display == 0) return std::nullopt;
+    const std::size_t at = base + SpanOf(node->left) + node->gap;
+    if (at < position) return FirstDisplayFromIn(node->right.get(), at + 1, position);
+    if (const auto found = FirstDisplayFromIn(node->left.get(), base, position)) return found;
+    if (node->kind == Kind::Display) return at;
+    return FirstDisplayIn(node->right.get(), at + 1);
+}
+
+void CollectEntries(const Node* node, std::size_t base, std::size_t start, std::size_t end,
+                    std::vector<BreakIndex::Entry>& out) {
+    if (node == nullptr) return;
+    const std::size_t at = base + SpanOf(node->left) + node->gap;
+    if (start < at) CollectEntries(node->left.get(), base, start, end, out);
+    if (start <= at && at < end) out.push_back({at - start, node->kind});
+    if (at + 1 < end) CollectEntries(node->right.get(), at + 1, start, end, out);
+}
+
 }  // namespace
 
-CrLfIndex::CrLfIndex() = default;
-CrLfIndex::~CrLfIndex() = default;
-CrLfIndex::CrLfIndex(CrLfIndex&&) noexcept = default;
-CrLfIndex& CrLfIndex::operator=(CrLfIndex&&) noexcept = default;
+BreakIndex::BreakIndex() = default;
+BreakIndex::~BreakIndex() = default;
+BreakIndex::BreakIndex(BreakIndex&&) noexcept = default;
+BreakIndex& BreakIndex::operator=(BreakIndex&&) noexcept = default;
 
-std::size_t CrLfIndex::size() const noexcept { return CountOf(root_); }
+std::size_t BreakIndex::size() const noexcept { return CountOf(root_); }
+std::size_t BreakIndex::DisplayCount() const noexcept { return DisplayOf(root_); }
 
-std::size_t CrLfIndex::CountBefore(std::size_t position) const noexcept {
-    std::size_t count = 0;
+std::size_t BreakIndex::RawBefore(std::size_t position) const noexcept {
+    std::size_t raw = 0;
     for (const Node* node = root_.get(); node != nullptr;) {
         const std::size_t at = SpanOf(node->left) + node->gap;
         if (at < position) {
-            count += CountOf(node->left) + 1;
+            raw += RawSpanOf(node->left) + node->gap + WidthOf(node->kind);
             position -= at + 1;
             node = node->right.get();
         } else {
             node = node->left.get();
         }
     }
-    return count;
+    return raw + position;
 }
 
-std::size_t CrLfIndex::CountEndingBy(std::size_t raw) const noexcept {
-    std::size_t count = 0;
+BreakIndex::Found BreakIndex::LastAtOrBefore(std::size_t raw) const noexcept {
+    std::size_t base_doc = 0;
+    std::size_t base_raw = 0;
     for (const Node* node = root_.get(); node != nullptr;) {
-        // Raw units of the left subtree: its document characters plus one more per CR LF.
-        const std::size_t end = SpanOf(node->left) + CountOf(node->left) + node->gap + 2;
-        if (end <= raw) {
-            count += CountOf(node->left) + 1;
-            raw -= end;
-            node = node->right.get();
-        } else {
+        const std::size_t left_raw = RawSpanOf(node->left);
+        if (raw < left_raw) {
             node = node->left.get();
+            continue;
+        }
+        const std::size_t at_raw = left_raw + node->gap;  // where the break's units begin
+        const std::size_t at_doc = SpanOf(node->left) + node->gap;
+        if (raw < at_raw) return {base_doc + SpanOf(node->left) + (raw - left_raw), base_raw + raw};
+        const std::size_t width = WidthOf(node->kind);
+        if (raw < at_raw + width) return {base_doc + at_doc, base_raw + at_raw};  // inside CR LF
+        base_doc += at_doc + 1;
+        base_raw += at_raw + width;
+        raw -= at_raw + width;
+        node = node->right.get();
+    }
+    return {base_doc + raw, base_raw + raw};
+}
+
+std::optional<BreakIndex::Kind> BreakIndex::KindAt(std::size_t position) const noexcept {
+    for (const Node* node = root_.get(); node != nullptr;) {
+        const std::size_t at = SpanOf(node->left) + node->gap;
+        if (position == at) return node->kind;
+        if (position < at) {
+            node = node->left.get();
+        } else {
+            position -= at + 1;
+            node = node->right.get();
         }
     }
-    return count;
+    return std::nullopt;
 }
 
-bool CrLfIndex::Contains(std::size_t position) const noexcept {
-    return CountBefore(position + 1) != CountBefore(position);
+std::optional<std::size_t> BreakIndex::LastDisplayBelow(std::size_t position) const noexcept {
+    return LastDisplayBelowIn(root_.get(), 0, position);
 }
 
-void CrLfIndex::Replace(std::size_t start, std::size_t end, std::size_t length,
-                        const std::vector<std::size_t>& crlf) {
+std::optional<std::size_t> BreakIndex::FirstDisplayFrom(std::size_t position) const noexcept {
+    return FirstDisplayFromIn(root_.get(), 0, position);
+}
+
+std::vector<BreakIndex::Entry> BreakIndex::EntriesIn(std::size_t start, std::size_t end) const {
+    std::vector<Entry> entries;
+    if (start < end) CollectEntries(root_.get(), 0, start, end, entries);
+    return entries;
+}
+
+void BreakIndex::Replace(std::size_t start, std::size_t end, std::size_t length,
+                         const std::vector<Entry>& entries) {
     NodePtr below, rest, inside, after;
     SplitAt(std::move(root_), start, below, rest);
     const std::size_t below_span = SpanOf(below);
@@ -175,12 +281,13 @@ void CrLfIndex::Replace(std::size_t start, std::size_t end, std::size_t length,
     // Characters between the last break kept in front and `start` go into the first new gap.
     const std::size_t lead = start - below_span;
     std::vector<std::size_t> gaps;
-    gaps.reserve(crlf.size());
+    gaps.reserve(entries.size());
     std::size_t trailing = lead + length;
-    if (!crlf.empty()) {
-        gaps.push_back(lead + crlf.front());
-        for (std::size_t i = 1; i < crlf.size(); ++i) gaps.push_back(crlf[i] - crlf[i - 1] - 1);
-        trailing = length - crlf.back() - 1;
+    if (!entries.empty()) {
+        gaps.push_back(lead + entries.front().offset);
+        for (std::size_t i = 1; i < entries.size(); ++i)
+            gaps.push_back(entries[i].offset - entries[i - 1].offset - 1);
+        trailing = length - entries.back().offset - 1;
     }
     if (after) {
         NodePtr first = TakeFirst(after);
@@ -189,7 +296,8 @@ void CrLfIndex::Replace(std::size_t start, std::size_t end, std::size_t length,
         Update(*first);
         after = Merge(std::move(first), std::move(after));
     }
-    root_ = Merge(Merge(std::move(below), Build(gaps, 0, gaps.size(), seed_)), std::move(after));
+    root_ = Merge(Merge(std::move(below), Build(gaps, entries, 0, gaps.size(), seed_)),
+                  std::move(after));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -217,35 +325,160 @@ RawText::Step Combine(const RawText::Step& first, const RawText::Step& second,
     return RawText::Step{start, std::move(before), now.substr(start, end_now - start)};
 }
 
+std::size_t BytesOf(const RawText::Step& step) noexcept {
+    return (step.removed.size() + step.inserted.size()) * sizeof(char16_t);
+}
+
+// A display break may stand after this unit and shows least there: a space or a punctuation
+// mark after which text breaks anyway.
+bool BreaksWellAfter(char16_t unit) noexcept {
+    switch (unit) {
+        case u' ': case u'\t': case u'\u3000': case u'\u200B': case u'-': case u',': case u';':
+        case u'/': case u'|': case u'&': case u'}': case u']': case u')': case u'>':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// False where a cut between `before` and `after` would split what draws as one character: a
+// surrogate pair, a joiner sequence, a base and the marks or selectors that follow it.
+bool CanCutBetween(char16_t before, char16_t after) noexcept {
+    const auto in = [](char16_t unit, char16_t low, char16_t high) {
+        return unit >= low && unit <= high;
+    };
+    if (in(before, 0xD800, 0xDBFF) || before == 0x200D) return false;
+    return !(in(after, 0xDC00, 0xDFFF) || after == 0x200D || after == 0x200C ||
+             in(after, 0x0300, 0x036F) || in(after, 0x0483, 0x0489) ||
+             in(after, 0x0591, 0x05C7) || in(after, 0x0610, 0x061A) ||
+             in(after, 0x064B, 0x065F) || in(after, 0x0900, 0x0903) ||
+             in(after, 0x093A, 0x094F) || in(after, 0x0E31, 0x0E3A) ||
+             in(after, 0x0E47, 0x0E4E) || in(after, 0x1AB0, 0x1AFF) ||
+             in(after, 0x1DC0, 0x1DFF) || in(after, 0x20D0, 0x20FF) ||
+             in(after, 0x302A, 0x302F) || in(after, 0x3099, 0x309A) ||
+             in(after, 0xFE00, 0xFE0F) || in(after, 0xFE20, 0xFE2F));
+}
+
+// Where to cut a long run near `ideal`, within `reach` of it and strictly between `low` and
+// `high` (offsets into `units`): after a space or mark where one is near, never inside a
+// character where that can be helped.
+std::size_t CutNear(std::u16string_view units, std::size_t ideal, std::size_t reach,
+                    std::size_t low, std::size_t high) {
+    const auto fits = [&](std::size_t at) {
+        return at > low && at < high && CanCutBetween(units[at - 1], units[at]);
+    };
+    for (std::size_t step = 0; step <= reach; ++step) {
+        if (ideal >= step && fits(ideal - step) && BreaksWellAfter(units[ideal - step - 1]))
+            return ideal - step;
+        if (fits(ideal + step) && BreaksWellAfter(units[ideal + step - 1])) return ideal + step;
+    }
+    for (std::size_t step = 0; step <= reach; ++step) {
+        if (ideal >= step && fits(ideal - step)) return ideal - step;
+        if (fits(ideal + step)) return ideal + step;
+    }
+    return ideal;  // nothing in reach: cut there, only the display is cut, never the text
+}
+
 }  // namespace
 
-RawText::RawText() = default;
+// A stretch of raw text as the document shows it, display breaks placed.
+struct RawText::Form {
+    std::u16string chars;
+    std::vector<BreakIndex::Entry> entries;
+};
+
+RawText::RawText(DisplayBreakLimits limits, std::size_t history_bytes)
+    : limits_(limits), history_limit_(history_bytes) {
+    limits_.longest = std::max<std::size_t>(limits_.longest, 2);
+    limits_.piece = std::clamp<std::size_t>(limits_.piece, 1, limits_.longest);
+    limits_.merge = std::min(limits_.merge, limits_.longest);
+}
 RawText::~RawText() = default;
 RawText::RawText(RawText&&) noexcept = default;
 RawText& RawText::operator=(RawText&&) noexcept = default;
 
 std::size_t RawText::ToRaw(std::size_t document_position) const noexcept {
-    const std::size_t position = std::min(document_position, document_length_);
-    return position + crlf_.CountBefore(position);
+    return breaks_.RawBefore(std::min(document_position, document_length_));
 }
 
 std::size_t RawText::ToDocument(std::size_t raw_position) const noexcept {
-    const std::size_t position = std::min(raw_position, raw_.size());
-    return position - crlf_.CountEndingBy(position);
+    const BreakIndex::Found found = breaks_.LastAtOrBefore(std::min(raw_position, raw_.size()));
+    // Between the CR and the LF of a pair: the end of their break.
+    return found.raw < std::min(raw_position, raw_.size()) ? found.position + 1 : found.position;
+}
+
+std::size_t RawText::DocumentBefore(std::size_t raw_position) const noexcept {
+    // The first document position whose raw position is at least `raw_position`.
+    return raw_position == 0 ? 0 : breaks_.LastAtOrBefore(raw_position - 1).position + 1;
+}
+
+bool RawText::IsDisplayBreak(std::size_t document_position) const noexcept {
+    return breaks_.KindAt(document_position) == BreakIndex::Kind::Display;
 }
 
 char16_t RawText::DocumentCharAt(std::size_t document_position) const {
     if (document_position >= document_length_)
         throw std::out_of_range("RawText::DocumentCharAt: position past the end of the document");
+    if (breaks_.KindAt(document_position)) return kDocumentBreak;
     const char16_t unit = raw_[ToRaw(document_position)];
     return IsBreakUnit(unit) ? kDocumentBreak : unit;
 }
 
 std::u16string RawText::DocumentText() const {
+    return DocumentChars(0, document_length_, 0);
+}
+
+std::u16string RawText::DocumentChars(std::size_t doc_start, std::size_t doc_end,
+                                      std::size_t raw_start) const {
     std::u16string chars;
-    chars.reserve(document_length_);
-    for (std::size_t i = 0; i < document_length_; ++i) chars.push_back(DocumentCharAt(i));
+    chars.reserve(doc_end - doc_start);
+    std::size_t raw = raw_start;
+    std::size_t doc = doc_start;
+    for (const BreakIndex::Entry& entry : breaks_.EntriesIn(doc_start, doc_end)) {
+        for (; doc < doc_start + entry.offset; ++doc, ++raw)
+            chars.push_back(IsBreakUnit(raw_[raw]) ? kDocumentBreak : raw_[raw]);
+        chars.push_back(kDocumentBreak);
+        ++doc;
+        raw += entry.kind == BreakIndex::Kind::CrLf ? 2 : 0;
+    }
+    for (; doc < doc_end; ++doc, ++raw)
+        chars.push_back(IsBreakUnit(raw_[raw]) ? kDocumentBreak : raw_[raw]);
     return chars;
+}
+
+RawText::Form RawText::FormOf(std::u16string_view content) const {
+    Form form;
+    form.chars.reserve(content.size() + content.size() / limits_.piece + 1);
+    // How far a cut may move from an even split to find a better place.
+    const std::size_t reach =
+        std::min({std::size_t{64}, limits_.longest - limits_.piece, limits_.piece / 2});
+    const auto add_run = [&](std::size_t start, std::size_t end) {
+        std::size_t from = start;
+        while (end - from > limits_.longest) {
+            const std::size_t left = end - from;
+            const std::size_t pieces = (left + limits_.piece - 1) / limits_.piece;
+            const std::size_t cut = CutNear(content, from + left / pieces, reach, from, end);
+            form.chars.append(content.substr(from, cut - from));
+            form.entries.push_back({form.chars.size(), BreakIndex::Kind::Display});
+            form.chars.push_back(kDocumentBreak);
+            from = cut;
+        }
+        form.chars.append(content.substr(from, end - from));
+    };
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const char16_t unit = content[i];
+        if (!IsBreakUnit(unit)) continue;
+        add_run(run, i);
+        if (unit == u'\r' && i + 1 < content.size() && content[i + 1] == u'\n') {
+            form.entries.push_back({form.chars.size(), BreakIndex::Kind::CrLf});
+            ++i;
+        }
+        form.chars.push_back(kDocumentBreak);
+        run = i + 1;
+    }
+    add_run(run, content.size());
+    return form;
 }
 
 RawText::DocumentEdit RawText::Replace(std::size_t start, std::size_t end,
@@ -276,30 +509,104 @@ RawText::DocumentEdit RawText::Apply(std::size_t start, std::size_t end,
         ++last;
         replacement.push_back(u'\n');
     }
+    DocumentEdit edit = Reform(first, last, replacement);
+    ReleaseSpareRoom();
+    return edit;
+}
 
-    const std::size_t doc_start = ToDocument(first);
-    const std::size_t doc_end = ToDocument(last);
-    const std::size_t doc_removed = doc_end - doc_start;
-    DocumentForm form = ToDocumentForm(replacement);
+RawText::Edge RawText::StartOfPiece(std::size_t raw, std::size_t doc_limit) const noexcept {
+    const std::optional<std::size_t> display = breaks_.LastDisplayBelow(doc_limit);
+    const std::size_t floor = display ? ToRaw(*display) : 0;
+    std::size_t start = raw;
+    while (start > floor && !IsBreakUnit(raw_[start - 1])) --start;
+    if (start > floor || !display) return {DocumentBefore(start), start, std::nullopt};
+    return {*display + 1, start, display};
+}
+
+RawText::Edge RawText::EndOfPiece(std::size_t raw, std::size_t doc_from) const noexcept {
+    const std::optional<std::size_t> display = breaks_.FirstDisplayFrom(doc_from);
+    const std::size_t ceiling = display ? ToRaw(*display) : raw_.size();
+    std::size_t end = raw;
+    while (end < ceiling && !IsBreakUnit(raw_[end])) ++end;
+    if (end < ceiling || !display) return {breaks_.LastAtOrBefore(end).position, end, std::nullopt};
+    return {*display, end, display};
+}
+
+// Replaces raw [first, last) with `replacement`, which neither end splits a CR LF pair, and
+// lays out again the piece of paragraph around it: from the nearest line break or display
+// break in front of it to the nearest one after it, with a neighbouring piece when the two fit
+// together (or when a display break would otherwise stand next to another break).
+RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last,
+                                      std::u16string_view replacement) {
+    const std::size_t doc_low = ToDocument(first);
+    const std::size_t doc_high = std::max(doc_low, DocumentBefore(last));
+    Edge start = StartOfPiece(first, doc_low);
+    Edge end = EndOfPiece(last, doc_high);
+
+    // Units of the new stretch's first and last runs (up to and from its line breaks).
+    constexpr std::u16string_view kBreaks = u"\r\n\u2029\uFDD0\uFDD1";
+    const std::size_t first_break = replacement.find_first_of(kBreaks);
+    const bool has_break = first_break != std::u16string_view::npos;
+    std::size_t head = first - start.raw;
+    std::size_t tail = end.raw - last;
+    if (has_break) {
+        head += first_break;
+        tail += replacement.size() - replacement.find_last_of(kBreaks) - 1;
+    } else {
+        head += replacement.size() + tail;
+        tail = head;
+    }
+    while (start.display) {
+        const Edge before = StartOfPiece(start.raw, *start.display);
+        const std::size_t piece = start.raw - before.raw;
+        if (piece != 0 && head != 0 && piece + head > limits_.merge) break;
+        head += piece;
+        if (!has_break) tail = head;
+        start = before;
+    }
+    while (end.display) {
+        const Edge after = EndOfPiece(end.raw, *end.display + 1);
+        const std::size_t piece = after.raw - end.raw;
+        if (piece != 0 && tail != 0 && piece + tail > limits_.merge) break;
+        tail += piece;
+        if (!has_break) head = tail;
+        end = after;
+    }
+
+    std::u16string content;
+    content.reserve((first - start.raw) + replacement.size() + (end.raw - last));
+    content.append(raw_, start.raw, first - start.raw);
+    content.append(replacement);
+    content.append(raw_, last, end.raw - last);
+    const Form form = FormOf(content);
 
     // The document only needs the part that differs.
+    const std::u16string old_chars = DocumentChars(start.doc, end.doc, start.raw);
     std::size_t prefix = 0;
-    while (prefix < doc_removed && prefix < form.chars.size() &&
-           DocumentCharAt(doc_start + prefix) == form.chars[prefix])
+    while (prefix < old_chars.size() && prefix < form.chars.size() &&
+           old_chars[prefix] == form.chars[prefix])
         ++prefix;
     std::size_t suffix = 0;
-    while (suffix < doc_removed - prefix && suffix < form.chars.size() - prefix &&
-           DocumentCharAt(doc_end - 1 - suffix) == form.chars[form.chars.size() - 1 - suffix])
+    while (suffix < old_chars.size() - prefix && suffix < form.chars.size() - prefix &&
+           old_chars[old_chars.size() - 1 - suffix] == form.chars[form.chars.size() - 1 - suffix])
         ++suffix;
-    DocumentEdit edit{doc_start + prefix, doc_removed - prefix - suffix,
+    DocumentEdit edit{start.doc + prefix, old_chars.size() - prefix - suffix,
                       form.chars.substr(prefix, form.chars.size() - prefix - suffix)};
 
-    crlf_.Replace(doc_start, doc_end, form.chars.size(), form.crlf);
-    document_length_ = document_length_ - doc_removed + form.chars.size();
-    ShiftJoins(first, last, replacement.size());
-    raw_.replace(first, last - first, replacement);
-    unchanged_ = std::min(unchanged_, first);
+    breaks_.Replace(start.doc, end.doc, form.chars.size(), form.entries);
+    document_length_ = document_length_ - old_chars.size() + form.chars.size();
+    if (first != last || !replacement.empty()) {
+        ShiftPending(first, last, replacement.size());
+        raw_.replace(first, last - first, replacement);
+        unchanged_ = std::min(unchanged_, first);
+    }
     return edit;
+}
+
+void RawText::ReleaseSpareRoom() {
+    // A text that shrank by much gives its memory back.
+    constexpr std::size_t kSlack = 1 << 16;
+    if (raw_.capacity() > 2 * raw_.size() + kSlack) raw_.shrink_to_fit();
 }
 
 bool RawText::Mirror(std::size_t position, std::size_t removed,
@@ -310,17 +617,17 @@ bool RawText::Mirror(std::size_t position, std::size_t removed,
     const std::size_t raw_end = ToRaw(position + removed);
 
     std::u16string replacement;
-    std::vector<std::size_t> crlf;
+    std::vector<BreakIndex::Entry> entries;
     DocumentForm hinted;
     if (!hint.empty()) hinted = ToDocumentForm(hint);
     if (!hint.empty() && hinted.chars == document_chars) {
         replacement.assign(hint);
-        crlf = std::move(hinted.crlf);
+        for (const std::size_t at : hinted.crlf) entries.push_back({at, BreakIndex::Kind::CrLf});
     } else {
         replacement.reserve(document_chars.size());
         for (std::size_t i = 0; i < document_chars.size(); ++i) {
             if (document_chars[i] == kDocumentBreak) {
-                crlf.push_back(i);
+                entries.push_back({i, BreakIndex::Kind::CrLf});
                 replacement.append(u"\r\n");
             } else {
                 replacement.push_back(document_chars[i]);
@@ -328,29 +635,39 @@ bool RawText::Mirror(std::size_t position, std::size_t removed,
         }
     }
 
-    crlf_.Replace(position, position + removed, document_chars.size(), crlf);
+    breaks_.Replace(position, position + removed, document_chars.size(), entries);
     document_length_ = document_length_ - removed + document_chars.size();
-    if (raw_.compare(raw_start, raw_end - raw_start, replacement) == 0) return false;
-
-    Step step{raw_start, raw_.substr(raw_start, raw_end - raw_start), replacement};
-    ShiftJoins(raw_start, raw_end, replacement.size());
-    raw_.replace(raw_start, raw_end - raw_start, replacement);
-    unchanged_ = std::min(unchanged_, raw_start);
-    NoteJoin(raw_start);
-    if (!replacement.empty()) NoteJoin(raw_start + replacement.size());
-    Record(std::move(step));
-    return true;
+    const bool changed = raw_.compare(raw_start, raw_end - raw_start, replacement) != 0;
+    if (changed) {
+        Step step{raw_start, raw_.substr(raw_start, raw_end - raw_start), replacement};
+        ShiftPending(raw_start, raw_end, replacement.size());
+        raw_.replace(raw_start, raw_end - raw_start, replacement);
+        unchanged_ = std::min(unchanged_, raw_start);
+        NoteJoin(raw_start);
+        if (!replacement.empty()) NoteJoin(raw_start + replacement.size());
+        Record(std::move(step));
+    }
+    if (removed > 0 || !document_chars.empty()) {
+        NoteReflow(raw_start);
+        if (!replacement.empty()) NoteReflow(raw_start + replacement.size());
+    }
+    return changed;
 }
 
 void RawText::NoteJoin(std::size_t raw_position) {
     if (raw_position == 0 || raw_position >= raw_.size()) return;
     if (raw_[raw_position - 1] != u'\r' || raw_[raw_position] != u'\n') return;
     const std::size_t cr = raw_position - 1;
-    if (crlf_.Contains(ToDocument(cr))) return;
+    if (breaks_.KindAt(ToDocument(cr)) == BreakIndex::Kind::CrLf) return;
     if (std::find(joins_.begin(), joins_.end(), cr) == joins_.end()) joins_.push_back(cr);
 }
 
-void RawText::ShiftJoins(std::size_t start, std::size_t end, std::size_t length) {
+void RawText::NoteReflow(std::size_t raw_position) {
+    if (std::find(reflows_.begin(), reflows_.end(), raw_position) == reflows_.end())
+        reflows_.push_back(raw_position);
+}
+
+void RawText::ShiftPending(std::size_t start, std::size_t end, std::size_t length) {
     std::vector<std::size_t> kept;
     kept.reserve(joins_.size());
     for (const std::size_t cr : joins_) {
@@ -361,6 +678,12 @@ void RawText::ShiftJoins(std::size_t start, std::size_t end, std::size_t length)
         // A pair the edit touched is gone or was replaced whole.
     }
     joins_ = std::move(kept);
+    for (std::size_t& at : reflows_) {
+        if (at >= end)
+            at = at - (end - start) + length;
+        else if (at > start)
+            at = start;
+    }
 }
 
 std::optional<RawText::DocumentEdit> RawText::TakeJoin() {
@@ -369,21 +692,35 @@ std::optional<RawText::DocumentEdit> RawText::TakeJoin() {
         joins_.pop_back();
         if (cr + 1 >= raw_.size() || raw_[cr] != u'\r' || raw_[cr + 1] != u'\n') continue;
         const std::size_t at = ToDocument(cr);
-        if (at + 1 >= document_length_ || crlf_.Contains(at) || ToRaw(at + 1) != cr + 1) continue;
-        crlf_.Replace(at, at + 2, 1, {0});
+        if (at + 1 >= document_length_ || breaks_.KindAt(at) || breaks_.KindAt(at + 1) ||
+            ToRaw(at + 1) != cr + 1)
+            continue;
+        breaks_.Replace(at, at + 2, 1, {{0, BreakIndex::Kind::CrLf}});
         --document_length_;
         return DocumentEdit{at + 1, 1, {}};
     }
     return std::nullopt;
 }
 
+std::optional<RawText::DocumentEdit> RawText::TakeReflow() {
+    while (!reflows_.empty()) {
+        std::size_t at = std::min(reflows_.back(), raw_.size());
+        reflows_.pop_back();
+        if (at > 0 && at < raw_.size() && raw_[at - 1] == u'\r' && raw_[at] == u'\n') --at;
+        DocumentEdit edit = Reform(at, at, {});
+        if (!edit.empty()) return edit;
+    }
+    return std::nullopt;
+}
+
 RawText::DocumentEdit RawText::Rebuild() {
-    DocumentForm form = ToDocumentForm(raw_);
+    Form form = FormOf(raw_);
     DocumentEdit edit{0, document_length_, form.chars};
-    crlf_ = CrLfIndex();
-    crlf_.Replace(0, 0, form.chars.size(), form.crlf);
+    breaks_ = BreakIndex();
+    breaks_.Replace(0, 0, form.chars.size(), form.entries);
     document_length_ = form.chars.size();
     joins_.clear();
+    reflows_.clear();
     return edit;
 }
 
@@ -396,17 +733,34 @@ void RawText::Record(Step step) {
 }
 
 void RawText::Commit(Step step, bool merge) {
+    for (const Step& dropped : redo_) history_bytes_ -= BytesOf(dropped);
     redo_.clear();
     if (merge && last_step_open_ && !undo_.empty()) {
         Step& last = undo_.back();
+        history_bytes_ -= BytesOf(last);
         if (step.removed.empty() && step.position == last.position + last.inserted.size())
             last.inserted += step.inserted;  // typing on: no need to rebuild the step
         else
             last = Combine(last, step, raw_);
+        history_bytes_ += BytesOf(last);
     } else {
+        history_bytes_ += BytesOf(step);
         undo_.push_back(std::move(step));
     }
     last_step_open_ = true;
+    TrimHistory();
+}
+
+void RawText::TrimHistory() {
+    while (history_bytes_ > history_limit_ && undo_.size() > 1) {
+        history_bytes_ -= BytesOf(undo_.front());
+        undo_.pop_front();
+    }
+    if (undo_.empty() || undo_.size() > 1) return;
+    // A deque keeps blocks of popped steps; a history of one step lets them go.
+    if (undo_.front().removed.capacity() > undo_.front().removed.size())
+        undo_.front().removed.shrink_to_fit();
+    undo_.shrink_to_fit();
 }
 
 bool RawText::EndGroup(bool merge_with_previous) {

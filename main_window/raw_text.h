@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,28 +33,59 @@ struct DocumentForm {
 };
 DocumentForm ToDocumentForm(std::u16string_view raw);
 
-// The document positions of the breaks that stand for two raw units (CR LF). Lookups and edits
-// take O(log n): the breaks sit in a treap that stores, for each one, its distance from the
-// previous one, so an edit only touches the breaks it removes and the one right after it.
-class CrLfIndex {
-public:
-    CrLfIndex();
-    ~CrLfIndex();
-    CrLfIndex(CrLfIndex&&) noexcept;
-    CrLfIndex& operator=(CrLfIndex&&) noexcept;
+// How long a paragraph of the document may grow. A text box lays out a whole paragraph again at
+// each change, and wrapping a long run with no break opportunity costs far more than linear, so
+// a run of raw units longer than `longest` (between line breaks) is shown as several document
+// paragraphs: display breaks, which stand for no raw unit, cut it into pieces of about `piece`
+// units, at a space or other break opportunity where one is near. Two neighbouring pieces whose
+// units add up to `merge` or less are joined again.
+struct DisplayBreakLimits {
+    std::size_t longest = 4096;
+    std::size_t merge = 3072;
+    std::size_t piece = 2048;
+};
 
-    // The number of CR LF breaks.
+// The document positions of the breaks that do not stand for exactly one raw unit: a CR LF pair
+// (two units) and a display break (none). Lookups and edits take O(log n): the breaks sit in a
+// treap that stores, for each one, its distance from the previous one, so an edit only touches
+// the breaks it removes and the one right after it.
+class BreakIndex {
+public:
+    enum class Kind : std::uint8_t { CrLf, Display };
+    struct Entry {
+        std::size_t offset = 0;  // a document position, relative to where it is used
+        Kind kind = Kind::CrLf;
+    };
+
+    BreakIndex();
+    ~BreakIndex();
+    BreakIndex(BreakIndex&&) noexcept;
+    BreakIndex& operator=(BreakIndex&&) noexcept;
+
+    // The number of breaks of both kinds.
     std::size_t size() const noexcept;
-    // The number of CR LF breaks at document positions below `position`.
-    std::size_t CountBefore(std::size_t position) const noexcept;
-    // The number of CR LF breaks whose two raw units both lie below raw position `raw`.
-    std::size_t CountEndingBy(std::size_t raw) const noexcept;
-    // True if the break at document position `position` stands for CR LF.
-    bool Contains(std::size_t position) const noexcept;
+    std::size_t DisplayCount() const noexcept;
+    // The raw position of document position `position`: one unit per document character, two
+    // for a CR LF break, none for a display break.
+    std::size_t RawBefore(std::size_t position) const noexcept;
+    // The last document position whose raw position is at most `raw` (positions run on past the
+    // last break, one raw unit each), and that raw position.
+    struct Found {
+        std::size_t position = 0;
+        std::size_t raw = 0;
+    };
+    Found LastAtOrBefore(std::size_t raw) const noexcept;
+    // The kind of the break at document position `position`, if one of these stands there.
+    std::optional<Kind> KindAt(std::size_t position) const noexcept;
+    // The last display break below `position`, and the first at or after it.
+    std::optional<std::size_t> LastDisplayBelow(std::size_t position) const noexcept;
+    std::optional<std::size_t> FirstDisplayFrom(std::size_t position) const noexcept;
+    // The breaks at document positions [start, end), relative to `start`, in order.
+    std::vector<Entry> EntriesIn(std::size_t start, std::size_t end) const;
     // Replaces document positions [start, end) by `length` new ones, of which those at the
-    // offsets `crlf` (sorted, relative to `start`) are CR LF breaks.
+    // offsets of `entries` (sorted, relative to `start`) are breaks of the given kinds.
     void Replace(std::size_t start, std::size_t end, std::size_t length,
-                 const std::vector<std::size_t>& crlf);
+                 const std::vector<Entry>& entries);
 
     struct Node;  // defined in raw_text.cpp
 
@@ -65,6 +97,8 @@ private:
 // The raw text with its document map and undo history. Every change to the raw text goes
 // through Replace (edits this program makes, which come back as the document edit to make) or
 // Mirror (edits the document made on its own, read back from the document's characters).
+// The document also holds display breaks (see DisplayBreakLimits); no reader of the raw text
+// ever sees them, and a raw position at one maps to the document position after it.
 class RawText {
 public:
     // An edit of the document: replace `removed` characters at `position` with `inserted`.
@@ -88,7 +122,12 @@ public:
         std::size_t caret = 0;
     };
 
-    RawText();
+    // The undo history keeps at most this many bytes of removed and inserted text; the oldest
+    // steps go first. The newest step is always kept, however large, so that the last change
+    // can be undone.
+    static constexpr std::size_t kHistoryBytes = std::size_t{64} << 20;
+
+    explicit RawText(DisplayBreakLimits limits = {}, std::size_t history_bytes = kHistoryBytes);
     ~RawText();
     RawText(RawText&&) noexcept;
     RawText& operator=(RawText&&) noexcept;
@@ -97,12 +136,17 @@ public:
     std::size_t size() const noexcept { return raw_.size(); }
     // The number of characters the document holds, its final paragraph end not counted.
     std::size_t DocumentLength() const noexcept { return document_length_; }
+    const DisplayBreakLimits& limits() const noexcept { return limits_; }
 
     // Raw position of a document position (clamped to the document's end).
     std::size_t ToRaw(std::size_t document_position) const noexcept;
     // Document position of a raw position (clamped to the text's end); the position between
-    // the CR and the LF of a pair maps to the end of their break.
+    // the CR and the LF of a pair maps to the end of their break, a position at a display break
+    // to the document position after it.
     std::size_t ToDocument(std::size_t raw_position) const noexcept;
+    // True if the document character at `document_position` is a display break.
+    bool IsDisplayBreak(std::size_t document_position) const noexcept;
+    std::size_t DisplayBreakCount() const noexcept { return breaks_.DisplayCount(); }
     // The character the document holds at `document_position` (below DocumentLength()).
     char16_t DocumentCharAt(std::size_t document_position) const;
     // The document's characters, built from the map; O(n), for checks.
@@ -117,6 +161,7 @@ public:
     // replaced by `document_chars` (breaks as kDocumentBreak). Each new break becomes the raw
     // text of `hint` when `hint` is what the document was given to insert, CR LF otherwise.
     // Returns true if the raw text changed. Throws std::out_of_range for a range past the end.
+    // The display breaks around the edit are put right later, by TakeReflow.
     bool Mirror(std::size_t position, std::size_t removed, std::u16string_view document_chars,
                 std::u16string_view hint = {});
 
@@ -125,6 +170,11 @@ public:
     // next such pair (the raw text stays as it is), or nothing once none is left.
     bool HasPendingJoin() const noexcept { return !joins_.empty(); }
     std::optional<DocumentEdit> TakeJoin();
+    // After a mirrored edit, a paragraph may have grown past the limit, or display breaks may
+    // have lost their place. TakeReflow returns the document edit (display breaks only; the raw
+    // text stays as it is) that puts the next such place right, or nothing once none is left.
+    bool HasPendingReflow() const noexcept { return !reflows_.empty(); }
+    std::optional<DocumentEdit> TakeReflow();
 
     // Rebuilds the map from the raw text alone and returns the edit that makes the whole
     // document show it (its `removed` is the old document length as the map had it).
@@ -146,24 +196,49 @@ public:
     bool CanRedo() const noexcept { return group_depth_ == 0 && !redo_.empty(); }
     std::optional<Restored> Undo();
     std::optional<Restored> Redo();
+    // The steps and bytes of text the history holds now, undo and redo together.
+    std::size_t HistorySteps() const noexcept { return undo_.size() + redo_.size(); }
+    std::size_t HistoryBytes() const noexcept { return history_bytes_; }
 
 private:
+    struct Form;
+    // Where a piece of paragraph begins or ends: its document and raw positions, and the
+    // display break that bounds it there, if a display break does.
+    struct Edge {
+        std::size_t doc = 0;
+        std::size_t raw = 0;
+        std::optional<std::size_t> display;
+    };
+    Edge StartOfPiece(std::size_t raw, std::size_t doc_limit) const noexcept;
+    Edge EndOfPiece(std::size_t raw, std::size_t doc_from) const noexcept;
     DocumentEdit Apply(std::size_t start, std::size_t end, std::u16string_view text);
+    DocumentEdit Reform(std::size_t first, std::size_t last, std::u16string_view replacement);
+    Form FormOf(std::u16string_view content) const;
+    std::u16string DocumentChars(std::size_t doc_start, std::size_t doc_end,
+                                 std::size_t raw_start) const;
+    std::size_t DocumentBefore(std::size_t raw_position) const noexcept;
     void Record(Step step);
     void Commit(Step step, bool merge);
-    void ShiftJoins(std::size_t start, std::size_t end, std::size_t length);
+    void TrimHistory();
+    void ShiftPending(std::size_t start, std::size_t end, std::size_t length);
     void NoteJoin(std::size_t raw_position);
+    void NoteReflow(std::size_t raw_position);
+    void ReleaseSpareRoom();
 
+    DisplayBreakLimits limits_;
+    std::size_t history_limit_;
     std::u16string raw_;
     std::size_t unchanged_ = 0;  // see UnchangedPrefix
-    CrLfIndex crlf_;
+    BreakIndex breaks_;
     std::size_t document_length_ = 0;
-    std::vector<std::size_t> joins_;  // raw positions of a CR whose LF shows as its own break
+    std::vector<std::size_t> joins_;    // raw positions of a CR whose LF shows as its own break
+    std::vector<std::size_t> reflows_;  // raw positions whose display breaks need putting right
 
     int group_depth_ = 0;
     std::optional<Step> group_step_;
-    std::vector<Step> undo_;
+    std::deque<Step> undo_;
     std::vector<Step> redo_;
+    std::size_t history_bytes_ = 0;
     bool last_step_open_ = false;  // the top undo step may still take a merge
 };
 

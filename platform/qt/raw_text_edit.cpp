@@ -2,6 +2,9 @@
 // document change read back so that the raw text never loses a unit.
 #include "platform/qt/raw_text_edit.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/raw_text_accessible.h"
+
+#include <QAccessible>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -13,11 +16,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -67,6 +73,28 @@ QString ExactText(const QMimeData* source) {
     return exact;
 }
 
+// A key that moves the caret by characters or words, with or without the selection.
+bool IsCaretMove(const QKeyEvent* e) {
+    static constexpr QKeySequence::StandardKey kMoves[] = {
+        QKeySequence::MoveToNextChar,     QKeySequence::MoveToPreviousChar,
+        QKeySequence::SelectNextChar,     QKeySequence::SelectPreviousChar,
+        QKeySequence::MoveToNextWord,     QKeySequence::MoveToPreviousWord,
+        QKeySequence::SelectNextWord,     QKeySequence::SelectPreviousWord,
+    };
+    return std::any_of(std::begin(kMoves), std::end(kMoves),
+                       [e](QKeySequence::StandardKey key) { return e->matches(key); });
+}
+
+// A key that deletes what stands before the caret (true) or after it (false).
+std::optional<bool> DeletesBackwards(const QKeyEvent* e) {
+    if (e->matches(QKeySequence::DeleteStartOfWord) ||
+        (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier)))
+        return true;
+    if (e->matches(QKeySequence::Delete) || e->matches(QKeySequence::DeleteEndOfWord))
+        return false;
+    return std::nullopt;
+}
+
 // A key the editor answers by inserting its text.
 bool IsTypingKey(const QKeyEvent* e) {
     const QString text = e->text();
@@ -104,12 +132,21 @@ private:
 
 }  // namespace
 
-RawTextEdit::RawTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+RawTextEdit::RawTextEdit(QWidget* parent, DisplayBreakLimits limits)
+    : QPlainTextEdit(parent), raw_(limits) {
+    RawTextAccessible::Install();
     setUndoRedoEnabled(false);
     setTabChangesFocus(true);
     connect(document(), &QTextDocument::contentsChange, this, &RawTextEdit::OnContentsChange);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (edit_depth_ == 0) merge_open_ = false;  // the user moved the caret
+        // The document's own caret report counts document positions; where they differ from
+        // raw units (past a CR LF or a display break), a screen reader is told the raw one.
+        if (QAccessible::isActive() &&
+            RawCaret() != static_cast<std::size_t>(textCursor().position())) {
+            QAccessibleTextCursorEvent event(this, static_cast<int>(RawCaret()));
+            QAccessible::updateAccessibility(&event);
+        }
     });
 }
 
@@ -119,7 +156,7 @@ void RawTextEdit::setRawText(const QString& text) {
     Guarded("setting the text", [&] {
         const std::u16string units = ToU16String(text);
         if (units == raw_.text()) return;
-        FlushJoins();
+        FlushPending();
         merge_open_ = false;
         RunEdit(EditKind::Command, [&] {
             ApplyDocumentEdit(raw_.Replace(0, raw_.size(), units));
@@ -131,7 +168,7 @@ void RawTextEdit::setRawText(const QString& text) {
 void RawTextEdit::undo() {
     Guarded("undoing", [this] {
         if (edit_depth_ > 0) return;
-        FlushJoins();
+        FlushPending();
         const std::optional<RawText::Restored> restored = raw_.Undo();
         if (!restored) return;
         Restore(*restored);
@@ -142,7 +179,7 @@ void RawTextEdit::undo() {
 void RawTextEdit::redo() {
     Guarded("redoing", [this] {
         if (edit_depth_ > 0) return;
-        FlushJoins();
+        FlushPending();
         const std::optional<RawText::Restored> restored = raw_.Redo();
         if (!restored) return;
         Restore(*restored);
@@ -165,7 +202,7 @@ bool RawTextEdit::event(QEvent* e) {
 
 void RawTextEdit::keyPressEvent(QKeyEvent* e) {
     Guarded("handling a key", [&] {
-        FlushJoins();
+        FlushPending();
         if (IsUndoKey(e) || IsRedoKey(e)) {
             e->accept();
             if (!isReadOnly()) IsUndoKey(e) ? undo() : redo();
@@ -182,15 +219,22 @@ void RawTextEdit::keyPressEvent(QKeyEvent* e) {
         }
         const bool typing = IsTypingKey(e);
         if (!typing) merge_open_ = false;
+        if (!typing) StepOverDisplayBreakBefore(e);
         const ScopedAssign hint(hint_, typing ? ToU16String(e->text()) : std::u16string());
+        const std::size_t doc_before = static_cast<std::size_t>(textCursor().position());
+        const std::size_t raw_before = RawCaret();
         RunEdit(typing ? EditKind::Typing : EditKind::Command,
                 [&] { QPlainTextEdit::keyPressEvent(e); });
+        // A move that only crossed a display break has not moved in the text: move on.
+        if (!typing && IsCaretMove(e) && RawCaret() == raw_before &&
+            static_cast<std::size_t>(textCursor().position()) != doc_before)
+            RunEdit(EditKind::Command, [&] { QPlainTextEdit::keyPressEvent(e); });
     });
 }
 
 void RawTextEdit::inputMethodEvent(QInputMethodEvent* e) {
     Guarded("handling input", [&] {
-        FlushJoins();
+        FlushPending();
         const ScopedAssign hint(hint_, ToU16String(e->commitString()));
         RunEdit(e->commitString().isEmpty() ? EditKind::Command : EditKind::Typing,
                 [&] { QPlainTextEdit::inputMethodEvent(e); });
@@ -199,7 +243,7 @@ void RawTextEdit::inputMethodEvent(QInputMethodEvent* e) {
 
 void RawTextEdit::mousePressEvent(QMouseEvent* e) {
     Guarded("handling a click", [&] {
-        FlushJoins();
+        FlushPending();
         merge_open_ = false;
         QPlainTextEdit::mousePressEvent(e);
     });
@@ -214,7 +258,7 @@ void RawTextEdit::mouseMoveEvent(QMouseEvent* e) {
 
 void RawTextEdit::contextMenuEvent(QContextMenuEvent* e) {
     Guarded("opening the menu", [&] {
-        FlushJoins();
+        FlushPending();
         QMenu* menu = createStandardContextMenu(e->pos());
         if (menu == nullptr) return;
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -263,7 +307,7 @@ void RawTextEdit::dropEvent(QDropEvent* e) {
             e->ignore();
             return;
         }
-        FlushJoins();
+        FlushPending();
         std::size_t drop = raw_.ToRaw(static_cast<std::size_t>(
             cursorForPosition(e->position().toPoint()).position()));
         const std::u16string text = ToU16String(ExactText(data));
@@ -325,7 +369,7 @@ void RawTextEdit::insertFromMimeData(const QMimeData* source) {
         if (source == nullptr || !source->hasText() || isReadOnly()) return;
         // No conversion: CR, CR LF, U+00A0, U+FEFF and the rest come in unchanged.
         const std::u16string text = ToU16String(ExactText(source));
-        FlushJoins();
+        FlushPending();
         merge_open_ = false;
         RunEdit(EditKind::Command, [&] {
             ReplaceSelection(text);
@@ -359,7 +403,7 @@ void RawTextEdit::RunEdit(EditKind kind, Body&& body) {
         merge_open_ = kind == EditKind::Typing;
         merge_caret_ = RawCaret();
     }
-    if (raw_.HasPendingJoin()) ScheduleJoinFlush();
+    if (HasPending()) SchedulePendingFlush();
     if (changed) NotifyChanged();
 }
 
@@ -409,7 +453,7 @@ void RawTextEdit::OnContentsChange(int position, int removed, int added) {
             merge_open_ = false;
             QMetaObject::invokeMethod(this, [this] { NotifyChanged(); }, Qt::QueuedConnection);
         }
-        if (raw_.HasPendingJoin()) ScheduleJoinFlush();
+        if (HasPending()) SchedulePendingFlush();
     });
 }
 
@@ -475,6 +519,23 @@ void RawTextEdit::MirrorDocumentChange(int position, int removed, int added) {
     raw_.Mirror(at, gone, chars, hint_);
 }
 
+void RawTextEdit::StepOverDisplayBreakBefore(const QKeyEvent* e) {
+    const std::optional<bool> backwards = DeletesBackwards(e);
+    QTextCursor cursor = textCursor();
+    if (!backwards || cursor.hasSelection()) return;
+    // Deleting next to a display break deletes the unit beyond it: the break is no text.
+    const auto at = static_cast<std::size_t>(cursor.position());
+    if (*backwards && at > 0 && raw_.IsDisplayBreak(at - 1)) {
+        cursor.setPosition(static_cast<int>(at - 1));
+    } else if (!*backwards && raw_.IsDisplayBreak(at)) {
+        cursor.setPosition(static_cast<int>(at + 1));
+    } else {
+        return;
+    }
+    const ScopedIncrement depth(edit_depth_);  // not a caret move of the user's
+    setTextCursor(cursor);
+}
+
 void RawTextEdit::ReplaceSelection(std::u16string_view text) {
     const QTextCursor cursor = textCursor();
     const std::size_t start = raw_.ToRaw(static_cast<std::size_t>(cursor.selectionStart()));
@@ -505,21 +566,37 @@ void RawTextEdit::ApplyDocumentEdit(const RawText::DocumentEdit& edit) {
     }
 }
 
-void RawTextEdit::FlushJoins() {
-    if (!raw_.HasPendingJoin()) return;
-    const ScopedIncrement depth(edit_depth_);  // no caret move of the user's
-    while (const std::optional<RawText::DocumentEdit> edit = raw_.TakeJoin())
-        ApplyDocumentEdit(*edit);
+bool RawTextEdit::HasPending() const {
+    return raw_.HasPendingJoin() || raw_.HasPendingReflow();
 }
 
-void RawTextEdit::ScheduleJoinFlush() {
+void RawTextEdit::FlushPending() {
+    if (!HasPending()) return;
+    const ScopedIncrement depth(edit_depth_);  // no caret move of the user's
+    const QTextCursor cursor = textCursor();
+    const std::size_t anchor = raw_.ToRaw(static_cast<std::size_t>(cursor.anchor()));
+    const std::size_t position = raw_.ToRaw(static_cast<std::size_t>(cursor.position()));
+    while (const std::optional<RawText::DocumentEdit> edit = raw_.TakeJoin())
+        ApplyDocumentEdit(*edit);
+    bool reflowed = false;
+    while (const std::optional<RawText::DocumentEdit> edit = raw_.TakeReflow()) {
+        ApplyDocumentEdit(*edit);
+        reflowed = true;
+    }
+    // Display breaks stand for no text: the caret and the selection stay on the same units.
+    if (reflowed && (RawCaret() != position ||
+                     raw_.ToRaw(static_cast<std::size_t>(textCursor().anchor())) != anchor))
+        SetRawCaret(anchor, position);
+}
+
+void RawTextEdit::SchedulePendingFlush() {
     if (flush_queued_) return;
     flush_queued_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
             flush_queued_ = false;
-            Guarded("joining line breaks", [this] { FlushJoins(); });
+            Guarded("laying out line breaks", [this] { FlushPending(); });
         },
         Qt::QueuedConnection);
 }
@@ -554,6 +631,38 @@ void RawTextEdit::SetRawCaret(std::size_t anchor, std::size_t position) {
     cursor.setPosition(static_cast<int>(raw_.ToDocument(anchor)));
     cursor.setPosition(static_cast<int>(raw_.ToDocument(position)), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+std::pair<std::size_t, std::size_t> RawTextEdit::rawSelection() const {
+    const QTextCursor cursor = textCursor();
+    return {raw_.ToRaw(static_cast<std::size_t>(cursor.selectionStart())),
+            raw_.ToRaw(static_cast<std::size_t>(cursor.selectionEnd()))};
+}
+
+void RawTextEdit::setRawSelection(std::size_t anchor, std::size_t position) {
+    Guarded("selecting", [&] {
+        FlushPending();
+        SetRawCaret(std::min(anchor, raw_.size()), std::min(position, raw_.size()));
+    });
+}
+
+QRect RawTextEdit::rawUnitRect(std::size_t position) const {
+    QTextCursor cursor(document());
+    cursor.setPosition(static_cast<int>(raw_.ToDocument(position)));
+    QRect rect = cursorRect(cursor);
+    const QTextBlock block = cursor.block();
+    if (block.isValid() && cursor.positionInBlock() < block.length() - 1) {
+        QTextCursor next = cursor;
+        next.movePosition(QTextCursor::NextCharacter);
+        const QRect after = cursorRect(next);
+        if (after.top() == rect.top() && after.left() > rect.left())
+            rect.setRight(after.left() - 1);
+    }
+    return rect;
+}
+
+std::size_t RawTextEdit::rawPositionAt(const QPoint& point) const {
+    return raw_.ToRaw(static_cast<std::size_t>(cursorForPosition(point).position()));
 }
 
 std::size_t RawTextEdit::RawCaret() const {

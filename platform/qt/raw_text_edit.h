@@ -6,9 +6,11 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 
 #include "main_window/raw_text.h"
 
+class QKeyEvent;
 class QMimeData;
 
 namespace glyphery::qt {
@@ -21,7 +23,7 @@ class RawTextEdit : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    explicit RawTextEdit(QWidget* parent = nullptr);
+    explicit RawTextEdit(QWidget* parent = nullptr, DisplayBreakLimits limits = {});
 
     QString rawText() const;
     // The same units without a copy.
@@ -31,6 +33,16 @@ public:
     void markListed() { raw_.MarkListed(); }
     // Replaces the whole text; one change, which Undo takes back.
     void setRawText(const QString& text);
+
+    // The caret and the selection in raw units, and where a unit is drawn (viewport
+    // coordinates); for the accessible text.
+    std::size_t rawCaretPosition() const { return RawCaret(); }
+    std::pair<std::size_t, std::size_t> rawSelection() const;
+    void setRawSelection(std::size_t anchor, std::size_t position);
+    QRect rawUnitRect(std::size_t position) const;
+    std::size_t rawPositionAt(const QPoint& point) const;
+    // The display breaks the box shows now; for checks.
+    std::size_t displayBreakCount() const { return raw_.DisplayBreakCount(); }
 
     bool isUndoAvailable() const { return raw_.CanUndo(); }
     bool isRedoAvailable() const { return raw_.CanRedo(); }
@@ -69,8 +81,10 @@ private:
     void MirrorDocumentChange(int position, int removed, int added);
     void ReplaceSelection(std::u16string_view text);
     void ApplyDocumentEdit(const RawText::DocumentEdit& edit);
-    void FlushJoins();
-    void ScheduleJoinFlush();
+    bool HasPending() const;
+    void FlushPending();
+    void SchedulePendingFlush();
+    void StepOverDisplayBreakBefore(const QKeyEvent* e);
     void ResyncDocument();
     void Restore(const RawText::Restored& restored);
     void SetRawCaret(std::size_t anchor, std::size_t position);

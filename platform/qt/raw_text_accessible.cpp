@@ -1,0 +1,127 @@
+// The input box's accessible text: the raw units, read and moved through RawTextEdit's map.
+#include "platform/qt/raw_text_accessible.h"
+
+#include <QAccessible>
+
+#include <algorithm>
+
+#include "platform/qt/qt_text.h"
+#include "platform/qt/raw_text_edit.h"
+
+namespace glyphery::qt {
+namespace {
+
+QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
+    if (auto* edit = qobject_cast<RawTextEdit*>(object)) return new RawTextAccessible(edit);
+    return nullptr;
+}
+
+}  // namespace
+
+RawTextAccessible::RawTextAccessible(RawTextEdit* edit)
+    : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+void RawTextAccessible::Install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&Factory);
+        return true;
+    }();
+    static_cast<void>(installed);
+}
+
+RawTextEdit* RawTextAccessible::edit() const { return static_cast<RawTextEdit*>(widget()); }
+
+void* RawTextAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State RawTextAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = !edit()->isReadOnly();
+    state.readOnly = edit()->isReadOnly();
+    state.multiLine = true;
+    state.selectableText = true;
+    return state;
+}
+
+QString RawTextAccessible::text(QAccessible::Text kind) const {
+    if (kind == QAccessible::Value) return edit()->rawText();
+    return QAccessibleWidget::text(kind);
+}
+
+void RawTextAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+    *startOffset = 0;
+    *endOffset = 0;
+    const auto [start, end] = edit()->rawSelection();
+    if (selectionIndex != 0 || start == end) return;
+    *startOffset = static_cast<int>(start);
+    *endOffset = static_cast<int>(end);
+}
+
+int RawTextAccessible::selectionCount() const {
+    const auto [start, end] = edit()->rawSelection();
+    return start == end ? 0 : 1;
+}
+
+void RawTextAccessible::addSelection(int startOffset, int endOffset) {
+    setSelection(0, startOffset, endOffset);
+}
+
+void RawTextAccessible::removeSelection(int selectionIndex) {
+    if (selectionIndex != 0) return;
+    const std::size_t caret = edit()->rawCaretPosition();
+    edit()->setRawSelection(caret, caret);
+}
+
+void RawTextAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+    if (selectionIndex != 0) return;
+    const std::size_t size = edit()->rawUnits().size();
+    const auto clamp = [size](int offset) {
+        return std::min<std::size_t>(static_cast<std::size_t>(std::max(offset, 0)), size);
+    };
+    edit()->setRawSelection(clamp(startOffset), clamp(endOffset));
+}
+
+int RawTextAccessible::cursorPosition() const {
+    return static_cast<int>(edit()->rawCaretPosition());
+}
+
+void RawTextAccessible::setCursorPosition(int position) { setSelection(0, position, position); }
+
+QString RawTextAccessible::text(int startOffset, int endOffset) const {
+    const std::u16string& units = edit()->rawUnits();
+    const std::size_t size = units.size();
+    const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(startOffset, 0)), size);
+    const std::size_t end = endOffset < 0 ? size : std::min<std::size_t>(static_cast<std::size_t>(endOffset), size);
+    if (end <= start) return {};
+    return ToQString(std::u16string_view(units).substr(start, end - start));
+}
+
+int RawTextAccessible::characterCount() const {
+    return static_cast<int>(edit()->rawUnits().size());
+}
+
+QRect RawTextAccessible::characterRect(int offset) const {
+    const QRect local = edit()->rawUnitRect(static_cast<std::size_t>(std::max(offset, 0)));
+    return QRect(edit()->viewport()->mapToGlobal(local.topLeft()), local.size());
+}
+
+int RawTextAccessible::offsetAtPoint(const QPoint& point) const {
+    const QPoint local = edit()->viewport()->mapFromGlobal(point);
+    if (!edit()->viewport()->rect().contains(local)) return -1;
+    return static_cast<int>(edit()->rawPositionAt(local));
+}
+
+void RawTextAccessible::scrollToSubstring(int startIndex, int endIndex) {
+    setSelection(0, startIndex, endIndex);
+    edit()->ensureCursorVisible();
+}
+
+QString RawTextAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
+    *startOffset = offset;
+    *endOffset = offset;
+    return {};
+}
+
+}  // namespace glyphery::qt

@@ -1,0 +1,41 @@
+// What a screen reader reads of the input box: the exact raw text, with offsets, caret and
+// selection counted in its UTF-16 units, so that no display break or folded line end shows.
+#pragma once
+
+#include <QAccessibleWidget>
+
+namespace glyphery::qt {
+
+class RawTextEdit;
+
+class RawTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit RawTextAccessible(RawTextEdit* edit);
+
+    // Gives Qt this interface for every RawTextEdit; safe to call more than once.
+    static void Install();
+
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text kind) const override;
+
+    // QAccessibleTextInterface, in raw units.
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+private:
+    RawTextEdit* edit() const;
+};
+
+}  // namespace glyphery::qt
