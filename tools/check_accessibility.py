@@ -91,19 +91,6 @@ def focus_main_window():
         subprocess.run(["xdotool", "windowfocus", "--sync", window[0]])
 
 
-def document_form(raw):
-    # The box shows each line break as one line end, which AT-SPI reports as "\n".
-    out, i = [], 0
-    while i < len(raw):
-        if raw.startswith("\r\n", i):
-            out.append("\n")
-            i += 2
-            continue
-        out.append("\n" if raw[i] in "\r\n\u2029\ufdd0\ufdd1" else raw[i])
-        i += 1
-    return "".join(out)
-
-
 def row_ok(name, unit):
     prefix = unit + "\t ASCII:["
     return name.startswith(prefix) and name.endswith("]") and name[len(prefix):-1].lstrip("-").isdigit() and \
@@ -148,7 +135,16 @@ def main():
     raw = "A\tb\r\nc\u00a0"
     paste(text_box, raw, len(raw), list_box, 5)
     shown = text_box.queryText().getText(0, -1)
-    check("text box reads the pasted text (line breaks as \\n)", shown == document_form(raw), repr(shown))
+    check("text box reads the pasted text exactly", shown == raw, repr(shown))
+    check("the caret is counted in units of the text", text_box.queryText().caretOffset == len(raw),
+          str(text_box.queryText().caretOffset))
+
+    # One long paragraph with no break opportunity reads as it was pasted, in one piece.
+    word = ("abcdefghij" * 2000)[:20000]
+    paste(text_box, word, len(word), list_box, 10)
+    shown = text_box.queryText().getText(0, -1)
+    check("a 20,000-unit word reads back whole", shown == word, f"{len(shown)} units")
+    paste(text_box, raw, len(raw), list_box, 5)
     check("one list child per unit", list_box.childCount == len(raw), str(list_box.childCount))
     rows = [list_box.getChildAtIndex(i) for i in range(min(list_box.childCount, len(raw)))]
     names = [row.name for row in rows]
