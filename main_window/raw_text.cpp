@@ -648,8 +648,16 @@ bool RawText::Mirror(std::size_t position, std::size_t removed,
         Record(std::move(step));
     }
     if (removed > 0 || !document_chars.empty()) {
+        // Every piece the edit reached: the one at its start, the runs it brought in (after
+        // each of its line breaks), the one that holds its last unit and the one after it.
         NoteReflow(raw_start);
-        if (!replacement.empty()) NoteReflow(raw_start + replacement.size());
+        for (std::size_t i = 0; i + 1 < replacement.size(); ++i)
+            if (IsBreakUnit(replacement[i]) && !IsBreakUnit(replacement[i + 1]))
+                NoteReflow(raw_start + i + 1);
+        if (!replacement.empty()) {
+            NoteReflow(raw_start + replacement.size() - 1);
+            NoteReflow(raw_start + replacement.size());
+        }
     }
     return changed;
 }
@@ -663,8 +671,7 @@ void RawText::NoteJoin(std::size_t raw_position) {
 }
 
 void RawText::NoteReflow(std::size_t raw_position) {
-    if (std::find(reflows_.begin(), reflows_.end(), raw_position) == reflows_.end())
-        reflows_.push_back(raw_position);
+    if (reflows_.empty() || reflows_.back() != raw_position) reflows_.push_back(raw_position);
 }
 
 void RawText::ShiftPending(std::size_t start, std::size_t end, std::size_t length) {

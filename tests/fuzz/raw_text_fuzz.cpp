@@ -1,8 +1,9 @@
 // libFuzzer target: arbitrary sequences of edits on the raw-text model of the input box (replace,
-// insert, delete, document edits read back, groups, undo, redo, joins, rebuilds) with raw line
-// ends of every kind, checked after each step against a plain model: the raw text, the document
-// each returned edit makes, every position mapped both ways by a linear recount, and the undo
-// history as whole texts. A second mode drives the CR LF index alone against a list of flags.
+// insert, delete, document edits read back, groups, undo, redo, joins, reflows, rebuilds) with
+// raw line ends of every kind and small display-break limits, checked after each step against a
+// plain model: the raw text, the document each returned edit makes (display breaks only where
+// they may stand, no run past the limit), every position mapped both ways by a linear recount,
+// and the undo history as whole texts. A second mode drives the break index alone against a list.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,8 @@
 
 namespace {
 
-using glyphery::CrLfIndex;
+using glyphery::BreakIndex;
+using glyphery::DisplayBreakLimits;
 using glyphery::RawText;
 using glyphery::fuzz::FuzzBytes;
 using glyphery::fuzz::Shown;
@@ -98,33 +100,78 @@ void ApplyEdit(std::u16string& document, const RawText::DocumentEdit& edit, cons
     document.replace(edit.position, edit.removed, edit.inserted);
 }
 
+// Which document positions hold display breaks, as the model under test placed them.
+std::vector<bool> DisplayFlags(const RawText& raw) {
+    std::vector<bool> flags(raw.DocumentLength(), false);
+    for (std::size_t d = 0; d < flags.size(); ++d) flags[d] = raw.IsDisplayBreak(d);
+    return flags;
+}
+
+// The piece index of document position `d`: display breaks before it are no pieces.
+std::size_t PieceIndex(const std::vector<bool>& display, std::size_t d) {
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < d && i < display.size(); ++i) index += display[i] ? 0 : 1;
+    return index + (d > display.size() ? d - display.size() : 0);
+}
+
 void CheckAll(const RawText& raw, const Model& model, const std::string& where) {
     const std::u16string text = model.Raw();
     const std::u16string document = DocumentOf(model.pieces);
     FUZZ_CHECK(raw.text() == text, where + ": raw " + Shown(raw.text()) + ", model " + Shown(text));
     FUZZ_CHECK(raw.size() == text.size(), where);
-    FUZZ_CHECK(raw.DocumentLength() == model.pieces.size(), where);
-    FUZZ_CHECK(raw.DocumentText() == document, where + ": document " + Shown(raw.DocumentText()) +
-                                                   ", model " + Shown(document));
-    FUZZ_CHECK(model.shown == document, where + ": the returned edits make " + Shown(model.shown) +
-                                            ", model " + Shown(document));
+    const std::vector<bool> display = DisplayFlags(raw);
+    std::size_t displays = 0;
+    for (const bool flag : display) displays += flag ? 1 : 0;
+    FUZZ_CHECK(raw.DisplayBreakCount() == displays, where + ": display break count");
+    FUZZ_CHECK(raw.DocumentLength() == model.pieces.size() + displays, where);
+    const std::u16string chars = raw.DocumentText();
+    FUZZ_CHECK(model.shown == chars, where + ": the returned edits make " + Shown(model.shown) +
+                                         ", the map " + Shown(chars));
+    // Without its display breaks the document is the model's; once the reflows are taken, a
+    // display break never stands at an end or next to another break, and no run between breaks
+    // is longer than the limit.
+    const bool settled = !raw.HasPendingReflow();
+    std::u16string without;
+    std::size_t run = 0;
+    for (std::size_t d = 0; d < chars.size(); ++d) {
+        if (display[d]) {
+            FUZZ_CHECK(!settled || (d > 0 && d + 1 < chars.size() && chars[d - 1] != kParagraph &&
+                                    chars[d + 1] != kParagraph),
+                       where + ": display break out of place at " + std::to_string(d));
+            run = 0;
+            continue;
+        }
+        without.push_back(chars[d]);
+        run = chars[d] == kParagraph ? 0 : run + 1;
+        FUZZ_CHECK(!settled || run <= raw.limits().longest, where + ": a run past the limit at " + std::to_string(d));
+    }
+    FUZZ_CHECK(without == document, where + ": document " + Shown(without) + ", model " + Shown(document));
 
     // Both mappings, for every position and one past the end, against a linear recount.
     std::size_t rawAt = 0;
-    for (std::size_t d = 0; d <= model.pieces.size() + 1; ++d) {
+    for (std::size_t d = 0, piece = 0; d <= chars.size() + 1; ++d) {
         FUZZ_CHECK(raw.ToRaw(d) == rawAt, where + ": ToRaw(" + std::to_string(d) + ")");
-        if (d < model.pieces.size()) rawAt += model.pieces[d].size();
+        if (d < chars.size() && !display[d]) rawAt += model.pieces[piece++].size();
     }
-    std::vector<std::size_t> starts;  // raw start of each document character
-    for (std::size_t d = 0, at = 0; d < model.pieces.size(); at += model.pieces[d++].size()) starts.push_back(at);
-    std::size_t startsBelow = 0;  // document characters that start below r
+    // ToDocument: the first document position whose raw start is at least r, moved past any
+    // display breaks there.
     for (std::size_t r = 0; r <= text.size() + 1; ++r) {
-        while (startsBelow < starts.size() && starts[startsBelow] < std::min(r, text.size())) ++startsBelow;
-        FUZZ_CHECK(raw.ToDocument(r) == startsBelow, where + ": ToDocument(" + std::to_string(r) + ")");
+        const std::size_t target = std::min(r, text.size());
+        std::size_t d = 0;
+        for (std::size_t at = 0, piece = 0; d < chars.size(); ++d) {
+            if (at >= target && !display[d]) break;
+            if (!display[d]) at += model.pieces[piece++].size();
+            if (at > target) {
+                ++d;
+                break;
+            }
+        }
+        FUZZ_CHECK(raw.ToDocument(r) == d, where + ": ToDocument(" + std::to_string(r) + ") = " +
+                                               std::to_string(raw.ToDocument(r)) + ", expected " + std::to_string(d));
     }
     bool threw = false;
     try {
-        raw.DocumentCharAt(model.pieces.size());
+        raw.DocumentCharAt(chars.size());
     } catch (const std::out_of_range&) {
         threw = true;
     }
@@ -147,7 +194,8 @@ bool TakeOneJoin(RawText& raw, Model& model, const std::string& where) {
         return false;
     }
     FUZZ_CHECK(edit->removed == 1 && edit->inserted.empty() && edit->position >= 1, where + ": join edit");
-    const std::size_t at = edit->position - 1;
+    const std::vector<bool> display = DisplayFlags(raw);  // after the join: the pair is one piece now
+    const std::size_t at = PieceIndex(display, edit->position - 1);
     FUZZ_CHECK(at + 1 < model.pieces.size() && model.pieces[at] == u"\r" && model.pieces[at + 1] == u"\n",
                where + ": join at " + std::to_string(at) + " where no CR and LF meet");
     model.pieces[at] = u"\r\n";
@@ -159,6 +207,16 @@ bool TakeOneJoin(RawText& raw, Model& model, const std::string& where) {
 void TakeAllJoins(RawText& raw, Model& model, const std::string& where) {
     while (TakeOneJoin(raw, model, where)) {
     }
+}
+
+// Takes every pending reflow: display breaks only, the raw text stays as it is.
+void TakeAllReflows(RawText& raw, Model& model, const std::string& where) {
+    const std::u16string before = raw.text();
+    while (const std::optional<RawText::DocumentEdit> edit = raw.TakeReflow()) {
+        ApplyEdit(model.shown, *edit, where);
+    }
+    FUZZ_CHECK(!raw.HasPendingReflow(), where);
+    FUZZ_CHECK(raw.text() == before, where + ": a reflow changed the text");
 }
 
 // Raw units, line ends of every kind weighted up.
@@ -202,10 +260,13 @@ std::u16string SomeHint(FuzzBytes& in, const std::u16string& chars) {
 }
 
 void RunRawText(FuzzBytes& in) {
-    RawText raw;
+    const std::size_t longest = 2 + in.Byte() % 14;
+    const std::size_t piece = 1 + in.Byte() % longest;
+    RawText raw(DisplayBreakLimits{longest, in.Byte() % (longest + 1), piece});
     Model model;
     CheckAll(raw, model, "start");
-    std::string trail;
+    std::string trail = "limits " + std::to_string(raw.limits().longest) + "/" + std::to_string(raw.limits().merge) +
+                        "/" + std::to_string(raw.limits().piece);
     for (int step = 0; !in.Empty() && step < 400; ++step) {
         const std::u16string before = model.Raw();
         const std::uint8_t op = in.Byte() % 16;
@@ -265,9 +326,9 @@ void RunRawText(FuzzBytes& in) {
             const std::u16string hint = SomeHint(in, chars);
             where += " mirror " + std::to_string(position) + "+" + std::to_string(removed) + " by " + Shown(chars) +
                      " hint " + Shown(hint);
-            if (position > model.pieces.size() || removed > model.pieces.size() - position ||
-                before.size() + 2 * chars.size() > kMaxRaw) {
-                if (position <= model.pieces.size() && removed <= model.pieces.size() - position) continue;
+            const std::size_t length = raw.DocumentLength();
+            if (position > length || removed > length - position || before.size() + 2 * chars.size() > kMaxRaw) {
+                if (position <= length && removed <= length - position) continue;
                 bool threw = false;
                 try {
                     raw.Mirror(position, removed, chars, hint);
@@ -276,6 +337,9 @@ void RunRawText(FuzzBytes& in) {
                 }
                 FUZZ_CHECK(threw, where + ": a bad range is refused");
             } else {
+                const std::vector<bool> display = DisplayFlags(raw);
+                const std::size_t from = PieceIndex(display, position);
+                const std::size_t to = PieceIndex(display, position + removed);
                 const bool changed = raw.Mirror(position, removed, chars, hint);
                 Pieces added;
                 if (!hint.empty() && DocumentOf(PiecesOf(hint)) == chars) {
@@ -283,9 +347,9 @@ void RunRawText(FuzzBytes& in) {
                 } else {
                     for (const char16_t c : chars) added.push_back(c == kParagraph ? u"\r\n" : std::u16string(1, c));
                 }
-                model.pieces.erase(model.pieces.begin() + static_cast<std::ptrdiff_t>(position),
-                                   model.pieces.begin() + static_cast<std::ptrdiff_t>(position + removed));
-                model.pieces.insert(model.pieces.begin() + static_cast<std::ptrdiff_t>(position), added.begin(),
+                model.pieces.erase(model.pieces.begin() + static_cast<std::ptrdiff_t>(from),
+                                   model.pieces.begin() + static_cast<std::ptrdiff_t>(to));
+                model.pieces.insert(model.pieces.begin() + static_cast<std::ptrdiff_t>(from), added.begin(),
                                     added.end());
                 model.shown.replace(position, removed, chars);
                 const bool modelChanged = model.Raw() != before;
@@ -297,6 +361,7 @@ void RunRawText(FuzzBytes& in) {
             const bool isUndo = op == 9;
             where += isUndo ? " undo" : " redo";
             TakeAllJoins(raw, model, where);
+            TakeAllReflows(raw, model, where);
             const std::optional<RawText::Restored> restored = isUndo ? raw.Undo() : raw.Redo();
             std::vector<std::u16string>& from = isUndo ? model.undo : model.redo;
             std::vector<std::u16string>& to = isUndo ? model.redo : model.undo;
@@ -333,17 +398,17 @@ void RunRawText(FuzzBytes& in) {
             where += " take a join";
             TakeOneJoin(raw, model, where);
         } else if (op == 14) {
-            where += " take every join";
+            where += " take every join and reflow";
             TakeAllJoins(raw, model, where);
+            TakeAllReflows(raw, model, where);
         } else {
             where += " rebuild";
-            const std::size_t oldLength = model.pieces.size();
+            const std::size_t oldLength = model.shown.size();
             const RawText::DocumentEdit edit = raw.Rebuild();
             model.pieces = PiecesOf(before);
-            FUZZ_CHECK(edit.position == 0 && edit.removed == oldLength && edit.inserted == DocumentOf(model.pieces),
-                       where + ": the rebuild edit");
+            FUZZ_CHECK(edit.position == 0 && edit.removed == oldLength, where + ": the rebuild edit");
             ApplyEdit(model.shown, edit, where);
-            FUZZ_CHECK(!raw.HasPendingJoin(), where);
+            FUZZ_CHECK(!raw.HasPendingJoin() && !raw.HasPendingReflow(), where);
         }
         trail += "\n  " + where;
         if (trail.size() > 4000) trail.erase(0, trail.size() - 3000);
@@ -363,6 +428,7 @@ void RunRawText(FuzzBytes& in) {
         }
     }
     TakeAllJoins(raw, model, trail + "\n  final joins");
+    TakeAllReflows(raw, model, trail + "\n  final reflows");
     CheckAll(raw, model, trail + "\n  end");
     for (int pass = 0; pass < 2; ++pass) {
         const bool isUndo = pass == 0;
@@ -382,59 +448,85 @@ void RunRawText(FuzzBytes& in) {
     }
 }
 
-// The CR LF index alone: replaced ranges of document positions against a list of flags.
+// The break index alone: replaced ranges of document positions against a list of kinds.
 void RunIndex(FuzzBytes& in) {
-    CrLfIndex index;
-    std::vector<bool> flags;  // per document position: a CR LF break there
+    enum : std::uint8_t { kNone, kCrLf, kDisplay };
+    BreakIndex index;
+    std::vector<std::uint8_t> kinds;  // per document position
     for (int step = 0; !in.Empty() && step < 200; ++step) {
-        const std::size_t start = in.Below(flags.size() + 1);
-        const std::size_t end = start + in.Below(flags.size() - start + 1);
+        const std::size_t start = in.Below(kinds.size() + 1);
+        const std::size_t end = start + in.Below(kinds.size() - start + 1);
         std::size_t length = in.Byte() % 12;
-        if (flags.size() - (end - start) + length > kMaxDocument) length = 0;
-        std::vector<std::size_t> crlf;
-        std::vector<bool> added(length, false);
-        for (std::size_t i = 0; i < length; i += 8) {
-            const std::uint8_t bits = in.Byte();
-            for (std::size_t b = 0; b < 8 && i + b < length; ++b) {
-                if (bits >> b & 1) {
-                    crlf.push_back(i + b);
-                    added[i + b] = true;
-                }
+        if (kinds.size() - (end - start) + length > kMaxDocument) length = 0;
+        std::vector<BreakIndex::Entry> entries;
+        std::vector<std::uint8_t> added(length, kNone);
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::uint8_t pick = in.Byte() % 4;
+            if (pick == 1 || pick == 2) {
+                entries.push_back({i, pick == 1 ? BreakIndex::Kind::CrLf : BreakIndex::Kind::Display});
+                added[i] = pick == 1 ? kCrLf : kDisplay;
             }
         }
-        index.Replace(start, end, length, crlf);
-        flags.erase(flags.begin() + static_cast<std::ptrdiff_t>(start), flags.begin() + static_cast<std::ptrdiff_t>(end));
-        flags.insert(flags.begin() + static_cast<std::ptrdiff_t>(start), added.begin(), added.end());
+        index.Replace(start, end, length, entries);
+        kinds.erase(kinds.begin() + static_cast<std::ptrdiff_t>(start), kinds.begin() + static_cast<std::ptrdiff_t>(end));
+        kinds.insert(kinds.begin() + static_cast<std::ptrdiff_t>(start), added.begin(), added.end());
         if (in.Byte() % 16 == 0) {
-            CrLfIndex moved(std::move(index));
+            BreakIndex moved(std::move(index));
             index = std::move(moved);
         }
 
         const std::string where = "index step " + std::to_string(step) + ": replace " + std::to_string(start) + ".." +
                                   std::to_string(end) + " by " + std::to_string(length);
         std::size_t count = 0;
-        std::size_t rawAt = 0;       // raw start of document position p
-        std::size_t endingBy = 0;    // pairs whose two raw units lie below r, for r walking up
-        std::vector<std::size_t> pairEnds;
-        for (std::size_t p = 0; p <= flags.size() + 1; ++p) {
-            FUZZ_CHECK(index.CountBefore(p) == count, where + ": CountBefore(" + std::to_string(p) + ")");
-            const bool flagged = p < flags.size() && flags[p];
-            FUZZ_CHECK(index.Contains(p) == flagged, where + ": Contains(" + std::to_string(p) + ")");
-            if (flagged) {
-                ++count;
-                pairEnds.push_back(rawAt + 2);
-            }
-            if (p < flags.size()) rawAt += flagged ? 2 : 1;
+        std::size_t displays = 0;
+        std::vector<std::size_t> rawOf(kinds.size() + 2);  // raw position of each document position
+        for (std::size_t p = 0, raw = 0; p < rawOf.size(); ++p) {
+            rawOf[p] = raw;
+            const std::uint8_t kind = p < kinds.size() ? kinds[p] : kNone;
+            raw += kind == kCrLf ? 2 : kind == kDisplay ? 0 : 1;
         }
-        FUZZ_CHECK(index.size() == count, where + ": size");
+        for (std::size_t p = 0; p < rawOf.size(); ++p) {
+            FUZZ_CHECK(index.RawBefore(p) == rawOf[p], where + ": RawBefore(" + std::to_string(p) + ")");
+            const std::uint8_t kind = p < kinds.size() ? kinds[p] : kNone;
+            const std::optional<BreakIndex::Kind> found = index.KindAt(p);
+            FUZZ_CHECK(found.has_value() == (kind != kNone) &&
+                           (!found || (*found == BreakIndex::Kind::CrLf) == (kind == kCrLf)),
+                       where + ": KindAt(" + std::to_string(p) + ")");
+            count += kind != kNone ? 1 : 0;
+            displays += kind == kDisplay ? 1 : 0;
+            // The nearest display breaks on either side.
+            std::optional<std::size_t> below, from;
+            for (std::size_t q = 0; q < kinds.size(); ++q) {
+                if (kinds[q] != kDisplay) continue;
+                if (q < p) below = q;
+                if (q >= p && !from) from = q;
+            }
+            FUZZ_CHECK(index.LastDisplayBelow(p) == below, where + ": LastDisplayBelow(" + std::to_string(p) + ")");
+            FUZZ_CHECK(index.FirstDisplayFrom(p) == from, where + ": FirstDisplayFrom(" + std::to_string(p) + ")");
+        }
+        FUZZ_CHECK(index.size() == count && index.DisplayCount() == displays, where + ": size");
+        // LastAtOrBefore: the last position whose raw position is at most r.
+        for (std::size_t r = 0; r <= rawOf.back() + 1; ++r) {
+            std::size_t last = 0;
+            for (std::size_t p = 0; p < rawOf.size(); ++p)
+                if (rawOf[p] <= r) last = p;
+            if (last + 1 == rawOf.size()) last += r - rawOf.back();  // past the end, one unit each
+            const BreakIndex::Found found = index.LastAtOrBefore(r);
+            FUZZ_CHECK(found.position == last, where + ": LastAtOrBefore(" + std::to_string(r) + ")");
+        }
+        // The entries of a range, relative to its start.
+        const std::size_t lo = in.Below(kinds.size() + 1);
+        const std::size_t hi = lo + in.Below(kinds.size() - lo + 1);
+        const std::vector<BreakIndex::Entry> got = index.EntriesIn(lo, hi);
         std::size_t next = 0;
-        for (std::size_t r = 0; r <= rawAt + 1; ++r) {
-            while (next < pairEnds.size() && pairEnds[next] <= r) {
-                ++endingBy;
-                ++next;
-            }
-            FUZZ_CHECK(index.CountEndingBy(r) == endingBy, where + ": CountEndingBy(" + std::to_string(r) + ")");
+        for (std::size_t p = lo; p < hi; ++p) {
+            if (kinds[p] == kNone) continue;
+            FUZZ_CHECK(next < got.size() && got[next].offset == p - lo &&
+                           (got[next].kind == BreakIndex::Kind::CrLf) == (kinds[p] == kCrLf),
+                       where + ": EntriesIn");
+            ++next;
         }
+        FUZZ_CHECK(next == got.size(), where + ": EntriesIn has more");
     }
 }
 
