@@ -29,6 +29,9 @@ std::size_t CharacterListing::Reset(std::u16string_view text, std::size_t unchan
     const std::size_t known = std::min({unchanged, kept.size(), text.size()});
     const std::size_t same = known + CommonPrefixLength(kept.substr(known), text.substr(known));
     text_.replace(same, std::u16string::npos, text.substr(same));
+    // A text that shrank by much gives its memory back.
+    constexpr std::size_t kSlack = 1 << 16;
+    if (text_.capacity() > 2 * text_.size() + kSlack) text_.shrink_to_fit();
     return same;
 }
 
