@@ -1,6 +1,7 @@
 // The Qt front-end offscreen: a paste into Text1 until the list shows its first rows painted,
 // split into the list's share and the text box's share; the literal algorithm on a QListWidget;
-// and one keystroke in a 1,000,000-unit text beside the same keystroke in a bare QPlainTextEdit.
+// one keystroke in a 1,000,000-unit text beside the same keystroke in a bare QPlainTextEdit; and
+// a paste and a keystroke for every shape of text people paste (--shapes-max-units caps them).
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -12,7 +13,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "bench/bench_text.h"
 #include "bench/literal_listing.h"
@@ -154,10 +163,11 @@ void PrepareTyping(Edit* edit, std::int64_t where) {
 }
 
 // One character typed, timed until `painted` is satisfied; taken out again, untimed, after.
-void TimeKeystrokes(benchmark::State& state, QWidget* edit, PaintWait& painted) {
+void TimeKeystrokes(benchmark::State& state, QWidget* edit, PaintWait& painted,
+                    std::size_t units = kTypingUnits) {
     bool typed = false;
     TimeSteps(
-        state, kTypingUnits, painted,
+        state, units, painted,
         [&] {
             if (typed) QTest::keyClick(edit, Qt::Key_Backspace);
             typed = false;
@@ -232,6 +242,142 @@ BENCHMARK(BM_QtKeystroke)->Apply(TypingPlaces);
 BENCHMARK(BM_RawTextKeystroke)->Apply(TypingPlaces);
 BENCHMARK(BM_BareKeystroke)->Apply(TypingPlaces);
 
+// --- the shapes of text people paste --------------------------------------------------------
+
+// The sizes the shape benchmarks run at, before --shapes-max-units caps them.
+constexpr std::size_t kShapeSizes[] = {100'000, 1'000'000};
+
+// Form1 found the way a user's tests find it: its widgets by object name.
+struct Form1Widgets {
+    RawTextEdit* text1;
+    QAbstractItemView* list1;
+};
+
+Form1Widgets FindWidgets(Form1Window& window) {
+    auto* text1 = window.findChild<RawTextEdit*>(QStringLiteral("Text1"));
+    auto* list1 = window.findChild<QAbstractItemView*>(QStringLiteral("List1"));
+    if (text1 == nullptr || list1 == nullptr || list1->model() == nullptr) {
+        std::fprintf(stderr, "error: Form1 has no Text1 or no List1\n");
+        std::exit(1);
+    }
+    return {text1, list1};
+}
+
+bool Whole(const Form1Widgets& form, std::size_t n) {
+    return form.text1->rawUnits().size() == n && form.list1->model()->rowCount() == static_cast<int>(n);
+}
+
+// A paste of n units of the shape into Form1, the way Ctrl+V pastes it (the key goes to Text1,
+// which pastes the clipboard), timed until the text box and the list have painted.
+void ShapePaste(benchmark::State& state, Shape shape, std::size_t n) {
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    const Form1Widgets form = FindWidgets(window);
+    form.text1->setFocus();
+    QGuiApplication::clipboard()->setText(qt::ToQString(ShapedText(shape, n)));
+    PaintWait painted{form.text1->viewport(), form.list1->viewport()};
+    TimeSteps(state, n, painted, [&] { form.text1->setRawText({}); },
+              [&] { QTest::keyClick(form.text1, Qt::Key_V, Qt::ControlModifier); });
+    if (!Whole(form, n)) state.SkipWithError("units or rows lost");
+}
+
+// One character typed into Form1 holding n units of the shape, at the end (where 0) or in the
+// middle (where 1), until the text box has painted and the list has laid out and painted.
+void ShapeKey(benchmark::State& state, Shape shape, std::size_t n, std::int64_t where) {
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    const Form1Widgets form = FindWidgets(window);
+    form.text1->setRawText(qt::ToQString(ShapedText(shape, n)));
+    PrepareTyping(form.text1, where);
+    PaintWait painted({form.text1->viewport()}, {form.list1});
+    TimeKeystrokes(state, form.text1, painted, n);
+    if (!Whole(form, n)) state.SkipWithError("units or rows lost");
+}
+
+// The largest size each shape is run at: a default and overrides per shape.
+struct ShapeLimits {
+    std::size_t all = SIZE_MAX;
+    std::map<std::string, std::size_t, std::less<>> perShape;
+
+    std::size_t For(Shape shape) const {
+        const auto found = perShape.find(ShapeName(shape));
+        return found == perShape.end() ? all : found->second;
+    }
+};
+
+std::optional<std::size_t> ParseUnits(std::string_view digits) {
+    if (digits.empty() || digits.size() > 12) return std::nullopt;
+    std::size_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value;
+}
+
+// "N", "shape:N" or a comma-separated list of them, e.g. "100000,hex:1000000": no shape is
+// run above N units (0: not at all) unless its own entry says otherwise.
+std::optional<ShapeLimits> ParseShapeLimits(std::string_view spec) {
+    ShapeLimits limits;
+    while (!spec.empty()) {
+        const std::size_t comma = spec.find(',');
+        const std::string_view item = spec.substr(0, comma);
+        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+        const std::size_t colon = item.find(':');
+        const auto units = ParseUnits(colon == std::string_view::npos ? item : item.substr(colon + 1));
+        if (!units) return std::nullopt;
+        if (colon == std::string_view::npos) {
+            limits.all = *units;
+            continue;
+        }
+        const std::string_view name = item.substr(0, colon);
+        bool known = false;
+        for (Shape shape : kShapes) known = known || ShapeName(shape) == name;
+        if (!known) return std::nullopt;
+        limits.perShape[std::string(name)] = *units;
+    }
+    return limits;
+}
+
+void RegisterShapeBenchmarks(const ShapeLimits& limits) {
+    for (Shape shape : kShapes) {
+        for (std::size_t n : kShapeSizes) {
+            if (n > limits.For(shape)) continue;
+            const std::string suffix = std::string(ShapeName(shape)) + "/" + std::to_string(n);
+            benchmark::RegisterBenchmark(("BM_ShapePaste/" + suffix).c_str(),
+                                         [shape, n](benchmark::State& state) { ShapePaste(state, shape, n); })
+                ->UseManualTime()
+                ->MinTime(0.2)
+                ->Unit(benchmark::kMillisecond);
+            for (std::int64_t where : {0, 1}) {
+                benchmark::RegisterBenchmark(
+                    ((where == 0 ? "BM_ShapeKeyEnd/" : "BM_ShapeKeyMiddle/") + suffix).c_str(),
+                    [shape, n, where](benchmark::State& state) { ShapeKey(state, shape, n, where); })
+                    ->UseManualTime()
+                    ->MinTime(0.2)
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        }
+    }
+}
+
+// Takes --shapes-max-units=SPEC out of the arguments (GLYPHERY_SHAPES_MAX_UNITS when absent).
+std::optional<ShapeLimits> TakeShapeLimits(int& argc, char** argv) {
+    constexpr std::string_view kFlag = "--shapes-max-units=";
+    std::string spec = qEnvironmentVariable("GLYPHERY_SHAPES_MAX_UNITS").toStdString();
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.substr(0, kFlag.size()) == kFlag) {
+            spec = std::string(arg.substr(kFlag.size()));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return ParseShapeLimits(spec);
+}
+
 // Loads the fonts, fallbacks and glyphs the mixed text needs once, so that the first figure of
 // a run does not pay for them.
 void WarmUp() {
@@ -246,8 +392,16 @@ void WarmUp() {
 }  // namespace glyphery::bench
 
 int main(int argc, char** argv) {
+    const auto limits = glyphery::bench::TakeShapeLimits(argc, argv);
+    if (!limits) {
+        std::fprintf(stderr,
+                     "error: --shapes-max-units (or GLYPHERY_SHAPES_MAX_UNITS) takes N, SHAPE:N or a\n"
+                     "comma-separated list of them, SHAPE one of lines, long_word, hex, base64, minified\n");
+        return 2;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    glyphery::bench::RegisterShapeBenchmarks(*limits);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     glyphery::bench::WarmUp();
