@@ -10,6 +10,7 @@ import re
 import sys
 
 UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}  # to milliseconds
+LEFT_OUT = {}  # benchmark name -> why the run left it out
 
 
 def load_benchmarks(path):
@@ -20,6 +21,10 @@ def load_benchmarks(path):
         data = json.load(f)
     figures, medians = {}, {}
     for b in data.get("benchmarks", []):
+        if b.get("error_occurred") and b.get("error_message", "").startswith("not measured"):
+            # left out on purpose (a size whose steps would take too long)
+            LEFT_OUT[re.sub(r"/(min_time:[0-9.]+|manual_time)", "", b["name"])] = b["error_message"]
+            continue
         if b.get("error_occurred"):
             raise SystemExit("error: %s failed: %s" % (b["name"], b.get("error_message")))
         name = re.sub(r"/manual_time$", "", b.get("run_name", b["name"]))
@@ -97,6 +102,10 @@ def qt_shapes(qt, out, targets):
                 base = qt.get("%s/lines/%d" % (bench, n))
                 cells += [measured(v), "–" if shape == "lines" else measured(v and base, ratio(v, base))]
             out.append("| %s | %s | %s |" % (shape, f"{n:,}", " | ".join(cells)))
+    left_out = sorted((name, why) for name, why in LEFT_OUT.items() if name.startswith("BM_Shape"))
+    if left_out:
+        out.append("\nLeft out by the run: " + "; ".join(
+            "`%s` (%s)" % (name, why[len("not measured: "):]) for name, why in left_out) + ".")
     for n in SHAPE_SIZES:
         for bench, what in kinds:
             base = qt.get("%s/lines/%d" % (bench, n))

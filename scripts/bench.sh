@@ -5,7 +5,8 @@
 # beside its baseline. The JSON files stay in build/bench/results.
 # --shapes-max-units=SPEC caps the sizes of the shape benchmarks (N, SHAPE:N or a comma-separated
 # list, e.g. 100000,hex:1000000): a text box that lays out a long paragraph again at every change
-# takes minutes per paste of a 1,000,000-unit word.
+# takes minutes per paste of a 1,000,000-unit word. --shapes-op-limit=SECONDS (2) leaves out a
+# shape's larger size when its steps at the smaller one, grown in proportion, would take longer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -15,8 +16,9 @@ shape_args=()
 for arg in "$@"; do
   case "$arg" in
     --no-windows) windows=0 ;;
-    --shapes-max-units=?*) shape_args=("$arg") ;;
-    *) echo "usage: scripts/bench.sh [--no-windows] [--shapes-max-units=SPEC]" >&2; exit 2 ;;
+    --shapes-max-units=?* | --shapes-op-limit=?*) shape_args+=("$arg") ;;
+    *) echo "usage: scripts/bench.sh [--no-windows] [--shapes-max-units=SPEC] [--shapes-op-limit=SECONDS]" >&2
+       exit 2 ;;
   esac
 done
 
