@@ -270,7 +270,8 @@ Form1Widgets FindWidgets(Form1Window& window) {
 }
 
 bool Whole(const Form1Widgets& form, std::size_t n) {
-    return form.text1->rawUnits().size() == n && form.list1->model()->rowCount() == static_cast<int>(n);
+    return form.text1->rawUnits().size() == n &&
+           form.list1->model()->rowCount() == static_cast<int>(n);
 }
 
 // Keeps a shape benchmark from running for minutes: a size is left out (reported as "not
@@ -339,7 +340,8 @@ void ShapePaste(benchmark::State& state, Shape shape, std::size_t n) {
 // One character typed into Form1 holding n units of the shape, at the end (where 0) or in the
 // middle (where 1), until the text box has painted and the list has laid out and painted.
 void ShapeKey(benchmark::State& state, Shape shape, std::size_t n, std::int64_t where) {
-    const std::string key = (where == 0 ? "key-end/" : "key-middle/") + std::string(ShapeName(shape));
+    const std::string key =
+        (where == 0 ? "key-end/" : "key-middle/") + std::string(ShapeName(shape));
     if (!ShapeBudget::Get().Allows(state, key, n)) return;
     Form1Window window(Page(1252), [](QWidget*) {});
     window.show();
@@ -383,9 +385,10 @@ std::optional<ShapeLimits> ParseShapeLimits(std::string_view spec) {
         const std::string_view item = spec.substr(0, comma);
         spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
         const std::size_t colon = item.find(':');
-        const auto units = ParseUnits(colon == std::string_view::npos ? item : item.substr(colon + 1));
+        const bool named = colon != std::string_view::npos;
+        const auto units = ParseUnits(named ? item.substr(colon + 1) : item);
         if (!units) return std::nullopt;
-        if (colon == std::string_view::npos) {
+        if (!named) {
             limits.all = *units;
             continue;
         }
@@ -403,15 +406,18 @@ void RegisterShapeBenchmarks(const ShapeLimits& limits) {
         for (std::size_t n : kShapeSizes) {
             if (n > limits.For(shape)) continue;
             const std::string suffix = std::string(ShapeName(shape)) + "/" + std::to_string(n);
-            benchmark::RegisterBenchmark(("BM_ShapePaste/" + suffix).c_str(),
-                                         [shape, n](benchmark::State& state) { ShapePaste(state, shape, n); })
+            benchmark::RegisterBenchmark(
+                ("BM_ShapePaste/" + suffix).c_str(),
+                [shape, n](benchmark::State& state) { ShapePaste(state, shape, n); })
                 ->UseManualTime()
                 ->MinTime(0.2)
                 ->Unit(benchmark::kMillisecond);
             for (std::int64_t where : {0, 1}) {
                 benchmark::RegisterBenchmark(
                     ((where == 0 ? "BM_ShapeKeyEnd/" : "BM_ShapeKeyMiddle/") + suffix).c_str(),
-                    [shape, n, where](benchmark::State& state) { ShapeKey(state, shape, n, where); })
+                    [shape, n, where](benchmark::State& state) {
+                        ShapeKey(state, shape, n, where);
+                    })
                     ->UseManualTime()
                     ->MinTime(0.2)
                     ->Unit(benchmark::kMicrosecond);

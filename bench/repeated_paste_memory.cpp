@@ -1,5 +1,5 @@
 // Resident memory of Form1 while two different huge texts are pasted over each other again and
-// again (Ctrl+A, Ctrl+V, the list filled each time), and after the text is emptied; one JSON object.
+// again (Ctrl+A, Ctrl+V, the list filled each time) and after the text is emptied, as JSON.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     for (long paste = 0; paste < *pastes; ++paste) {
         const std::optional<long> available = StatusKib("/proc/meminfo", "MemAvailable");
         if (available && *available < kKeepAvailableKib) {
-            std::fprintf(stderr, "stopped after %ld pastes: less than 1 GiB of memory left\n", paste);
+            std::fprintf(stderr, "stopped after %ld pastes: less than 1 GiB of memory left\n",
+                         paste);
             stopped = true;
             break;
         }
