@@ -1,6 +1,8 @@
 // The Qt front-end offscreen: a paste into Text1 until the list shows its first rows painted,
 // split into the list's share and the text box's share; the literal algorithm on a QListWidget;
-// and one keystroke in a 1,000,000-unit text beside the same keystroke in a bare QPlainTextEdit.
+// one keystroke in a 1,000,000-unit text beside the same keystroke in a bare QPlainTextEdit; and
+// a paste and a keystroke for every shape of text people paste (--shapes-max-units caps their
+// sizes, --shapes-op-limit leaves out a size whose steps would take too long).
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -12,7 +14,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "bench/bench_text.h"
 #include "bench/literal_listing.h"
@@ -68,9 +79,10 @@ Edit* AddTextBox(QWidget& window) {
 }
 
 // Times `step` until `painted` has seen its paints, with `prepare` run untimed before each.
+// The slowest step, in seconds, goes to `slowest` when given.
 template <class Prepare, class Step>
 void TimeSteps(benchmark::State& state, std::size_t units, PaintWait& painted, Prepare prepare,
-               Step step) {
+               Step step, double* slowest = nullptr) {
     for (auto _ : state) {
         prepare();
         painted.Settle();
@@ -79,7 +91,9 @@ void TimeSteps(benchmark::State& state, std::size_t units, PaintWait& painted, P
         painted.Arm();
         step();
         painted.Wait();
-        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        if (slowest != nullptr && seconds > *slowest) *slowest = seconds;
     }
     state.counters["units"] = static_cast<double>(units);
 }
@@ -154,10 +168,11 @@ void PrepareTyping(Edit* edit, std::int64_t where) {
 }
 
 // One character typed, timed until `painted` is satisfied; taken out again, untimed, after.
-void TimeKeystrokes(benchmark::State& state, QWidget* edit, PaintWait& painted) {
+void TimeKeystrokes(benchmark::State& state, QWidget* edit, PaintWait& painted,
+                    std::size_t units = kTypingUnits, double* slowest = nullptr) {
     bool typed = false;
     TimeSteps(
-        state, kTypingUnits, painted,
+        state, units, painted,
         [&] {
             if (typed) QTest::keyClick(edit, Qt::Key_Backspace);
             typed = false;
@@ -165,7 +180,8 @@ void TimeKeystrokes(benchmark::State& state, QWidget* edit, PaintWait& painted) 
         [&] {
             QTest::keyClick(edit, Qt::Key_X);
             typed = true;
-        });
+        },
+        slowest);
     if (typed) QTest::keyClick(edit, Qt::Key_Backspace);
 }
 
@@ -232,6 +248,218 @@ BENCHMARK(BM_QtKeystroke)->Apply(TypingPlaces);
 BENCHMARK(BM_RawTextKeystroke)->Apply(TypingPlaces);
 BENCHMARK(BM_BareKeystroke)->Apply(TypingPlaces);
 
+// --- the shapes of text people paste --------------------------------------------------------
+
+// The sizes the shape benchmarks run at, before --shapes-max-units caps them.
+constexpr std::size_t kShapeSizes[] = {100'000, 1'000'000};
+
+// Form1 found the way a user's tests find it: its widgets by object name.
+struct Form1Widgets {
+    RawTextEdit* text1;
+    QAbstractItemView* list1;
+};
+
+Form1Widgets FindWidgets(Form1Window& window) {
+    auto* text1 = window.findChild<RawTextEdit*>(QStringLiteral("Text1"));
+    auto* list1 = window.findChild<QAbstractItemView*>(QStringLiteral("List1"));
+    if (text1 == nullptr || list1 == nullptr || list1->model() == nullptr) {
+        std::fprintf(stderr, "error: Form1 has no Text1 or no List1\n");
+        std::exit(1);
+    }
+    return {text1, list1};
+}
+
+bool Whole(const Form1Widgets& form, std::size_t n) {
+    return form.text1->rawUnits().size() == n &&
+           form.list1->model()->rowCount() == static_cast<int>(n);
+}
+
+// Keeps a shape benchmark from running for minutes: a size is left out (reported as "not
+// measured") when the same operation on the same shape at the size before it, grown in
+// proportion to the size, would take longer than the limit (--shapes-op-limit, seconds). Layout
+// grows at least in proportion, so nothing that could finish within the limit is left out.
+class ShapeBudget {
+public:
+    static ShapeBudget& Get() {
+        static ShapeBudget budget;
+        return budget;
+    }
+    void SetLimit(double seconds) { limit_ = seconds; }
+
+    // Whether `key` (operation and shape) may run at n units; if not, the state is skipped.
+    bool Allows(benchmark::State& state, const std::string& key, std::size_t n) {
+        const auto found = slowest_.find(key);
+        if (found == slowest_.end() || found->second.units >= n) return true;
+        const double predicted = found->second.seconds * static_cast<double>(n) /
+                                 static_cast<double>(found->second.units);
+        if (predicted <= limit_) return true;
+        char why[200];
+        std::snprintf(why, sizeof why,
+                      "not measured: one step took %.3g s at %zu units, %.3g s or more at %zu, "
+                      "over the %.3g s limit",
+                      found->second.seconds, found->second.units, predicted, n, limit_);
+        state.SkipWithError(why);
+        for (auto _ : state) {
+        }
+        return false;
+    }
+    void Record(const std::string& key, std::size_t n, double seconds) {
+        Slowest& slowest = slowest_[key];
+        if (n > slowest.units) slowest = {n, 0.0};
+        if (n == slowest.units && seconds > slowest.seconds) slowest.seconds = seconds;
+    }
+
+private:
+    struct Slowest {
+        std::size_t units = 0;
+        double seconds = 0.0;
+    };
+    double limit_ = 2.0;
+    std::map<std::string, Slowest> slowest_;
+};
+
+// A paste of n units of the shape into Form1, the way Ctrl+V pastes it (the key goes to Text1,
+// which pastes the clipboard), timed until the text box and the list have painted.
+void ShapePaste(benchmark::State& state, Shape shape, std::size_t n) {
+    const std::string key = "paste/" + std::string(ShapeName(shape));
+    if (!ShapeBudget::Get().Allows(state, key, n)) return;
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    const Form1Widgets form = FindWidgets(window);
+    form.text1->setFocus();
+    QGuiApplication::clipboard()->setText(qt::ToQString(ShapedText(shape, n)));
+    PaintWait painted{form.text1->viewport(), form.list1->viewport()};
+    double slowest = 0.0;
+    TimeSteps(
+        state, n, painted, [&] { form.text1->setRawText({}); },
+        [&] { QTest::keyClick(form.text1, Qt::Key_V, Qt::ControlModifier); }, &slowest);
+    ShapeBudget::Get().Record(key, n, slowest);
+    if (!Whole(form, n)) state.SkipWithError("units or rows lost");
+}
+
+// One character typed into Form1 holding n units of the shape, at the end (where 0) or in the
+// middle (where 1), until the text box has painted and the list has laid out and painted.
+void ShapeKey(benchmark::State& state, Shape shape, std::size_t n, std::int64_t where) {
+    const std::string key =
+        (where == 0 ? "key-end/" : "key-middle/") + std::string(ShapeName(shape));
+    if (!ShapeBudget::Get().Allows(state, key, n)) return;
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    const Form1Widgets form = FindWidgets(window);
+    form.text1->setRawText(qt::ToQString(ShapedText(shape, n)));
+    PrepareTyping(form.text1, where);
+    PaintWait painted({form.text1->viewport()}, {form.list1});
+    double slowest = 0.0;
+    TimeKeystrokes(state, form.text1, painted, n, &slowest);
+    ShapeBudget::Get().Record(key, n, slowest);
+    if (!Whole(form, n)) state.SkipWithError("units or rows lost");
+}
+
+// The largest size each shape is run at: a default and overrides per shape.
+struct ShapeLimits {
+    std::size_t all = SIZE_MAX;
+    std::map<std::string, std::size_t, std::less<>> perShape;
+
+    std::size_t For(Shape shape) const {
+        const auto found = perShape.find(ShapeName(shape));
+        return found == perShape.end() ? all : found->second;
+    }
+};
+
+std::optional<std::size_t> ParseUnits(std::string_view digits) {
+    if (digits.empty() || digits.size() > 12) return std::nullopt;
+    std::size_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value;
+}
+
+// "N", "shape:N" or a comma-separated list of them, e.g. "100000,hex:1000000": no shape is
+// run above N units (0: not at all) unless its own entry says otherwise.
+std::optional<ShapeLimits> ParseShapeLimits(std::string_view spec) {
+    ShapeLimits limits;
+    while (!spec.empty()) {
+        const std::size_t comma = spec.find(',');
+        const std::string_view item = spec.substr(0, comma);
+        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+        const std::size_t colon = item.find(':');
+        const bool named = colon != std::string_view::npos;
+        const auto units = ParseUnits(named ? item.substr(colon + 1) : item);
+        if (!units) return std::nullopt;
+        if (!named) {
+            limits.all = *units;
+            continue;
+        }
+        const std::string_view name = item.substr(0, colon);
+        bool known = false;
+        for (Shape shape : kShapes) known = known || ShapeName(shape) == name;
+        if (!known) return std::nullopt;
+        limits.perShape[std::string(name)] = *units;
+    }
+    return limits;
+}
+
+void RegisterShapeBenchmarks(const ShapeLimits& limits) {
+    for (Shape shape : kShapes) {
+        for (std::size_t n : kShapeSizes) {
+            if (n > limits.For(shape)) continue;
+            const std::string suffix = std::string(ShapeName(shape)) + "/" + std::to_string(n);
+            benchmark::RegisterBenchmark(
+                ("BM_ShapePaste/" + suffix).c_str(),
+                [shape, n](benchmark::State& state) { ShapePaste(state, shape, n); })
+                ->UseManualTime()
+                ->MinTime(0.2)
+                ->Unit(benchmark::kMillisecond);
+            for (std::int64_t where : {0, 1}) {
+                benchmark::RegisterBenchmark(
+                    ((where == 0 ? "BM_ShapeKeyEnd/" : "BM_ShapeKeyMiddle/") + suffix).c_str(),
+                    [shape, n, where](benchmark::State& state) {
+                        ShapeKey(state, shape, n, where);
+                    })
+                    ->UseManualTime()
+                    ->MinTime(0.2)
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        }
+    }
+}
+
+// The shape benchmarks' own flags, taken out of the arguments: --shapes-max-units=SPEC
+// (GLYPHERY_SHAPES_MAX_UNITS when absent) and --shapes-op-limit=SECONDS.
+struct ShapeFlags {
+    ShapeLimits maxUnits;
+    double opLimit = 2.0;
+};
+
+std::optional<ShapeFlags> TakeShapeFlags(int& argc, char** argv) {
+    constexpr std::string_view kMaxUnits = "--shapes-max-units=";
+    constexpr std::string_view kOpLimit = "--shapes-op-limit=";
+    std::string spec = qEnvironmentVariable("GLYPHERY_SHAPES_MAX_UNITS").toStdString();
+    ShapeFlags flags;
+    bool valid = true;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.substr(0, kMaxUnits.size()) == kMaxUnits) {
+            spec = std::string(arg.substr(kMaxUnits.size()));
+        } else if (arg.substr(0, kOpLimit.size()) == kOpLimit) {
+            const std::string value(arg.substr(kOpLimit.size()));
+            char* end = nullptr;
+            flags.opLimit = std::strtod(value.c_str(), &end);
+            valid = valid && !value.empty() && *end == '\0' && flags.opLimit > 0;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    const auto limits = ParseShapeLimits(spec);
+    if (!valid || !limits) return std::nullopt;
+    flags.maxUnits = *limits;
+    return flags;
+}
+
 // Loads the fonts, fallbacks and glyphs the mixed text needs once, so that the first figure of
 // a run does not pay for them.
 void WarmUp() {
@@ -246,8 +474,18 @@ void WarmUp() {
 }  // namespace glyphery::bench
 
 int main(int argc, char** argv) {
+    const auto flags = glyphery::bench::TakeShapeFlags(argc, argv);
+    if (!flags) {
+        std::fprintf(stderr,
+                     "error: --shapes-max-units (or GLYPHERY_SHAPES_MAX_UNITS) takes N, SHAPE:N or a\n"
+                     "comma-separated list of them, SHAPE one of lines, long_word, hex, base64, minified;\n"
+                     "--shapes-op-limit takes a positive number of seconds\n");
+        return 2;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    glyphery::bench::ShapeBudget::Get().SetLimit(flags->opLimit);
+    glyphery::bench::RegisterShapeBenchmarks(flags->maxUnits);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     glyphery::bench::WarmUp();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Turns one benchmark run's JSON files into the Markdown tables of the README's Performance
 # section: every figure beside its baseline from the same run, the ratios, and the targets.
-"""Usage: report.py RESULTS_DIR  (reads core.json, qt.json, memory-*.json, win32-*.json)"""
+"""Usage: report.py RESULTS_DIR  (reads core.json, qt.json, memory-*.json, repeated-paste-memory.json,
+win32-*.json)"""
 
 import json
 import os
@@ -9,6 +10,7 @@ import re
 import sys
 
 UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}  # to milliseconds
+LEFT_OUT = {}  # benchmark name -> why the run left it out
 
 
 def load_benchmarks(path):
@@ -19,10 +21,15 @@ def load_benchmarks(path):
         data = json.load(f)
     figures, medians = {}, {}
     for b in data.get("benchmarks", []):
+        if b.get("error_occurred") and b.get("error_message", "").startswith("not measured"):
+            # left out on purpose (a size whose steps would take too long)
+            LEFT_OUT[re.sub(r"/(min_time:[0-9.]+|manual_time)", "", b["name"])] = b["error_message"]
+            continue
         if b.get("error_occurred"):
             raise SystemExit("error: %s failed: %s" % (b["name"], b.get("error_message")))
         name = re.sub(r"/manual_time$", "", b.get("run_name", b["name"]))
         name = re.sub(r"/iterations:\d+", "", name)
+        name = re.sub(r"/min_time:[0-9.]+", "", name)
         ms = b["real_time"] * UNIT[b.get("time_unit", "ns")]
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
@@ -59,6 +66,93 @@ def ratio(a, b):
 
 SIZES = [1000, 32766, 100000, 1000000]
 PAGES = [1252, 932]
+SHAPES = ["lines", "long_word", "hex", "base64", "minified"]
+SHAPE_SIZES = [100000, 1000000]
+NOT_MEASURED = "not measured"
+
+
+def measured(value, text=None):
+    """A figure, or "not measured" where the run left it out."""
+    if value is None:
+        return NOT_MEASURED
+    return text if text is not None else ms(value)
+
+
+def at_most(a, b, factor):
+    """Whether a ≤ factor × b: None (not measured) when either figure is missing."""
+    if a is None or b is None:
+        return None
+    return a <= factor * b
+
+
+def qt_shapes(qt, out, targets):
+    """The shapes of text people paste in the Qt front-end, each beside prose in lines."""
+    out.append("\n**Shapes of text, Qt offscreen** (Ctrl+V of the text into Form1 until the text box "
+               "and the list have painted; one key typed at the end or in the middle until painted; "
+               "cp 1252; each ratio is to `lines` of the same size)\n")
+    out.append("| shape | n | paste | paste / lines | key at end | / lines | key in middle | / lines |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|---:|")
+    kinds = (("BM_ShapePaste", "paste"), ("BM_ShapeKeyEnd", "key at the end"),
+             ("BM_ShapeKeyMiddle", "key in the middle"))
+    for n in SHAPE_SIZES:
+        for shape in SHAPES:
+            cells = []
+            for bench, _ in kinds:
+                v = qt.get("%s/%s/%d" % (bench, shape, n))
+                base = qt.get("%s/lines/%d" % (bench, n))
+                cells += [measured(v), "–" if shape == "lines" else measured(v and base, ratio(v, base))]
+            out.append("| %s | %s | %s |" % (shape, f"{n:,}", " | ".join(cells)))
+    left_out = sorted((name, why) for name, why in LEFT_OUT.items() if name.startswith("BM_Shape"))
+    if left_out:
+        out.append("\nLeft out by the run: " + "; ".join(
+            "`%s` (%s)" % (name, why[len("not measured: "):]) for name, why in left_out) + ".")
+    for n in SHAPE_SIZES:
+        for bench, what in kinds:
+            base = qt.get("%s/lines/%d" % (bench, n))
+            for shape in SHAPES[1:]:
+                v = qt.get("%s/%s/%d" % (bench, shape, n))
+                targets.append(("%s of %s ≤ 2 × %s of lines at %s units (Qt)" % (
+                                    what, shape, what, f"{n:,}"),
+                                measured(v and base, ratio(v, base)), at_most(v, base, 2)))
+    for bench, what in kinds[1:]:
+        for shape in SHAPES:
+            v = qt.get("%s/%s/1000000" % (bench, shape))
+            targets.append(("%s of %s ≤ 20 ms at 1,000,000 units (Qt)" % (what, shape),
+                            measured(v), at_most(v, 20.0, 1)))
+
+
+def repeated_paste_memory(d, out, targets):
+    """Resident memory over repeated huge pastes and after the text is emptied."""
+    path = os.path.join(d, "repeated-paste-memory.json")
+    name = "resident memory after 30 alternating 10,000,000-unit pastes ≤ 1.5 × after the first"
+    if not os.path.exists(path):
+        targets.append((name, NOT_MEASURED, None))
+        return
+    with open(path, encoding="utf-8") as f:
+        m = json.load(f)
+    rss = m["rss_kib"]
+    mib = lambda kib: "%s MiB" % f"{kib / 1024:,.0f}"
+    out.append("\n**Memory over repeated pastes** (Ctrl+A, Ctrl+V of two different %s-unit texts in "
+               "turn into Form1, the list filled each time; resident memory, VmRSS)\n" % f"{m['units']:,}")
+    out.append("| pastes | before | after the first | after the last | last / first | growth per paste "
+               "| after emptying | ... and returning freed memory | peak |")
+    out.append("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    first, last = (rss[0], rss[-1]) if rss else (None, None)
+    growth = (last - first) / (len(rss) - 1) if len(rss) > 1 else None
+    out.append("| %d%s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+        len(rss), " (stopped: memory ran short)" if m["stopped_early"] else "",
+        mib(m["rss_before_kib"]), measured(first, first and mib(first)), measured(last, last and mib(last)),
+        ratio(last, first), measured(growth, growth is not None and mib(growth)),
+        mib(m["rss_after_empty_kib"]), mib(m["rss_after_empty_trimmed_kib"]), mib(m["peak_rss_kib"])))
+    complete = len(rss) >= 30 and m["units"] >= 10000000
+    if complete:
+        met = rss[29] <= 1.5 * first
+        value = ratio(rss[29], first)
+    elif first is not None and last > 1.5 * first:
+        met, value = False, "%s after %d pastes" % (ratio(last, first), len(rss))
+    else:
+        met, value = None, NOT_MEASURED
+    targets.append((name, value, met))
 
 
 def main():
@@ -126,6 +220,8 @@ def main():
         targets.append(("keystroke %s ≤ 2 × bare QPlainTextEdit" % where, ratio(f, b),
                         f is not None and b and f <= 2 * b))
 
+    qt_shapes(qt, out, targets)
+
     if win:
         out.append("\n**Windows, under Wine** (a paste into Text1 until Form1 has painted; baseline: "
                    "the literal algorithm on a list box filled with LB_ADDSTRING)\n")
@@ -162,11 +258,13 @@ def main():
         targets.append(("the list adds ≤ 4 bytes per code unit to peak memory", "%.2f bytes" % (added / units),
                         added / units <= 4))
 
+    repeated_paste_memory(d, out, targets)
+
     out.append("\n**Targets**\n")
     out.append("| target | measured | met |")
     out.append("|---|---:|:---:|")
     for name, value, met in targets:
-        out.append("| %s | %s | %s |" % (name, value, "yes" if met else "**no**"))
+        out.append("| %s | %s | %s |" % (name, value, NOT_MEASURED if met is None else "yes" if met else "**no**"))
     print("\n".join(out))
 
 

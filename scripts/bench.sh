@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs them all: the listing alone, the Qt front-end offscreen, the
-# peak memory probe and (unless --no-windows) the Win32 front-end under Wine, then prints the
-# table of every figure beside its baseline. The JSON files stay in build/bench/results.
+# Builds the benchmarks and runs them all: the listing alone, the Qt front-end offscreen (with
+# every shape of text), the peak memory probe, resident memory over repeated huge pastes and
+# (unless --no-windows) the Win32 front-end under Wine, then prints the table of every figure
+# beside its baseline. The JSON files stay in build/bench/results.
+# --shapes-max-units=SPEC caps the sizes of the shape benchmarks (N, SHAPE:N or a comma-separated
+# list, e.g. 100000,hex:1000000): a text box that lays out a long paragraph again at every change
+# takes minutes per paste of a 1,000,000-unit word. --shapes-op-limit=SECONDS (2) leaves out a
+# shape's larger size when its steps at the smaller one, grown in proportion, would take longer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 windows=1
-case "${1:-}" in
-  "") ;;
-  --no-windows) windows=0 ;;
-  *) echo "usage: scripts/bench.sh [--no-windows]" >&2; exit 2 ;;
-esac
+shape_args=()
+for arg in "$@"; do
+  case "$arg" in
+    --no-windows) windows=0 ;;
+    --shapes-max-units=?* | --shapes-op-limit=?*) shape_args+=("$arg") ;;
+    *) echo "usage: scripts/bench.sh [--no-windows] [--shapes-max-units=SPEC] [--shapes-op-limit=SECONDS]" >&2
+       exit 2 ;;
+  esac
+done
 
 scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 if [ "$windows" = 1 ]; then
@@ -31,12 +40,15 @@ echo "== the listing alone"
 build/bench/bench/core_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_out="$results/core.json" --benchmark_out_format=json
 echo "== the Qt front-end, offscreen"
-build/bench/bench/qt_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-  --benchmark_out="$results/qt.json" --benchmark_out_format=json
+build/bench/bench/qt_bench "${shape_args[@]}" --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_out="$results/qt.json" --benchmark_out_format=json
 echo "== peak memory"
 build/bench/bench/peak_memory list >"$results/memory-list.json"
 build/bench/bench/peak_memory empty >"$results/memory-empty.json"
 cat "$results"/memory-*.json
+echo "== resident memory over 30 alternating pastes of two 10,000,000-unit texts"
+build/bench/bench/repeated_paste_memory 30 10000000 >"$results/repeated-paste-memory.json"
+cat "$results/repeated-paste-memory.json"
 
 if [ "$windows" = 1 ]; then
   echo "== the Win32 front-end, under Wine (the literal baseline at 32,766 units takes minutes)"
