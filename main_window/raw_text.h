@@ -38,11 +38,12 @@ DocumentForm ToDocumentForm(std::u16string_view raw);
 // a run of raw units longer than `longest` (between line breaks) is shown as several document
 // paragraphs: display breaks, which stand for no raw unit, cut it into pieces of about `piece`
 // units, at a space or other break opportunity where one is near. Two neighbouring pieces whose
-// units add up to `merge` or less are joined again.
+// units add up to `merge` or less are joined again. The defaults keep a key typed into any shape
+// of paragraph within twice the cost of one typed into text in lines of 72 (measured: bench/).
 struct DisplayBreakLimits {
-    std::size_t longest = 4096;
-    std::size_t merge = 3072;
-    std::size_t piece = 2048;
+    std::size_t longest = 192;
+    std::size_t merge = 144;
+    std::size_t piece = 96;
 };
 
 // The document positions of the breaks that do not stand for exactly one raw unit: a CR LF pair
