@@ -9,10 +9,11 @@ PropertyValueAliases.txt and Jamo.txt, all of one Unicode version. CATEGORY_HEAD
 unicode/character_properties.h, whose GeneralCategory enumerators give the categories' numbers.
 Writes into OUTPUT_DIR, in the layout unicode/unicode_table_data.h declares:
   * unicode_property_tables.cpp: one byte per code point (the general category and the
-    Default_Ignorable_Code_Point, Variation_Selector and Bidi_Control bits) in a two-stage
-    table whose block size is the one that makes it smallest; the categories' names; the version.
-  * unicode_name_tables.cpp: the names, as records of word numbers into a dictionary of the
-    words of all names, plus the ranges whose names are derived from the code point.
+    Default_Ignorable_Code_Point, Variation_Selector and Bidi_Control bits) in a three-stage
+    table whose block sizes are the ones that make it smallest; the categories' names; the version.
+  * unicode_name_tables.cpp: the names, as records of tokens into a dictionary of the words of
+    all names and of their frequent runs ("LATIN SMALL LETTER"), plus the ranges whose names are
+    derived from the code point.
   * unicode_alias_tables.cpp: every alias of NameAliases.txt.
 Only the Python standard library is used. Any line the script cannot read stops it with the file
 and line named, so that a new version of the database cannot be read wrongly without notice.
@@ -32,7 +33,7 @@ VARIATION_SELECTOR_BIT = 0x40
 BIDI_CONTROL_BIT = 0x80
 ALIAS_TYPES = {"correction": "Correction", "control": "Control", "alternate": "Alternate",
                "figment": "Figment", "abbreviation": "Abbreviation"}
-ONE_BYTE_WORDS = 128
+LAST_TOKEN_BIT = 0x80
 RECORDS_PER_CHECKPOINT = 32
 HANGUL_FIRST = 0xAC00
 NAMESPACE = "glyphery::unicode::tables"
@@ -282,74 +283,126 @@ def property_bytes(categories, ignorable, selectors, bidi):
     return bytes(values)
 
 
-def two_stage(values):
-    """The block shift, block index and blocks that take the fewest bytes."""
+def _blocks(values, size):
+    """values cut into blocks of `size`: the number of each block, and the distinct blocks."""
+    index, numbers = [], {}
+    for start in range(0, len(values), size):
+        index.append(numbers.setdefault(tuple(values[start:start + size]), len(numbers)))
+    return index, list(numbers)
+
+
+def three_stage(values):
+    """The middle and block shifts, top, middle and blocks that take the fewest bytes, with at
+    most 256 distinct middle blocks (top is bytes) and 65,536 distinct blocks (middle is uint16)."""
     best = None
-    for shift in range(4, 13):
-        size = 1 << shift
-        index, blocks, numbers = [], [], {}
-        for start in range(0, len(values), size):
-            block = values[start:start + size]
-            if block not in numbers:
-                numbers[block] = len(blocks)
-                blocks.append(block)
-            index.append(numbers[block])
-        if len(blocks) > 0xFFFF:
+    for block_shift in range(3, 10):
+        block_index, blocks = _blocks(values, 1 << block_shift)
+        if len(blocks) > 0x10000:
             continue
-        total = 2 * len(index) + size * len(blocks)
-        if best is None or total < best[0]:
-            best = (total, shift, index, b"".join(blocks))
-    return best[1], best[2], best[3]
+        for middle_shift in range(2, 10):
+            top, middles = _blocks(block_index, 1 << middle_shift)
+            if len(middles) > 0x100:
+                continue
+            total = len(top) + 2 * len(middles) * (1 << middle_shift) + len(blocks) * (1 << block_shift)
+            if best is None or total < best[0]:
+                best = (total, middle_shift, block_shift, top, [n for m in middles for n in m],
+                        bytes(b for block in blocks for b in block))
+    if best is None:
+        raise DataError("no three-stage layout fits the properties")
+    return best[1:]
 
 
 def emit_properties(version, values, codes, long_names):
-    shift, index, blocks = two_stage(values)
+    middle_shift, block_shift, top, middle, blocks = three_stage(values)
+    # The lookup must give back every byte.
+    for c in range(len(values)):
+        m = middle[(top[c >> (middle_shift + block_shift)] << middle_shift) + ((c >> block_shift) & ((1 << middle_shift) - 1))]
+        if blocks[(m << block_shift) + (c & ((1 << block_shift) - 1))] != values[c]:
+            raise DataError(f"the property table does not give back U+{c:04X}")
     out = [GENERATED_NOTE.format(version=version), f'#include "{HEADER}"\n\n', f"namespace {NAMESPACE} {{\n\n"]
     out.append("namespace {\n\n")
-    out.append(f"// {len(index)} blocks of {1 << shift} code points, by number.\n")
-    out.append(f"constexpr std::uint16_t kBlockIndex[{len(index)}] = {{\n{_numbers(index)}\n}};\n\n")
-    out.append(f"// {len(blocks) >> shift} distinct blocks.\n")
+    out.append(f"// By code point >> {middle_shift + block_shift}: which run of {1 << middle_shift} block numbers.\n")
+    out.append(f"constexpr std::uint8_t kTop[{len(top)}] = {{\n{_numbers(top)}\n}};\n\n")
+    out.append(f"// {len(middle) >> middle_shift} distinct runs of block numbers.\n")
+    out.append(f"constexpr std::uint16_t kMiddle[{len(middle)}] = {{\n{_numbers(middle)}\n}};\n\n")
+    out.append(f"// {len(blocks) >> block_shift} distinct blocks of {1 << block_shift} code points.\n")
     out.append(f"constexpr std::uint8_t kBlocks[{len(blocks)}] = {{\n{_numbers(blocks)}\n}};\n\n")
     out.append("}  // namespace\n\n")
-    out.append(f"constexpr PropertyTables kPropertyTables = {{{shift}, kBlockIndex, kBlocks}};\n\n")
+    out.append(f"constexpr PropertyTables kPropertyTables = {{{middle_shift}, {block_shift}, kTop, kMiddle, kBlocks}};\n\n")
     out.append("constexpr std::string_view kCategoryCodes[] = {\n" + _numbers([_string(c) for c in codes]) + "\n};\n")
     out.append("constexpr std::string_view kCategoryNames[] = {\n" + _numbers([_string(n) for n in long_names]) + "\n};\n")
     out.append(f"constexpr std::string_view kUnicodeVersion = {_string(version)};\n\n")
     out.append(f"}}  // namespace {NAMESPACE}\n")
-    # The lookup must give back every byte.
-    mask = (1 << shift) - 1
-    assert all(blocks[(index[c >> shift] << shift) + (c & mask)] == values[c] for c in range(0, len(values), 97))
     return "".join(out)
 
 
-def word_dictionary(names):
-    """Word numbers: the most frequent words take the one-byte numbers; within each of the two
-    tiers words go by length, so that a word's place in the text is arithmetic."""
-    counts = collections.Counter(word for name in names.values() for word in name.split(" "))
+# Word pairs that occur at least this often become one dictionary entry ("LATIN SMALL", then
+# "LATIN SMALL LETTER"); each pass joins the most frequent of them.
+PHRASE_MIN_COUNT = 30
+PHRASES_PER_PASS = 100
+
+
+def phrases(names):
+    """Each name as a tuple of dictionary entries: its words, with frequent neighbours joined."""
+    tokenized = {c: tuple(name.split(" ")) for c, name in names.items()}
+    while True:
+        pairs = collections.Counter(pair for words in tokenized.values() for pair in zip(words, words[1:]))
+        # Ties go by first occurrence, so the result depends only on the data.
+        joined = {pair for pair, count in pairs.most_common(PHRASES_PER_PASS) if count >= PHRASE_MIN_COUNT}
+        if not joined:
+            return tokenized
+        for c, words in tokenized.items():
+            result, i = [], 0
+            while i < len(words):
+                if i + 1 < len(words) and (words[i], words[i + 1]) in joined:
+                    result.append(words[i] + " " + words[i + 1])
+                    i += 2
+                else:
+                    result.append(words[i])
+                    i += 1
+            tokenized[c] = tuple(result)
+
+
+def one_byte_entries(count):
+    """How many entries get one-byte tokens: the most for which the two-byte tokens, whose first
+    byte holds 7 bits, can still number the rest."""
+    one_byte = 127
+    while one_byte > 0 and (128 - one_byte) * 256 < count - one_byte:
+        one_byte -= 1
+    if (128 - one_byte) * 256 < count - one_byte:
+        raise DataError(f"{count} dictionary entries: more than the tokens can number")
+    return one_byte
+
+
+def word_dictionary(tokenized):
+    """Entry numbers: the most frequent entries take the one-byte numbers; within each of the two
+    tiers entries go by length, so that an entry's place in the text is arithmetic."""
+    counts = collections.Counter(entry for entries in tokenized.values() for entry in entries)
     by_frequency = sorted(counts, key=lambda w: (-counts[w], w))
-    tiers = [sorted(by_frequency[:ONE_BYTE_WORDS], key=lambda w: (len(w), w)),
-             sorted(by_frequency[ONE_BYTE_WORDS:], key=lambda w: (len(w), w))]
-    words = tiers[0] + tiers[1]
-    if len(words) > ONE_BYTE_WORDS + 0x8000:
-        raise DataError(f"{len(words)} distinct words in the names: more than two-byte tokens can number")
+    one_byte = one_byte_entries(len(by_frequency))
+    tiers = [sorted(by_frequency[:one_byte], key=lambda w: (len(w), w)),
+             sorted(by_frequency[one_byte:], key=lambda w: (len(w), w))]
     runs, text, number = [], [], {}
     offset = 0
     for tier_start, tier in ((0, tiers[0]), (len(tiers[0]), tiers[1])):
         for i, word in enumerate(tier):
             if len(word) > 255:
-                raise DataError(f"a word of {len(word)} characters")
+                raise DataError(f"a dictionary entry of {len(word)} characters")
             if i == 0 or len(word) != len(tier[i - 1]):
                 runs.append((tier_start + i, len(word), offset))
             number[word] = tier_start + i
             text.append(word)
             offset += len(word)
-    return number, runs, "".join(text), len(words)
+    return number, one_byte, runs, "".join(text), len(by_frequency)
 
 
 def emit_names(version, names, derived, jamo):
-    number, word_runs, word_text, word_count = word_dictionary(names)
+    tokenized = phrases(names)
+    number, one_byte, word_runs, word_text, word_count = word_dictionary(tokenized)
     if len(word_text) > 0xFFFFFFFF or word_count > 0xFFFF:
         raise DataError("the word dictionary is too large")
+    if len(names) > 0xFFFF:
+        raise DataError(f"{len(names)} names: more than a record number can hold")
     records = bytearray()
     checkpoints = []
     named_runs = []
@@ -360,25 +413,22 @@ def emit_names(version, names, derived, jamo):
             named_runs[-1][1] += 1
         else:
             named_runs.append([c, 1, k])
-        tokens = bytearray()
-        for word in names[c].split(" "):
-            n = number[word]
-            if n < ONE_BYTE_WORDS:
-                tokens.append(n)
+        entries = tokenized[c]
+        for i, entry in enumerate(entries):
+            last = LAST_TOKEN_BIT if i == len(entries) - 1 else 0
+            n = number[entry]
+            if n < one_byte:
+                records.append(last | n)
             else:
-                n -= ONE_BYTE_WORDS
-                tokens += bytes((0x80 | (n >> 8), n & 0xFF))
-        if len(tokens) > 255:
-            raise DataError(f"the name of U+{c:04X} is too long to store")
-        records.append(len(tokens))
-        records += tokens
-    if len(names) > 0xFFFF:
-        raise DataError(f"{len(names)} names: more than a record number can hold")
+                n -= one_byte
+                records += bytes((last | (one_byte + (n >> 8)), n & 0xFF))
+        if " ".join(entries) != names[c]:
+            raise DataError(f"the name of U+{c:04X} does not survive its tokens")
 
     leading, vowels, trailing = jamo
     out = [GENERATED_NOTE.format(version=version), f'#include "{HEADER}"\n\n', f"namespace {NAMESPACE} {{\n\n"]
     out.append("namespace {\n\n")
-    out.append(f"// {word_count} words.\n")
+    out.append(f"// {word_count} words and runs of words.\n")
     out.append(f"constexpr char kWordText[] =\n{_string_chunks(word_text)};\n\n")
     out.append("constexpr WordRun kWordRuns[] = {\n")
     out.append(_numbers([f"{{{first}, {length}, {offset}}}" for first, length, offset in word_runs]))
@@ -398,7 +448,7 @@ def emit_names(version, names, derived, jamo):
         out.append(f"constexpr std::string_view {array}[] = {{\n{_numbers([_string(v) for v in values])}\n}};\n")
     out.append("\n}  // namespace\n\n")
     out.append("constexpr NameTables kNameTables = {\n")
-    out.append(f"    {{kWordText, sizeof kWordText - 1}}, kWordRuns, {word_count}, kRecords, kRecordCheckpoints,\n")
+    out.append(f"    {{kWordText, sizeof kWordText - 1}}, kWordRuns, {word_count}, {one_byte}, kRecords, kRecordCheckpoints,\n")
     out.append("    kNamedRuns, kDerivedRanges, kLeadingJamo, kVowelJamo, kTrailingJamo,\n};\n\n")
     out.append(f"}}  // namespace {NAMESPACE}\n")
     return "".join(out)

@@ -21,24 +21,31 @@ std::string_view Word(unsigned number) {
     return kNameTables.wordText.substr(run.firstOffset + (number - run.firstWord) * run.length, run.length);
 }
 
+// The dictionary entry of the token at `at`, which moves past it.
+unsigned ReadToken(std::span<const std::uint8_t> records, std::size_t& at) {
+    const unsigned value = records[at++] & 0x7Fu;
+    const unsigned oneByte = kNameTables.oneByteWords;
+    return value < oneByte ? value : oneByte + ((value - oneByte) << 8 | records[at++]);
+}
+
 // The name in record `record`.
 std::string DecodeRecord(unsigned record) {
     const auto records = kNameTables.records;
     std::size_t at = kNameTables.recordCheckpoints[record / tables::kRecordsPerCheckpoint];
     for (unsigned skip = record % tables::kRecordsPerCheckpoint; skip > 0; --skip) {
-        at += 1 + records[at];
-    }
-    const std::size_t end = at + 1 + records[at];
-    std::string name;
-    for (++at; at < end; ++at) {
-        unsigned number = records[at];
-        if (number >= 0x80) {
-            number = tables::kOneByteWords + ((number & 0x7F) << 8 | records[++at]);
+        bool last = false;
+        while (!last) {
+            last = (records[at] & tables::kLastTokenBit) != 0;
+            ReadToken(records, at);
         }
+    }
+    std::string name;
+    for (bool last = false; !last;) {
+        last = (records[at] & tables::kLastTokenBit) != 0;
         if (!name.empty()) {
             name += ' ';
         }
-        name += Word(number);
+        name += Word(ReadToken(records, at));
     }
     return name;
 }

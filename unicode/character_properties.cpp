@@ -1,4 +1,4 @@
-// Unicode character properties, looked up in the generated two-stage table.
+// Unicode character properties, looked up in the generated three-stage table.
 #include "unicode/character_properties.h"
 
 #include "unicode/unicode_table_data.h"
@@ -9,9 +9,12 @@ namespace {
 using tables::kPropertyTables;
 
 std::uint8_t PropertyByte(char32_t c) {
-    const unsigned shift = kPropertyTables.blockShift;
-    const std::uint32_t block = kPropertyTables.blockIndex[c >> shift];
-    return kPropertyTables.blocks[(block << shift) | (c & ((1u << shift) - 1))];
+    const unsigned middleShift = kPropertyTables.middleShift;
+    const unsigned blockShift = kPropertyTables.blockShift;
+    const std::uint32_t top = kPropertyTables.top[c >> (middleShift + blockShift)];
+    const std::uint32_t block =
+        kPropertyTables.middle[(top << middleShift) | ((c >> blockShift) & ((1u << middleShift) - 1))];
+    return kPropertyTables.blocks[(block << blockShift) | (c & ((1u << blockShift) - 1))];
 }
 
 // Outside the code space: Cn, and no binary property.

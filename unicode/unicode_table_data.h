@@ -18,11 +18,15 @@ inline constexpr std::uint8_t kDefaultIgnorableBit = 0x20;
 inline constexpr std::uint8_t kVariationSelectorBit = 0x40;
 inline constexpr std::uint8_t kBidiControlBit = 0x80;
 
-// A two-stage table: code point c has the byte blocks[(blockIndex[c >> blockShift] << blockShift)
-// + (c & ((1 << blockShift) - 1))]. Equal blocks are stored once.
+// A three-stage table: code point c has the byte
+//   blocks[(middle[(top[c >> (middleShift + blockShift)] << middleShift) + ((c >> blockShift) & middleMask)]
+//           << blockShift) + (c & blockMask)]
+// where a mask is (1 << shift) - 1. Equal blocks, and equal runs of block numbers, are stored once.
 struct PropertyTables {
+    unsigned middleShift;
     unsigned blockShift;
-    std::span<const std::uint16_t> blockIndex;  // (U+10FFFF + 1) >> blockShift entries
+    std::span<const std::uint8_t> top;
+    std::span<const std::uint16_t> middle;
     std::span<const std::uint8_t> blocks;
 };
 extern const PropertyTables kPropertyTables;
@@ -32,9 +36,9 @@ extern const std::string_view kCategoryCodes[];
 extern const std::string_view kCategoryNames[];
 extern const std::string_view kUnicodeVersion;
 
-// Names are sequences of words joined by single spaces. Word i is found through the run of
-// words of one length that holds it: its text is wordText.substr(firstOffset + (i - firstWord)
-// * length, length). Runs are by ascending firstWord.
+// The dictionary of the names. Entry i is found through the run of entries of one length that
+// holds it: its text is wordText.substr(firstOffset + (i - firstWord) * length, length). Runs are
+// by ascending firstWord.
 struct WordRun {
     std::uint16_t firstWord;
     std::uint8_t length;
@@ -59,10 +63,11 @@ struct DerivedNameRange {
     std::string_view prefix;
 };
 
-// A name record: one byte with the number of token bytes that follow, then the tokens. A token
-// byte below 0x80 is word b; a byte b of 0x80 or more starts a two-byte token for word
-// 128 + ((b & 0x7F) << 8 | next byte).
-inline constexpr unsigned kOneByteWords = 128;
+// A name record is a sequence of tokens, each an entry of the dictionary; entries are words or
+// runs of words, and joined by single spaces. In a token's first byte b, bit 7 marks the name's
+// last token; b & 0x7F below oneByteWords is entry b & 0x7F, and any other value starts a two-byte
+// token for entry oneByteWords + (((b & 0x7F) - oneByteWords) << 8 | next byte).
+inline constexpr std::uint8_t kLastTokenBit = 0x80;
 // The offset of record k * kRecordsPerCheckpoint in records is recordCheckpoints[k].
 inline constexpr unsigned kRecordsPerCheckpoint = 32;
 
@@ -70,6 +75,7 @@ struct NameTables {
     std::string_view wordText;
     std::span<const WordRun> wordRuns;
     std::size_t wordCount;
+    unsigned oneByteWords;
     std::span<const std::uint8_t> records;
     std::span<const std::uint32_t> recordCheckpoints;
     std::span<const NamedRun> namedRuns;
