@@ -267,11 +267,6 @@ def _string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def _string_chunks(text, width=110):
-    """A long ASCII text as adjacent literals, one a line."""
-    return "\n".join("    " + _string(text[i:i + width]) for i in range(0, len(text), width)) or '    ""'
-
-
 def property_bytes(categories, ignorable, selectors, bidi):
     values = bytearray(categories)
     for c in ignorable:
@@ -429,7 +424,9 @@ def emit_names(version, names, derived, jamo):
     out = [GENERATED_NOTE.format(version=version), f'#include "{HEADER}"\n\n', f"namespace {NAMESPACE} {{\n\n"]
     out.append("namespace {\n\n")
     out.append(f"// {word_count} words and runs of words.\n")
-    out.append(f"constexpr char kWordText[] =\n{_string_chunks(word_text)};\n\n")
+    # As numbers: a string literal this long is more than compilers must accept (65,536).
+    _string(word_text)  # plain ASCII
+    out.append(f"constexpr char kWordText[{len(word_text)}] = {{\n{_numbers(word_text.encode('ascii'))}\n}};\n\n")
     out.append("constexpr WordRun kWordRuns[] = {\n")
     out.append(_numbers([f"{{{first}, {length}, {offset}}}" for first, length, offset in word_runs]))
     out.append("\n};\n\n")
@@ -448,7 +445,7 @@ def emit_names(version, names, derived, jamo):
         out.append(f"constexpr std::string_view {array}[] = {{\n{_numbers([_string(v) for v in values])}\n}};\n")
     out.append("\n}  // namespace\n\n")
     out.append("constexpr NameTables kNameTables = {\n")
-    out.append(f"    {{kWordText, sizeof kWordText - 1}}, kWordRuns, {word_count}, {one_byte}, kRecords, kRecordCheckpoints,\n")
+    out.append(f"    {{kWordText, sizeof kWordText}}, kWordRuns, {word_count}, {one_byte}, kRecords, kRecordCheckpoints,\n")
     out.append("    kNamedRuns, kDerivedRanges, kLeadingJamo, kVowelJamo, kTrailingJamo,\n};\n\n")
     out.append(f"}}  // namespace {NAMESPACE}\n")
     return "".join(out)

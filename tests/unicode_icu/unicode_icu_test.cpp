@@ -119,21 +119,6 @@ TEST_F(UnicodeAgainstIcu, NameAtEveryCodePoint) {
     EXPECT_GT(named, 149000);
 }
 
-// Every assigned character has a name but the controls; surrogates, private use and unassigned
-// code points have none.
-TEST_F(UnicodeAgainstIcu, EveryCharacterButTheControlsHasAName) {
-    int differences = 0;
-    for (char32_t c = 0; c <= kLastCodePoint; ++c) {
-        const GeneralCategory category = GeneralCategoryOf(c);
-        const bool nameless = category == GeneralCategory::Cc || category == GeneralCategory::Cs ||
-                              category == GeneralCategory::Co || category == GeneralCategory::Cn;
-        if (CharacterName(c).empty() != nameless && ++differences <= kNamedDifferences) {
-            ADD_FAILURE() << Hex(c) << " (" << CategoryCode(category) << "): \"" << CharacterName(c) << "\"";
-        }
-    }
-    EXPECT_EQ(differences, 0);
-}
-
 TEST_F(UnicodeAgainstIcu, CorrectionAliasAtEveryCodePoint) {
     int differences = 0;
     for (char32_t c = 0; c <= kLastCodePoint; ++c) {

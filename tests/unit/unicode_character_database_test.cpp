@@ -184,6 +184,24 @@ TEST(UnicodeCharacterDatabase, EveryAliasOfACodePointInTheFilesOrder) {
     EXPECT_EQ(CharacterAliases(0x01A2)[0].text, "LATIN CAPITAL LETTER GHA");
 }
 
+// Every assigned character has a name but the controls; surrogates, private use and unassigned
+// code points have none. Over the whole code space, in every build.
+TEST(UnicodeCharacterDatabase, EveryCharacterButTheControlsHasAName) {
+    int differences = 0;
+    int named = 0;
+    for (char32_t c = 0; c <= kLastCodePoint; ++c) {
+        const GeneralCategory category = GeneralCategoryOf(c);
+        const bool nameless = category == GC::Cc || category == GC::Cs || category == GC::Co || category == GC::Cn;
+        const std::string name = CharacterName(c);
+        named += !name.empty();
+        if (name.empty() != nameless && ++differences <= 20) {
+            ADD_FAILURE() << Hex(c) << " (" << CategoryCode(category) << "): \"" << name << "\"";
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(named, 149000);  // not a check of nothing: Unicode 15.0 names more than 149,000
+}
+
 TEST(UnicodeCharacterDatabase, CategoryCodesAndNames) {
     struct Names {
         GeneralCategory category;
