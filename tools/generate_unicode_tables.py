@@ -27,6 +27,8 @@ import sys
 LAST_CODE_POINT = 0x10FFFF
 DATA_FILES = ("UnicodeData.txt", "DerivedCoreProperties.txt", "PropList.txt", "NameAliases.txt",
               "PropertyValueAliases.txt", "Jamo.txt")
+# The bits of a property byte and of a name token, as unicode/unicode_table_data.h gives them
+# (kCategoryMask, kDefaultIgnorableBit, ... kLastTokenBit).
 CATEGORY_MASK = 0x1F
 DEFAULT_IGNORABLE_BIT = 0x20
 VARIATION_SELECTOR_BIT = 0x40
@@ -268,6 +270,8 @@ def _string(text):
 
 
 def property_bytes(categories, ignorable, selectors, bidi):
+    if max(categories) > CATEGORY_MASK:
+        raise DataError("more general categories than a property byte holds")
     values = bytearray(categories)
     for c in ignorable:
         values[c] |= DEFAULT_IGNORABLE_BIT
