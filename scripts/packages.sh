@@ -1,7 +1,10 @@
 # The Debian packages each job needs; sourced by the run and test scripts.
 # shellcheck shell=bash
-BUILD_PACKAGES=(g++ cmake ninja-build python3 pkg-config qt6-base-dev libgl-dev fonts-dejavu-core fonts-freefont-ttf)
-TEST_PACKAGES=(libgtest-dev libgmock-dev strace desktop-file-utils appstream)
+# unicode-data: the Unicode Character Database the Unicode tables are generated from (both builds).
+BUILD_PACKAGES=(g++ cmake ninja-build python3 pkg-config qt6-base-dev libgl-dev fonts-dejavu-core fonts-freefont-ttf
+  unicode-data)
+# libicu-dev: ICU, which the Linux tests compare the Unicode tables with code point by code point.
+TEST_PACKAGES=(libgtest-dev libgmock-dev strace desktop-file-utils appstream libicu-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xauth)
 # The Windows build: the MinGW-w64 cross compiler (win32 threads), GoogleTest's sources to

@@ -1,0 +1,172 @@
+// The generated Unicode tables compared with ICU's at every code point, U+0000 to U+10FFFF:
+// the general category, the name, the correction alias and the binary properties.
+#include <gtest/gtest.h>
+
+#include <unicode/uchar.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "unicode/character_names.h"
+#include "unicode/character_properties.h"
+
+namespace glyphery::unicode {
+namespace {
+
+std::string Hex(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+UCharCategory IcuCategory(GeneralCategory category) {
+    switch (category) {
+    case GeneralCategory::Lu: return U_UPPERCASE_LETTER;
+    case GeneralCategory::Ll: return U_LOWERCASE_LETTER;
+    case GeneralCategory::Lt: return U_TITLECASE_LETTER;
+    case GeneralCategory::Lm: return U_MODIFIER_LETTER;
+    case GeneralCategory::Lo: return U_OTHER_LETTER;
+    case GeneralCategory::Mn: return U_NON_SPACING_MARK;
+    case GeneralCategory::Mc: return U_COMBINING_SPACING_MARK;
+    case GeneralCategory::Me: return U_ENCLOSING_MARK;
+    case GeneralCategory::Nd: return U_DECIMAL_DIGIT_NUMBER;
+    case GeneralCategory::Nl: return U_LETTER_NUMBER;
+    case GeneralCategory::No: return U_OTHER_NUMBER;
+    case GeneralCategory::Pc: return U_CONNECTOR_PUNCTUATION;
+    case GeneralCategory::Pd: return U_DASH_PUNCTUATION;
+    case GeneralCategory::Ps: return U_START_PUNCTUATION;
+    case GeneralCategory::Pe: return U_END_PUNCTUATION;
+    case GeneralCategory::Pi: return U_INITIAL_PUNCTUATION;
+    case GeneralCategory::Pf: return U_FINAL_PUNCTUATION;
+    case GeneralCategory::Po: return U_OTHER_PUNCTUATION;
+    case GeneralCategory::Sm: return U_MATH_SYMBOL;
+    case GeneralCategory::Sc: return U_CURRENCY_SYMBOL;
+    case GeneralCategory::Sk: return U_MODIFIER_SYMBOL;
+    case GeneralCategory::So: return U_OTHER_SYMBOL;
+    case GeneralCategory::Zs: return U_SPACE_SEPARATOR;
+    case GeneralCategory::Zl: return U_LINE_SEPARATOR;
+    case GeneralCategory::Zp: return U_PARAGRAPH_SEPARATOR;
+    case GeneralCategory::Cc: return U_CONTROL_CHAR;
+    case GeneralCategory::Cf: return U_FORMAT_CHAR;
+    case GeneralCategory::Cs: return U_SURROGATE;
+    case GeneralCategory::Co: return U_PRIVATE_USE_CHAR;
+    case GeneralCategory::Cn: return U_UNASSIGNED;
+    }
+    return U_CHAR_CATEGORY_COUNT;
+}
+
+std::string IcuName(char32_t c, UCharNameChoice choice) {
+    char name[256];
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length = u_charName(static_cast<UChar32>(c), choice, name, sizeof name, &error);
+    EXPECT_TRUE(U_SUCCESS(error)) << Hex(c) << ": " << u_errorName(error);
+    return U_SUCCESS(error) ? std::string(name, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string_view FirstCorrection(char32_t c) {
+    for (const NameAlias& alias : CharacterAliases(c)) {
+        if (alias.type == AliasType::Correction) {
+            return alias.text;
+        }
+    }
+    return {};
+}
+
+// Both sides come from the same version of the database, or the comparison means nothing.
+class UnicodeAgainstIcu : public testing::Test {
+protected:
+    void SetUp() override {
+        UVersionInfo version;
+        u_getUnicodeVersion(version);
+        const std::string icu = std::to_string(version[0]) + "." + std::to_string(version[1]) + "." +
+                                std::to_string(version[2]);
+        const std::string_view ours = UnicodeVersion();
+        ASSERT_EQ(ours, icu) << "the tables come from Unicode " << UnicodeVersion() << ", ICU has Unicode " << icu;
+    }
+};
+
+// Past this many differences a check stops naming code points, so that a broken table gives a
+// readable report; the count of all differences is still given.
+constexpr int kNamedDifferences = 20;
+
+TEST_F(UnicodeAgainstIcu, GeneralCategoryAtEveryCodePoint) {
+    int differences = 0;
+    for (char32_t c = 0; c <= kLastCodePoint; ++c) {
+        const GeneralCategory ours = GeneralCategoryOf(c);
+        const auto icu = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
+        if (IcuCategory(ours) != icu && ++differences <= kNamedDifferences) {
+            ADD_FAILURE() << Hex(c) << ": " << CategoryCode(ours) << ", ICU has "
+                          << u_getPropertyValueName(UCHAR_GENERAL_CATEGORY, icu, U_SHORT_PROPERTY_NAME);
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+TEST_F(UnicodeAgainstIcu, NameAtEveryCodePoint) {
+    int differences = 0;
+    int named = 0;
+    for (char32_t c = 0; c <= kLastCodePoint; ++c) {
+        const std::string ours = CharacterName(c);
+        const std::string icu = IcuName(c, U_UNICODE_CHAR_NAME);
+        named += !ours.empty();
+        if (ours != icu && ++differences <= kNamedDifferences) {
+            ADD_FAILURE() << Hex(c) << ": \"" << ours << "\", ICU has \"" << icu << "\"";
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    // Not a comparison of nothing with nothing: Unicode 15.0 has more than 149,000 names.
+    EXPECT_GT(named, 149000);
+}
+
+TEST_F(UnicodeAgainstIcu, CorrectionAliasAtEveryCodePoint) {
+    int differences = 0;
+    for (char32_t c = 0; c <= kLastCodePoint; ++c) {
+        const std::string_view ours = FirstCorrection(c);
+        const std::string icu = IcuName(c, U_CHAR_NAME_ALIAS);
+        if (ours != icu && ++differences <= kNamedDifferences) {
+            ADD_FAILURE() << Hex(c) << ": \"" << ours << "\", ICU has \"" << icu << "\"";
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+TEST_F(UnicodeAgainstIcu, BinaryPropertiesAtEveryCodePoint) {
+    struct Property {
+        const char* name;
+        bool (*ours)(char32_t);
+        UProperty icu;
+    };
+    const Property properties[] = {
+        {"Default_Ignorable_Code_Point", IsDefaultIgnorable, UCHAR_DEFAULT_IGNORABLE_CODE_POINT},
+        {"Variation_Selector", IsVariationSelector, UCHAR_VARIATION_SELECTOR},
+        {"Bidi_Control", IsBidiControl, UCHAR_BIDI_CONTROL},
+    };
+    for (const Property& property : properties) {
+        int differences = 0;
+        for (char32_t c = 0; c <= kLastCodePoint; ++c) {
+            const bool ours = property.ours(c);
+            const bool icu = u_hasBinaryProperty(static_cast<UChar32>(c), property.icu) != 0;
+            if (ours != icu && ++differences <= kNamedDifferences) {
+                ADD_FAILURE() << Hex(c) << ": " << property.name << " is " << ours << ", ICU has " << icu;
+            }
+        }
+        EXPECT_EQ(differences, 0) << property.name;
+    }
+}
+
+TEST_F(UnicodeAgainstIcu, CategoryCodesAndNames) {
+    for (int i = 0; i < kGeneralCategoryCount; ++i) {
+        const auto category = static_cast<GeneralCategory>(i);
+        const UCharCategory icu = IcuCategory(category);
+        EXPECT_EQ(CategoryCode(category), u_getPropertyValueName(UCHAR_GENERAL_CATEGORY, icu, U_SHORT_PROPERTY_NAME));
+        std::string name = u_getPropertyValueName(UCHAR_GENERAL_CATEGORY, icu, U_LONG_PROPERTY_NAME);
+        for (char& ch : name) {
+            ch = ch == '_' ? ' ' : ch;
+        }
+        EXPECT_EQ(CategoryName(category), name);
+    }
+}
+
+}  // namespace
+}  // namespace glyphery::unicode
