@@ -3,6 +3,7 @@
 #include "platform/qt/raw_text_edit.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/raw_text_accessible.h"
+#include "platform/posix/freed_memory.h"
 
 #include <QAccessible>
 
@@ -31,6 +32,9 @@
 
 namespace glyphery::qt {
 namespace {
+
+// An edit this large (in document characters) gives its memory back to the system.
+constexpr std::size_t kLargeEdit = std::size_t{1} << 16;
 
 constexpr Qt::KeyboardModifiers kCommandModifiers =
     Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -479,6 +483,7 @@ void RawTextEdit::MirrorDocumentChange(int position, int removed, int added) {
         }
     }
     deferred_report_ = false;
+    if (gone >= kLargeEdit) ScheduleRelease();
     const QTextDocument* doc = document();
     const auto char_at = [doc](std::size_t i) {
         return doc->characterAt(static_cast<int>(i)).unicode();
@@ -545,7 +550,18 @@ void RawTextEdit::ReplaceSelection(std::u16string_view text) {
 }
 
 void RawTextEdit::ApplyDocumentEdit(const RawText::DocumentEdit& edit) {
-    if (!edit.empty()) {
+    // A large text replaced whole goes into a fresh document: the old one's text buffer only
+    // grows, and what it held is given back.
+    const std::size_t old_length = DocumentLength();
+    if (edit.position == 0 && edit.removed == old_length &&
+        std::max(edit.removed, edit.inserted.size()) >= kLargeEdit) {
+        {
+            const ScopedAssign applying(applying_, true);
+            document()->clear();
+            if (!edit.inserted.empty()) QTextCursor(document()).insertText(ToQString(edit.inserted));
+        }
+        if (edit.removed >= kLargeEdit) posix::ReturnFreedMemory();
+    } else if (!edit.empty()) {
         QTextCursor cursor(document());
         cursor.setPosition(static_cast<int>(edit.position));
         cursor.setPosition(static_cast<int>(edit.position + edit.removed), QTextCursor::KeepAnchor);
@@ -564,6 +580,25 @@ void RawTextEdit::ApplyDocumentEdit(const RawText::DocumentEdit& edit) {
         qWarning("RawTextEdit: the document lost step with the text; rebuilding it");
         ResyncDocument();
     }
+}
+
+void RawTextEdit::ScheduleRelease() {
+    if (release_queued_) return;
+    release_queued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            release_queued_ = false;
+            Guarded("giving memory back", [this] {
+                // The document emptied by the user keeps its old text buffer until cleared.
+                if (DocumentLength() == 0 && raw_.DocumentLength() == 0) {
+                    const ScopedAssign applying(applying_, true);
+                    document()->clear();
+                }
+                posix::ReturnFreedMemory();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 bool RawTextEdit::HasPending() const {

@@ -84,6 +84,7 @@ private:
     bool HasPending() const;
     void FlushPending();
     void SchedulePendingFlush();
+    void ScheduleRelease();
     void StepOverDisplayBreakBefore(const QKeyEvent* e);
     void ResyncDocument();
     void Restore(const RawText::Restored& restored);
@@ -99,6 +100,7 @@ private:
     bool saw_own_report_ = false;   // ... and it reported the change at once
     bool deferred_report_ = false;  // a change of ours will be reported later, with others
     bool flush_queued_ = false;
+    bool release_queued_ = false;
     bool merge_open_ = false;       // the next typed text may join the last undo step
     std::size_t merge_caret_ = 0;   // raw caret after that step
     bool undo_was_ = false;

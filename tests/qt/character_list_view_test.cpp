@@ -63,10 +63,9 @@ bool ShowWithText(Form1Window& window, const QString& text) {
     return true;
 }
 
+// Puts the caret before unit `position` of the text.
 void PlaceCaret(RawTextEdit* text1, int position) {
-    QTextCursor cursor = text1->textCursor();
-    cursor.setPosition(position);
-    text1->setTextCursor(cursor);
+    text1->setRawSelection(static_cast<std::size_t>(position), static_cast<std::size_t>(position));
 }
 
 struct EditCase {
