@@ -699,12 +699,15 @@ std::optional<RawText::DocumentEdit> RawText::TakeJoin() {
         joins_.pop_back();
         if (cr + 1 >= raw_.size() || raw_[cr] != u'\r' || raw_[cr + 1] != u'\n') continue;
         const std::size_t at = ToDocument(cr);
-        if (at + 1 >= document_length_ || breaks_.KindAt(at) || breaks_.KindAt(at + 1) ||
+        // Display breaks that ended up between the two go with the LF's break.
+        std::size_t lf = at + 1;
+        while (lf < document_length_ && IsDisplayBreak(lf)) ++lf;
+        if (lf >= document_length_ || breaks_.KindAt(at) || breaks_.KindAt(lf) ||
             ToRaw(at + 1) != cr + 1)
             continue;
-        breaks_.Replace(at, at + 2, 1, {{0, BreakIndex::Kind::CrLf}});
-        --document_length_;
-        return DocumentEdit{at + 1, 1, {}};
+        breaks_.Replace(at, lf + 1, 1, {{0, BreakIndex::Kind::CrLf}});
+        document_length_ -= lf - at;
+        return DocumentEdit{at + 1, lf - at, {}};
     }
     return std::nullopt;
 }

@@ -193,7 +193,7 @@ bool TakeOneJoin(RawText& raw, Model& model, const std::string& where) {
         }
         return false;
     }
-    FUZZ_CHECK(edit->removed == 1 && edit->inserted.empty() && edit->position >= 1, where + ": join edit");
+    FUZZ_CHECK(edit->removed >= 1 && edit->inserted.empty() && edit->position >= 1, where + ": join edit");
     const std::vector<bool> display = DisplayFlags(raw);  // after the join: the pair is one piece now
     const std::size_t at = PieceIndex(display, edit->position - 1);
     FUZZ_CHECK(at + 1 < model.pieces.size() && model.pieces[at] == u"\r" && model.pieces[at + 1] == u"\n",
