@@ -47,22 +47,66 @@ void CharacterListView::FitColumn() {
     ::GetClientRect(hwnd_, &client);
     // Leave room for the vertical scroll bar, so that no horizontal one ever appears.
     const int width = std::max<int>(1, client.right - client.left - ::GetSystemMetrics(SM_CXVSCROLL));
-    ListView_SetColumnWidth(hwnd_, 0, width);
+    if (ListView_GetColumnWidth(hwnd_, 0) != width) {
+        ListView_SetColumnWidth(hwnd_, 0, width);
+    }
 }
 
 void CharacterListView::ShowCharacters(std::u16string_view text, std::size_t unchanged) {
-    listing_.Reset(text, unchanged);
+    const std::size_t oldCount = listing_.RowCount();
+    const std::size_t kept = listing_.Reset(text, unchanged);
     if (hwnd_ == nullptr) {
         return;
     }
-    // Emptied and refilled: no selection, scrolled to the top, every row drawn afresh.
-    ListView_SetItemState(hwnd_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(listing_.RowCount()), 0);
-    if (listing_.RowCount() > 0) {
-        ListView_EnsureVisible(hwnd_, 0, FALSE);
+    const std::size_t count = listing_.RowCount();
+    if (count == 0) {
+        // An emptied list starts again at the top, with no current row.
+        ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, 0, 0);
+        ListView_SetItemState(hwnd_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);  // no rows left to visit
+        ::InvalidateRect(hwnd_, nullptr, TRUE);
+        return;
     }
+    // The top row and the current row stay while they are still in range: the control keeps the
+    // selection and focus of the rows below the new count and drops those past it. Only rows
+    // from the first changed unit on are drawn again.
+    const int topBefore = ListView_GetTopIndex(hwnd_);
+    ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count),
+                   LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     FitColumn();
-    ::InvalidateRect(hwnd_, nullptr, TRUE);
+    const int top = ListView_GetTopIndex(hwnd_);
+    const std::size_t firstChanged = std::min(kept, std::min(oldCount, count));
+    RECT topRow{LVIR_BOUNDS, 0, 0, 0};
+    if (oldCount == 0 || top != topBefore ||
+        !::SendMessageW(hwnd_, LVM_GETITEMRECT, top, reinterpret_cast<LPARAM>(&topRow))) {
+        ::InvalidateRect(hwnd_, nullptr, TRUE);
+        return;
+    }
+    if (firstChanged < static_cast<std::size_t>(top)) {
+        ::InvalidateRect(hwnd_, nullptr, TRUE);
+        return;
+    }
+    RECT client{};
+    ::GetClientRect(hwnd_, &client);
+    const long long rowHeight = std::max<long long>(1, topRow.bottom - topRow.top);
+    const long long y = topRow.top + (static_cast<long long>(firstChanged) - top) * rowHeight;
+    if (y < client.bottom) {
+        RECT changed = client;
+        changed.top = static_cast<LONG>(std::max<long long>(client.top, y));
+        ::InvalidateRect(hwnd_, &changed, TRUE);
+    }
+}
+
+int CharacterListView::TopRow() const { return hwnd_ ? ListView_GetTopIndex(hwnd_) : 0; }
+
+std::optional<std::size_t> CharacterListView::FocusedRow() const {
+    if (hwnd_ == nullptr) {
+        return std::nullopt;
+    }
+    const int row = ListView_GetNextItem(hwnd_, -1, LVNI_FOCUSED);
+    if (row < 0 || static_cast<std::size_t>(row) >= listing_.RowCount()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(row);
 }
 
 bool CharacterListView::HandleNotify(const NMHDR& header, LRESULT& result) {

@@ -1,0 +1,37 @@
+// Paragraph lengths of Text1's text and the rule that turns its wrapping off and on again.
+#include "platform/win32/text1_wrapping.h"
+
+#include <algorithm>
+
+namespace glyphery::win32 {
+
+std::size_t LongestParagraph(std::initializer_list<std::u16string_view> pieces) {
+    std::size_t longest = 0;
+    std::size_t run = 0;        // units of the current paragraph so far, a trailing CR included
+    bool afterCr = false;
+    for (const std::u16string_view piece : pieces) {
+        std::size_t i = 0;
+        while (i < piece.size()) {
+            if (afterCr && piece[i] == u'\n') {
+                longest = std::max(longest, run - 1);  // the CR belongs to the break
+                run = 0;
+                afterCr = false;
+                ++i;
+                continue;
+            }
+            // Up to the next CR, nothing can end the paragraph.
+            const std::size_t cr = piece.find(u'\r', i);
+            const std::size_t end = cr == std::u16string_view::npos ? piece.size() : cr + 1;
+            run += end - i;
+            afterCr = cr != std::u16string_view::npos;
+            i = end;
+        }
+    }
+    return std::max(longest, run);
+}
+
+bool WrapsWith(bool wrapsNow, std::size_t longestParagraph) {
+    return wrapsNow ? longestParagraph <= kLongParagraph : longestParagraph <= kWrapAgainParagraph;
+}
+
+}  // namespace glyphery::win32
