@@ -326,6 +326,15 @@ int Run() {
             figures.push_back(MeasureKey(name, kShapeUnits, window, edit, caret));
         }
         Clear(window, text1());
+        // The same key in a lone edit with the styles Text1 takes for this text.
+        const std::string bareName = "BM_Win32BareShapeKey" + suffix + "/at:end";
+        if (Wanted(bareName)) {
+            const bool wraps = win32::WrapsWith(true, win32::LongestParagraph({text}));
+            LoneEditWindow lone(window, text1(), wraps);
+            SetAndPaint(lone.hwnd(), lone.edit(), text);
+            HWND edit = lone.edit();
+            figures.push_back(MeasureKey(bareName, kShapeUnits, lone.hwnd(), edit, text.size()));
+        }
         std::fprintf(stderr, "shape %s done\n", std::string(ShapeName(shape)).c_str());
     }
 
@@ -376,7 +385,7 @@ int Run() {
 
     // Choosing Text1's paragraph limit: a lone wrapping edit holding one paragraph of p units of
     // one long word, a key at its end; and 100,000 units in paragraphs of p units pasted.
-    for (const std::size_t p : {72u, 250u, 500u, 1000u, 2000u, 4000u, 8000u}) {
+    for (const std::size_t p : {72u, 250u, 400u, 500u, 1000u, 2000u, 4000u, 8000u}) {
         const std::string keyName = "BM_Win32WrapKey/p:" + std::to_string(p);
         const std::string pasteName = "BM_Win32WrapPaste/p:" + std::to_string(p) + "/n:100000";
         if (!Wanted(keyName) && !Wanted(pasteName)) continue;

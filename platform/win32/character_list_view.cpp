@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/clipboard_text.h"
+#include "platform/win32/unique_handles.h"
 
 namespace glyphery::win32 {
 namespace {
@@ -70,9 +71,37 @@ void CharacterListView::ShowCharacters(std::u16string_view text, std::size_t unc
     // selection and focus of the rows below the new count and drops those past it. Only rows
     // from the first changed unit on are drawn again.
     const int topBefore = ListView_GetTopIndex(hwnd_);
+    RECT clientBefore{};
+    ::GetClientRect(hwnd_, &clientBefore);
+    SCROLLBARINFO barBefore{sizeof barBefore};
+    ::GetScrollBarInfo(hwnd_, OBJID_VSCROLL, &barBefore);
+    // The control draws its scroll bars at once when the count changes, which under Wine costs
+    // as much as the whole key typed; the bar is drawn again only when its look has changed.
+    // Switching drawing off validates the window, so what was still to be painted is kept aside.
+    const UniqueRegion pending(::CreateRectRgn(0, 0, 0, 0));
+    const bool hadPending = pending && ::GetUpdateRgn(hwnd_, pending.get(), FALSE) > NULLREGION;
+    ::DefWindowProcW(hwnd_, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count),
                    LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    ::DefWindowProcW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    if (hadPending) {
+        ::InvalidateRgn(hwnd_, pending.get(), TRUE);
+    }
     FitColumn();
+    RECT client{};
+    ::GetClientRect(hwnd_, &client);
+    if (!::EqualRect(&client, &clientBefore)) {  // the bar came or went
+        ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        return;
+    }
+    SCROLLBARINFO bar{sizeof bar};
+    ::GetScrollBarInfo(hwnd_, OBJID_VSCROLL, &bar);
+    if (bar.xyThumbTop != barBefore.xyThumbTop || bar.xyThumbBottom != barBefore.xyThumbBottom ||
+        !::EqualRect(&bar.rcScrollBar, &barBefore.rcScrollBar) || bar.rgstate[0] != barBefore.rgstate[0]) {
+        SCROLLINFO info{sizeof info, SIF_ALL};
+        ::GetScrollInfo(hwnd_, SB_VERT, &info);
+        ::SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);  // draws it as it is now
+    }
     const int top = ListView_GetTopIndex(hwnd_);
     const std::size_t firstChanged = std::min(kept, std::min(oldCount, count));
     RECT topRow{LVIR_BOUNDS, 0, 0, 0};
@@ -85,8 +114,6 @@ void CharacterListView::ShowCharacters(std::u16string_view text, std::size_t unc
         ::InvalidateRect(hwnd_, nullptr, TRUE);
         return;
     }
-    RECT client{};
-    ::GetClientRect(hwnd_, &client);
     const long long rowHeight = std::max<long long>(1, topRow.bottom - topRow.top);
     const long long y = topRow.top + (static_cast<long long>(firstChanged) - top) * rowHeight;
     if (y < client.bottom) {

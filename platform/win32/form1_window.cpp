@@ -299,11 +299,24 @@ std::optional<LRESULT> Form1Window::BeforeInsert(HWND edit, UINT message, WPARAM
 
 // After a change has been listed: a paragraph typed past the limit, or every paragraph short
 // again, changes the wrapping once the edit is out of the message that changed it.
+// While Text1 wraps, every paragraph is short but the one the change left the caret in, so
+// only that one is looked at; without wrapping, the text is searched for a long paragraph.
 void Form1Window::AfterChange() {
-    if (rewrapPosted_ || WrapsWith(text1Wraps_, LongestParagraph({text1Units_})) == text1Wraps_) {
+    if (rewrapPosted_) {
         return;
     }
-    rewrapPosted_ = ::PostMessageW(hwnd_, kRewrapText1Message, 0, 0) != FALSE;
+    bool change = false;
+    if (text1Wraps_) {
+        DWORD start = 0;
+        DWORD end = 0;
+        ::SendMessageW(text1_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        change = !WrapsWith(true, ParagraphAround(text1Units_, start, end));
+    } else {
+        change = !HasParagraphLongerThan(text1Units_, kWrapAgainParagraph);
+    }
+    if (change) {
+        rewrapPosted_ = ::PostMessageW(hwnd_, kRewrapText1Message, 0, 0) != FALSE;
+    }
 }
 
 void Form1Window::Show(int showCommand) {

@@ -30,6 +30,33 @@ std::size_t LongestParagraph(std::initializer_list<std::u16string_view> pieces) 
     return std::max(longest, run);
 }
 
+std::size_t ParagraphAround(std::u16string_view text, std::size_t first, std::size_t last) {
+    last = std::min(last, text.size());
+    first = std::min(first, last);
+    const std::size_t before = text.substr(0, first).rfind(u"\r\n");
+    const std::size_t start = before == std::u16string_view::npos ? 0 : before + 2;
+    const std::size_t after = text.find(u"\r\n", last);
+    const std::size_t end = after == std::u16string_view::npos ? text.size() : after;
+    return LongestParagraph({text.substr(start, end - start)});
+}
+
+bool HasParagraphLongerThan(std::u16string_view text, std::size_t limit) {
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = start;
+        std::size_t lf = std::u16string_view::npos;
+        for (;;) {
+            lf = text.find(u'\n', at);
+            if (lf == std::u16string_view::npos || (lf > start && text[lf - 1] == u'\r')) break;
+            at = lf + 1;
+        }
+        const std::size_t end = lf == std::u16string_view::npos ? text.size() : lf - 1;
+        if (end - start > limit) return true;
+        if (lf == std::u16string_view::npos) return false;
+        start = lf + 1;
+    }
+}
+
 bool WrapsWith(bool wrapsNow, std::size_t longestParagraph) {
     return wrapsNow ? longestParagraph <= kLongParagraph : longestParagraph <= kWrapAgainParagraph;
 }

@@ -41,11 +41,30 @@ TEST(LongestParagraphTest, CountsTheUnitsBetweenCarriageReturnLineFeedPairsAcros
     }
 }
 
+TEST(LongestParagraphTest, TheParagraphAroundARangeAndWhetherAnyIsLong) {
+    constexpr std::u16string_view text = u"abc\r\ndefgh\r\nij\nk\r\n";
+    struct Case {
+        std::size_t first, last, around;
+    };
+    const Case cases[] = {
+        {0, 0, 3}, {3, 3, 3}, {5, 5, 5}, {7, 10, 5}, {12, 12, 4}, {2, 8, 5}, {19, 19, 0}, {40, 50, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParagraphAround(text, c.first, c.last), c.around) << c.first << ".." << c.last;
+    }
+    EXPECT_TRUE(HasParagraphLongerThan(text, 4));
+    EXPECT_FALSE(HasParagraphLongerThan(text, 5));
+    EXPECT_TRUE(HasParagraphLongerThan(u"ab\ncd\re", 6));  // lone LF and CR join
+    EXPECT_FALSE(HasParagraphLongerThan(u"ab\ncd\re", 7));
+    EXPECT_FALSE(HasParagraphLongerThan(u"", 0));
+    EXPECT_TRUE(HasParagraphLongerThan(u"\r\n\r\nx", 0));
+}
+
 TEST(LongestParagraphTest, WrappingTurnsOffPastTheLimitAndOnAgainAtHalfOfIt) {
-    EXPECT_TRUE(WrapsWith(true, 2000));
-    EXPECT_FALSE(WrapsWith(true, 2001));
-    EXPECT_FALSE(WrapsWith(false, 1001));
-    EXPECT_TRUE(WrapsWith(false, 1000));
+    EXPECT_TRUE(WrapsWith(true, 400));
+    EXPECT_FALSE(WrapsWith(true, 401));
+    EXPECT_FALSE(WrapsWith(false, 201));
+    EXPECT_TRUE(WrapsWith(false, 200));
 }
 
 // Counts the list's refills: each listing of a change sets the list's row count once.
@@ -157,25 +176,25 @@ TEST_F(Text1WrappingTest, ShorteningEveryParagraphTurnsWrappingOnAgainKeepingCar
     Pump(30);
     ASSERT_TRUE(AutoScrollsSideways());
 
-    // Typed down to 1,500 units, between the two limits: still no wrapping.
-    ::SendMessageW(text1(), EM_SETSEL, 4 + 1500, 4 + 3000);
+    // Typed down to 300 units, between the two limits: still no wrapping.
+    ::SendMessageW(text1(), EM_SETSEL, 4 + 300, 4 + 3000);
     ::SendMessageW(text1(), WM_CHAR, L'!', 0);
     Pump(30);
     EXPECT_TRUE(AutoScrollsSideways());
-    const std::u16string middle = u"ab\r\n" + Word(1500) + u"!\r\nyz";
+    const std::u16string middle = u"ab\r\n" + Word(300) + u"!\r\nyz";
     ExpectText1Intact(middle);
 
-    // Down to 800 units: wrapping again, once the key is done, with the selection made meanwhile.
+    // Down to 150 units: wrapping again, once the key is done, with the selection made meanwhile.
     const HWND unwrapped = text1();
     refills = 0;
-    ::SendMessageW(text1(), EM_SETSEL, 4 + 800, 4 + 1501);
+    ::SendMessageW(text1(), EM_SETSEL, 4 + 150, 4 + 301);
     ::SendMessageW(text1(), WM_CHAR, VK_BACK, 0);
     ::SendMessageW(text1(), EM_SETSEL, 1, 7);
     Pump(50);
     EXPECT_EQ(refills, 1);
     EXPECT_NE(text1(), unwrapped);
     EXPECT_FALSE(AutoScrollsSideways());
-    ExpectText1Intact(u"ab\r\n" + Word(800) + u"\r\nyz");
+    ExpectText1Intact(u"ab\r\n" + Word(150) + u"\r\nyz");
     EXPECT_EQ(Selection(), std::make_pair(DWORD{1}, DWORD{7}));
     EXPECT_EQ(::SendMessageW(text1(), EM_GETMODIFY, 0, 0), TRUE);
 
@@ -183,7 +202,7 @@ TEST_F(Text1WrappingTest, ShorteningEveryParagraphTurnsWrappingOnAgainKeepingCar
     ::SendMessageW(text1(), EM_SETSEL, 0, 0);
     ::SendMessageW(text1(), WM_CHAR, L'>', 0);
     EXPECT_EQ(refills, 2);
-    ExpectText1Intact(u">ab\r\n" + Word(800) + u"\r\nyz");
+    ExpectText1Intact(u">ab\r\n" + Word(150) + u"\r\nyz");
 }
 
 }  // namespace
