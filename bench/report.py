@@ -119,6 +119,17 @@ def win32_shape_tables(d, targets):
             targets.append(("Win32 key at the end of 1,000,000 units ≤ 2 × a lone edit's key (cp %d)" % page,
                             ratio(key, bare), key <= 2 * bare))
 
+        kinds = ["ascii", "latin1", "cjk", "emoji", "controls", "symbols"]
+        ascii_paste = win.get("BM_Win32TextBoxKind/kind:ascii/n:100000")
+        if ascii_paste:
+            out.append("\n**Windows, the mixed text's kinds in the lone edit** (cp %d; 100,000 units of "
+                       "ASCII words in short lines, each with one other kind of the mixed text added)\n" % page)
+            out.append("| kind added | paste to painted | / ASCII alone |")
+            out.append("|---|---:|---:|")
+            for kind in kinds:
+                v = win.get("BM_Win32TextBoxKind/kind:%s/n:100000" % kind)
+                out.append("| %s | %s | %s |" % (kind, ms(v), ratio(v, ascii_paste)))
+
         base = win.get("BM_Win32WrapPaste/p:72/n:100000")
         if base:
             out.append("\n**Windows, the wrapping edit by paragraph length** (cp %d; a lone wrapping edit: "

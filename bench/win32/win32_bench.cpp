@@ -354,6 +354,31 @@ int Run() {
                                       [&] { PasteAndPaint(lone.hwnd(), lone.edit()); }));
             Clear(lone.hwnd(), lone.edit());
         }
+        // Where the mixed text's time goes in the edit: ASCII words in lines, then each other kind
+        // of the mixed text alone added to them, 100,000 units each.
+        static constexpr std::pair<const char*, std::u16string_view> kKinds[] = {
+            {"ascii", u""},
+            {"latin1", u"caf\u00E9 \u00FC\u00F1\u00DF\u00BF "},
+            {"cjk", u"\u65E5\u672C\u8A9E\u3042\u30A2 "},
+            {"emoji", u"\U0001F600\U0001F680 "},
+            {"controls", u"\t\x01\x1B\x07\x7F"},
+            {"symbols", u"\u20AC\u00A0\u2014 "},
+        };
+        for (const auto& [kind, piece] : kKinds) {
+            const std::string name = "BM_Win32TextBoxKind/kind:" + std::string(kind) + "/n:100000";
+            if (!Wanted(name)) continue;
+            std::u16string sample;
+            while (sample.size() < kShapeUnits) {
+                sample += u"Glyphery lists ";
+                sample += piece;
+                sample += u"every unit \r\n";
+            }
+            sample.resize(kShapeUnits);
+            if (!win32::SetClipboardText(window, sample)) return 1;
+            figures.push_back(Measure(name, kShapeUnits, 2, 10, [&] { Clear(lone.hwnd(), lone.edit()); },
+                                      [&] { PasteAndPaint(lone.hwnd(), lone.edit()); }));
+            Clear(lone.hwnd(), lone.edit());
+        }
         if (Wanted("BM_Win32BareKey/n:1000000")) {
             SetAndPaint(lone.hwnd(), lone.edit(), mixed);
             HWND edit = lone.edit();
