@@ -123,19 +123,6 @@ void CharacterListView::ShowCharacters(std::u16string_view text, std::size_t unc
     }
 }
 
-int CharacterListView::TopRow() const { return hwnd_ ? ListView_GetTopIndex(hwnd_) : 0; }
-
-std::optional<std::size_t> CharacterListView::FocusedRow() const {
-    if (hwnd_ == nullptr) {
-        return std::nullopt;
-    }
-    const int row = ListView_GetNextItem(hwnd_, -1, LVNI_FOCUSED);
-    if (row < 0 || static_cast<std::size_t>(row) >= listing_.RowCount()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(row);
-}
-
 bool CharacterListView::HandleNotify(const NMHDR& header, LRESULT& result) {
     if (header.hwndFrom != hwnd_) {
         return false;

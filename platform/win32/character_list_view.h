@@ -35,10 +35,6 @@ public:
     // The parent hands on WM_CONTEXTMENU for the control: a menu with Copy.
     void ShowContextMenu(POINT screen);
 
-    // The first row shown, and the focused row, if any.
-    int TopRow() const;
-    std::optional<std::size_t> FocusedRow() const;
-
     // The selected row, if any.
     std::optional<std::size_t> SelectedRow() const;
 

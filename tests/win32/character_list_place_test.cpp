@@ -5,8 +5,10 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "listing/character_line.h"
 #include "platform/active_code_page.h"
@@ -111,6 +113,49 @@ TEST_F(ListPlaceTest, ACurrentRowPastTheNewEndIsDroppedAndTheRestStays) {
     ASSERT_EQ(ListRowCount(list()), 29000);
     EXPECT_EQ(ListView_GetTopIndex(list()), 100);
     EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), -1);
+}
+
+// The list's client area as drawn on the screen, pixel by pixel.
+std::vector<std::uint32_t> ListPixels(HWND list) {
+    RECT client{};
+    ::GetClientRect(list, &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    HDC screen = ::GetDC(list);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    ::GetDIBits(memory, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(list, screen);
+    return pixels;
+}
+
+// Only the rows from the first changed unit on are drawn again after a change: what the list
+// then shows must be what a full repaint shows, current row and scroll bar included.
+TEST_F(ListPlaceTest, RowsRepaintedAfterAChangeLookAsAFullRepaint) {
+    PlaceReader(29980, 29990);
+    for (const std::size_t caret : {text.size(), text.size() - 5, text.size() - 15}) {
+        SCOPED_TRACE(caret);
+        ::SendMessageW(window->text1(), EM_SETSEL, caret, caret);
+        ::SendMessageW(window->text1(), WM_CHAR, L'\u00E9', 0);
+        ::UpdateWindow(window->hwnd());
+        ::RedrawWindow(list(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Pump(30);
+        const std::vector<std::uint32_t> partial = ListPixels(list());
+        ::RedrawWindow(list(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+        Pump(30);
+        const std::vector<std::uint32_t> full = ListPixels(list());
+        ASSERT_EQ(partial.size(), full.size());
+        EXPECT_TRUE(partial == full);
+    }
+    EXPECT_EQ(ListView_GetTopIndex(list()), 29980);
 }
 
 }  // namespace
