@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -269,18 +270,45 @@ void ExpectPictureCovers(HWND about, const DpiCase& c, const std::string& where)
     const SIZE drawn = picture.SizeAt(c.dpi);
     EXPECT_EQ(drawn.cx, c.picture.cx) << where;
     EXPECT_EQ(drawn.cy, c.picture.cy) << where;
-    const ClientPixels expected(picture, c.dpi, c.aboutClient);
+    if (c.dpi == 96) {
+        // Pixel for pixel: the JPEG as the system decodes it, at (0, 0).
+        const ClientPixels expected(picture, 96, c.aboutClient);
+        int compared = 0;
+        int different = 0;
+        for (int y = 0; y < shown.height(); y += 3) {
+            for (int x = 0; x < shown.width(); x += 3) {
+                if (InsideAny(c.about, x, y)) continue;
+                ++compared;
+                different += shown.At(x, y) != expected.At(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(compared, 1000) << where;
+        EXPECT_EQ(different, 0) << where << ": of " << compared << " pixels outside the controls";
+        return;
+    }
+    // Scaled: each pixel near the JPEG's pixel it stands for, x * 96 / dpi, y * 96 / dpi (a filter
+    // blends neighbours, which differ much only at the edges of the title and the photo).
+    const ClientPixels original(picture, 96, picture.size());
     int compared = 0;
-    int different = 0;
+    int distant = 0;
+    long long totalDifference = 0;
     for (int y = 0; y < shown.height(); y += 3) {
         for (int x = 0; x < shown.width(); x += 3) {
             if (InsideAny(c.about, x, y)) continue;
+            const COLORREF got = shown.At(x, y);
+            const COLORREF want = original.At(std::min(x * 96 / c.dpi, original.width() - 1),
+                                              std::min(y * 96 / c.dpi, original.height() - 1));
+            const int difference = std::max({std::abs(GetRValue(got) - GetRValue(want)),
+                                             std::abs(GetGValue(got) - GetGValue(want)),
+                                             std::abs(GetBValue(got) - GetBValue(want))});
             ++compared;
-            different += shown.At(x, y) != expected.At(x, y) ? 1 : 0;
+            totalDifference += difference;
+            distant += difference > 48 ? 1 : 0;
         }
     }
     EXPECT_GT(compared, 1000) << where;
-    EXPECT_EQ(different, 0) << where << ": of " << compared << " pixels outside the controls";
+    EXPECT_LE(totalDifference / std::max(compared, 1), 6) << where << ": mean difference from the JPEG";
+    EXPECT_LE(distant * 100, compared * 3) << where << ": " << distant << " of " << compared << " pixels far from the JPEG";
 }
 
 class DpiLayout : public testing::Test {
