@@ -46,8 +46,8 @@ struct RowLayout {
     double margin = 0.25;         // padding at the left and right of the row
     double gap = 0.3;             // between the first column and the rest of the line
     double tagScale = 0.8;        // a short name's font size, relative to the list font's
-    double tagPadding = 0.15;     // between a short name and the left and right of its frame
-    double tagFrameExtra = 0.1;   // a frame's height beyond the short name font's height
+    double tagPadding = 0.2;      // between a short name and the left and right of its frame
+    double tagFrameExtra = 0.25;  // a frame's height beyond the short name font's height
     double rowHeight = 1.25;      // a row's height: the list font with room for frames and marks
 };
 inline constexpr RowLayout kRowLayout{};

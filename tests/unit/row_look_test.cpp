@@ -101,9 +101,9 @@ TEST(RowLook, TheLayoutScalesWithTheFont) {
         int fontHeight;
         RowPixels expected;
     } cases[] = {
-        {13, {13, 3, 4, 2, 17}},
-        {16, {16, 4, 5, 2, 20}},
-        {26, {26, 7, 8, 4, 33}},
+        {13, {13, 3, 4, 3, 17}},
+        {16, {16, 4, 5, 3, 20}},
+        {26, {26, 7, 8, 5, 33}},
         {2, {2, 1, 1, 1, 4}},  // tiny fonts keep a pixel of each and room for a frame
     };
     for (const auto& c : cases) {
@@ -114,9 +114,9 @@ TEST(RowLook, TheLayoutScalesWithTheFont) {
         EXPECT_EQ(pixels.rowHeight, c.expected.rowHeight) << c.fontHeight;
     }
     // A frame fits in its row with a pixel to spare above and below.
-    EXPECT_EQ(RowPixelsFor(13).FrameHeight(10), 11);
+    EXPECT_EQ(RowPixelsFor(13).FrameHeight(10), 13);
     EXPECT_EQ(RowPixelsFor(13).FrameHeight(16), 15);
-    EXPECT_EQ(FirstColumnWidth(20, 30, RowPixelsFor(13)), 34);
+    EXPECT_EQ(FirstColumnWidth(20, 30, RowPixelsFor(13)), 36);
     EXPECT_EQ(FirstColumnWidth(40, 30, RowPixelsFor(13)), 40);
 }
 
