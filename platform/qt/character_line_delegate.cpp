@@ -11,7 +11,6 @@
 #include <cmath>
 
 #include "listing/row_look.h"
-#include "platform/qt/character_list_model.h"
 #include "platform/qt/qt_text.h"
 
 namespace glyphery::qt {
