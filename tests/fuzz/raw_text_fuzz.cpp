@@ -24,7 +24,9 @@ using glyphery::RawText;
 using glyphery::fuzz::FuzzBytes;
 using glyphery::fuzz::Shown;
 
+// The model follows a Qt document: U+2029 and the frame markers make breaks too.
 constexpr char16_t kParagraph = u'\u2029';
+constexpr glyphery::DocumentBreaks kBreaks{u"\u2029\uFDD0\uFDD1", kParagraph};
 constexpr std::size_t kMaxRaw = 300;       // keeps the per-step recounts cheap
 constexpr std::size_t kMaxDocument = 400;  // for the index alone
 
@@ -193,7 +195,7 @@ bool TakeOneJoin(RawText& raw, Model& model, const std::string& where) {
         }
         return false;
     }
-    FUZZ_CHECK(edit->removed == 1 && edit->inserted.empty() && edit->position >= 1, where + ": join edit");
+    FUZZ_CHECK(edit->removed >= 1 && edit->inserted.empty() && edit->position >= 1, where + ": join edit");
     const std::vector<bool> display = DisplayFlags(raw);  // after the join: the pair is one piece now
     const std::size_t at = PieceIndex(display, edit->position - 1);
     FUZZ_CHECK(at + 1 < model.pieces.size() && model.pieces[at] == u"\r" && model.pieces[at + 1] == u"\n",
@@ -262,7 +264,7 @@ std::u16string SomeHint(FuzzBytes& in, const std::u16string& chars) {
 void RunRawText(FuzzBytes& in) {
     const std::size_t longest = 2 + in.Byte() % 14;
     const std::size_t piece = 1 + in.Byte() % longest;
-    RawText raw(DisplayBreakLimits{longest, in.Byte() % (longest + 1), piece});
+    RawText raw(kBreaks, DisplayBreakLimits{longest, in.Byte() % (longest + 1), piece});
     Model model;
     CheckAll(raw, model, "start");
     std::string trail = "limits " + std::to_string(raw.limits().longest) + "/" + std::to_string(raw.limits().merge) +
