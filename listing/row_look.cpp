@@ -114,6 +114,23 @@ std::u16string ShownLine(std::u16string_view line) {
     return shown;
 }
 
+std::u16string ReadableLine(std::u16string_view line) {
+    const RowLook look = LookOfLine(line);
+    std::u16string readable;
+    readable.reserve(look.standIn.text.size() + look.rest.size() + 5);
+    if (look.standIn.framed()) {
+        readable.push_back(u'<');
+        if (look.standIn.kind == StandIn::Kind::Hex) readable.append(u"U+");
+        readable.append(look.standIn.text);
+        readable.push_back(u'>');
+    } else {
+        readable.append(look.standIn.text);
+    }
+    readable.push_back(u'\t');
+    readable.append(look.rest);
+    return readable;
+}
+
 std::u16string LineFor(std::u16string_view line, TextCarrier carrier) {
     if (line.empty()) return {};
     const char16_t unit = line[0];

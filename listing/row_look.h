@@ -74,6 +74,12 @@ int FirstColumnWidth(int plainSampleWidth, int widestTagSampleWidth, const RowPi
 // (LRI ... PDI), so neither it nor its unit can reorder the line, then the rest.
 std::u16string ShownLine(std::u16string_view line);
 
+// The line in a form that reads the same anywhere, for a listing copied whole or printed: a
+// framed stand-in is written as its short name in angle brackets ("<CR>", "<NBSP>"), a lone
+// surrogate as "<U+D83D>", a mark on its dotted circle, and the rest of the line follows after
+// the tab as it is. It holds no control, direction or line break character but that tab.
+std::u16string ReadableLine(std::u16string_view line);
+
 // Where a line goes that cannot carry every unit, its unit is replaced by its short name;
 // every other line, and every other carrier, keeps the exact line.
 enum class TextCarrier {

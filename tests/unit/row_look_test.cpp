@@ -75,6 +75,31 @@ TEST(RowLook, TheRowIsTheStandInThenTheLineAfterItsTab) {
     EXPECT_EQ(ShownLine(u"\u0301\t ASCII:[63]"), u"\u2066\u25CC\u0301\u2069 ASCII:[63]");
 }
 
+TEST(RowLook, AReadableLineHoldsNoControlDirectionOrBreakButItsTab) {
+    struct Case {
+        std::u16string line;
+        std::u16string readable;
+    };
+    const Case cases[] = {
+        {u"A\t ASCII:[65]", u"A\t ASCII:[65]"},
+        {u"\r\t ASCII:[13]", u"<CR>\t ASCII:[13]"},
+        {u"\n\t ASCII:[10]", u"<LF>\t ASCII:[10]"},
+        {u"\t\t ASCII:[9]", u"<HT>\t ASCII:[9]"},
+        {std::u16string(1, u'\0') + u"\t ASCII:[0]", u"<NUL>\t ASCII:[0]"},
+        {u"\u00A0\t ASCII:[160]", u"<NBSP>\t ASCII:[160]"},
+        {u" \t ASCII:[32]", u"<SP>\t ASCII:[32]"},
+        {u"\u202E\t ASCII:[63]", u"<RLO>\t ASCII:[63]"},
+        {u"\u2028\t ASCII:[63]", u"<2028>\t ASCII:[63]"},
+        {u"\u0085\t ASCII:[-123]", u"<NEL>\t ASCII:[-123]"},
+        {u"\xD83D\t ASCII:[63]", u"<U+D83D>\t ASCII:[63]"},
+        {u"\u0301\t ASCII:[63]", u"\u25CC\u0301\t ASCII:[63]"},
+        {u"\u65E5\t ASCII:[63]", u"\u65E5\t ASCII:[63]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(ReadableLine(c.line) == c.readable) << Hex(c.line[0]);
+    }
+}
+
 TEST(RowLook, AUnitACarrierCannotHoldTravelsAsItsShortName) {
     const struct {
         std::u16string line;
