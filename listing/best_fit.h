@@ -13,7 +13,8 @@ bool HasBestFitTable(int codePageNumber);
 // The bytes WideCharToMultiByte writes for the unit when best fit is allowed (no
 // WC_NO_BEST_FIT_CHARS), where they do not map back to the unit: a single byte below 0x100,
 // else lead * 256 + trail. nullopt where the unit has a round trip, where the file names no
-// bytes for it (the system writes the default character), and for a page without a table.
+// bytes for it or only the default character '?' (the system writes the default character and
+// says so), and for a page without a table.
 // Only these small tables are used, not the code page's own.
 std::optional<std::uint16_t> BestFitOf(int codePageNumber, char16_t unit);
 

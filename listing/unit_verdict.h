@@ -22,7 +22,9 @@ enum class Verdict {
     // WC_NO_BEST_FIT_CHARS) the system writes the bytes of another character: the list shows 63.
     BestFit,
     // No round trip and nothing substituted: the list shows 63 and the system writes its default
-    // character ('?'; U+FFFD's bytes in UTF-8, where a lone surrogate is the only such unit).
+    // character ('?'; U+FFFD's bytes in UTF-8, where a lone surrogate is the only such unit) and
+    // says so. So too where the mapping file names '?' itself for the unit (U+FF1F, and U+00BF
+    // in 932 and 950): the system cannot tell that from no mapping.
     NoMapping,
 };
 

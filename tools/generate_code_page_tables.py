@@ -29,7 +29,8 @@ code_page_best_fits.cpp holds, for every code page, the units whose WCTABLE entr
 do not map back to them (what WideCharToMultiByte writes for them when best fit is allowed),
 ascending, with those bytes in a parallel array: one byte each for a single-byte page, a 16-bit
 value for a double-byte page (a single byte below 0x100, else lead * 256 + trail). A unit found
-there has a best fit; a unit that is neither there nor round-tripping has no mapping.
+there has a best fit; a unit that is neither there nor round-tripping has no mapping, and so has a
+unit whose entry names the default character '?' (see best_fits).
 """
 
 import os
@@ -126,6 +127,8 @@ def parse(path):
             if kind not in (1, 2):
                 raise MappingFileError(f"{path}:{line}: CPINFO kind must be 1 or 2")
             page.double_byte = kind == 2
+            if _number(path, line, fields[2], 0xFFFF) != DEFAULT_CODE:
+                raise MappingFileError(f"{path}:{line}: the default character must be '?' (0x3f), as the program's is")
             page.replacement = _number(path, line, fields[3], 0xFFFF)
         elif tag == "MBTABLE" and len(fields) == 2:
             for rline, byte, unit in pairs(_number(path, line, fields[1], 256), 0xFF, 0xFFFF, "MBTABLE record"):
@@ -202,8 +205,14 @@ def encode_blocks(page):
 
 
 def best_fits(page):
-    """(unit, bytes) for every WCTABLE entry that is not the unit's round trip, ascending."""
-    return [(unit, code) for unit, code in sorted(page.wide.items()) if round_trip_code(page, unit) is None]
+    """(unit, bytes) for every WCTABLE entry that is not the unit's round trip, ascending.
+
+    An entry naming the default character itself (U+00BF or U+FF1F -> 0x3f) is left out: the
+    system's own table holds the default character for every unit without a mapping, so it
+    cannot tell such an entry from no mapping, and WideCharToMultiByte reports the default
+    character used for it (lpUsedDefaultChar), as it does for a unit the file does not name."""
+    return [(unit, code) for unit, code in sorted(page.wide.items())
+            if code != DEFAULT_CODE and round_trip_code(page, unit) is None]
 
 
 def decode_tables(page):

@@ -54,7 +54,9 @@ constexpr Case kCases[] = {
     {932, u'\u00A5', Verdict::BestFit, 63, "3F", "5C", u'\\', "yen sign: WCTABLE 0x00a5 0x005c"},
     {932, u'\u00A2', Verdict::BestFit, 63, "3F", "81 91", u'\uFFE0', "cent sign: 0x8191, which is U+FFE0"},
     {932, u'\u00E9', Verdict::BestFit, 63, "3F", "65", u'e', "e acute: WCTABLE 0x00e9 0x0065"},
-    {932, u'\u00BF', Verdict::BestFit, 63, "3F", "3F", u'?', "inverted question mark: WCTABLE 0x003f"},
+    // The file names '?' for these; the system cannot tell that from no mapping and says so.
+    {932, u'\u00BF', Verdict::NoMapping, 63, "3F", "3F", u'?', "inverted question mark: WCTABLE 0x003f"},
+    {1252, u'\uFF1F', Verdict::NoMapping, 63, "3F", "3F", u'?', "fullwidth question mark: WCTABLE 0x3f"},
     {932, u'\u20AC', Verdict::NoMapping, 63, "3F", "3F", u'?', "euro: not in the WCTABLE of 932"},
     {932, u'\u0101', Verdict::NoMapping, 63, "3F", "3F", u'?', "a macron: not in the WCTABLE of 932"},
     {932, u'\u202E', Verdict::NoMapping, 63, "3F", "3F", u'?', "right-to-left override"},
