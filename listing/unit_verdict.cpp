@@ -93,12 +93,4 @@ std::optional<UnitVerdict> JudgeUnit(const CodePage& page, char16_t unit) {
     return JudgeInTable(page, unit);
 }
 
-std::optional<UnitVerdict> JudgeUnit(int codePageNumber, char16_t unit) {
-    const ListedCodePage* listed = FindListedCodePage(codePageNumber);
-    if (listed == nullptr) {
-        return std::nullopt;
-    }
-    return JudgeUnit(*listed->page, unit);
-}
-
 }  // namespace glyphery

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "listing/code_page_catalog.h"
+#include "listing/code_page.h"
 
 namespace glyphery {
 
@@ -63,7 +63,8 @@ struct UnitVerdict {
 // half of a pair, has no mapping: the list gives every unit a line of its own.
 std::optional<UnitVerdict> JudgeUnit(const CodePage& page, char16_t unit);
 
-// The same, in the listed code page with this number; nullopt where the number is not listed.
+// The same, in the listed code page with this number (code_page_catalog.h), from our own tables
+// on every system; nullopt where the number is not listed. This one links every table code page.
 std::optional<UnitVerdict> JudgeUnit(int codePageNumber, char16_t unit);
 
 }  // namespace glyphery
