@@ -1,6 +1,7 @@
 // The exact-text input box: keys, clipboard, drops and undo routed through RawText, and every
 // document change read back so that the raw text never loses a unit.
 #include "platform/qt/raw_text_edit.h"
+#include "platform/qt/qt_document_breaks.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/raw_text_accessible.h"
 #include "platform/posix/freed_memory.h"
@@ -137,7 +138,7 @@ private:
 }  // namespace
 
 RawTextEdit::RawTextEdit(QWidget* parent, DisplayBreakLimits limits)
-    : QPlainTextEdit(parent), raw_(limits) {
+    : QPlainTextEdit(parent), raw_(kDocumentBreaks, limits) {
     RawTextAccessible::Install();
     setUndoRedoEnabled(false);
     setTabChangesFocus(true);
@@ -497,7 +498,7 @@ void RawTextEdit::MirrorDocumentChange(int position, int removed, int added) {
     // Typed or committed text, as reported: taken as it stands, so that typing a break over a
     // selected break still replaces it.
     if (as_reported && !hint_.empty()) {
-        const std::u16string hinted = ToDocumentForm(hint_).chars;
+        const std::u16string hinted = ToDocumentForm(hint_, kDocumentBreaks).chars;
         if (come == hinted.size()) {
             read_chars();
             if (chars == hinted) {
