@@ -9,9 +9,9 @@ namespace {
 
 bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
-UnitBytes OneByte(std::uint8_t byte) { return UnitBytes{1, {byte, 0, 0}}; }
+constexpr UnitBytes OneByte(std::uint8_t byte) { return UnitBytes{1, {byte, 0, 0}}; }
 
-const UnitBytes kDefaultCharacterBytes = OneByte(static_cast<std::uint8_t>(kDefaultCharacterCode));
+constexpr UnitBytes kDefaultCharacterBytes = OneByte(static_cast<std::uint8_t>(kDefaultCharacterCode));
 
 // A code's bytes: one for 0..255, else the lead and trail bytes of the signed 16-bit value.
 UnitBytes BytesOfCode(std::int16_t code) {
