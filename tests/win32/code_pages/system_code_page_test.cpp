@@ -87,9 +87,10 @@ TEST(SystemCodePageInLocale, WritesTheBytesOfOurVerdictForEveryUnit) {
     const SystemCodePage system;
     ASSERT_NE(FindTableCodePage(system.Number()), nullptr) << "no table for code page " << system.Number();
     // Counted apart, as above: the private-use characters the files map to bytes no character
-    // uses. Wine writes those bytes for them, as the files do, but decodes the bytes otherwise,
-    // so that without best fit they are no round trip (the system's code is 63) and our verdict
-    // through the system's codes finds no mapping where the system writes the byte.
+    // uses. Wine writes those bytes for them and reads them back as the same characters, as the
+    // files do, but MultiByteToWideChar with MB_ERR_INVALID_CHARS refuses such a byte, so the
+    // system's round trip check gives 63 and our verdict through the system's codes finds no
+    // mapping where the system writes the byte.
     int differences = 0;
     int privateUseLeftUndefined = 0;
     std::map<Verdict, int> counts;
@@ -116,6 +117,7 @@ TEST(SystemCodePageInLocale, WritesTheBytesOfOurVerdictForEveryUnit) {
         }
         if (value >= 0xE000 && value <= 0xF8FF && ours.verdict == Verdict::Exact && ours.written.size == 1 &&
             ours.written.value[0] >= 0x80 && sameBytes && !writes.usedDefault &&
+            system.Decode(writes.bytes) == std::u16string(1, unit) &&
             system.CodeOf(unit) == kDefaultCharacterCode && mixed->verdict == Verdict::NoMapping) {
             ++privateUseLeftUndefined;
             continue;
@@ -134,7 +136,7 @@ TEST(SystemCodePageInLocale, WritesTheBytesOfOurVerdictForEveryUnit) {
     RecordProperty("best_fit", counts[Verdict::BestFit]);
     RecordProperty("no_mapping", counts[Verdict::NoMapping]);
     RecordProperty("private_use_bytes_the_system_leaves_undefined", privateUseLeftUndefined);
-    std::printf("code page %d: %d exact, %d best fit, %d no mapping; %d private-use bytes the system writes but decodes otherwise\n",
+    std::printf("code page %d: %d exact, %d best fit, %d no mapping; %d private-use bytes the system's strict decoding refuses\n",
                 system.Number(), counts[Verdict::Exact], counts[Verdict::BestFit], counts[Verdict::NoMapping],
                 privateUseLeftUndefined);
 }
