@@ -2,6 +2,8 @@
 // and the forms of a line for the tooltip and for carriers that cannot hold every unit.
 #include "listing/row_look.h"
 
+#include "listing/character_line.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -114,21 +116,36 @@ std::u16string ShownLine(std::u16string_view line) {
     return shown;
 }
 
+namespace {
+
+void AppendReadableStandIn(std::u16string& out, const StandIn& standIn) {
+    if (!standIn.framed()) {
+        out.append(standIn.text);
+        return;
+    }
+    out.push_back(u'<');
+    if (standIn.kind == StandIn::Kind::Hex) out.append(u"U+");
+    out.append(standIn.text);
+    out.push_back(u'>');
+}
+
+}  // namespace
+
 std::u16string ReadableLine(std::u16string_view line) {
     const RowLook look = LookOfLine(line);
     std::u16string readable;
     readable.reserve(look.standIn.text.size() + look.rest.size() + 5);
-    if (look.standIn.framed()) {
-        readable.push_back(u'<');
-        if (look.standIn.kind == StandIn::Kind::Hex) readable.append(u"U+");
-        readable.append(look.standIn.text);
-        readable.push_back(u'>');
-    } else {
-        readable.append(look.standIn.text);
-    }
+    AppendReadableStandIn(readable, look.standIn);
     readable.push_back(u'\t');
     readable.append(look.rest);
     return readable;
+}
+
+void AppendReadableLine(std::u16string& out, char16_t unit, const CodePage& page) {
+    AppendReadableStandIn(out, StandInFor(unit));
+    const std::size_t line = out.size();
+    AppendCharacterLine(out, unit, page);
+    out.erase(line, 1);  // the unit itself: the stand-in took its place
 }
 
 std::u16string LineFor(std::u16string_view line, TextCarrier carrier) {

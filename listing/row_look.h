@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "listing/code_page.h"
+
 namespace glyphery {
 
 // How the first field of a row is drawn.
@@ -79,6 +81,8 @@ std::u16string ShownLine(std::u16string_view line);
 // surrogate as "<U+D83D>", a mark on its dotted circle, and the rest of the line follows after
 // the tab as it is. It holds no control, direction or line break character but that tab.
 std::u16string ReadableLine(std::u16string_view line);
+// The readable line of `unit` in `page`, appended to `out`: for a whole listing at once.
+void AppendReadableLine(std::u16string& out, char16_t unit, const CodePage& page);
 
 // Where a line goes that cannot carry every unit, its unit is replaced by its short name;
 // every other line, and every other carrier, keeps the exact line.

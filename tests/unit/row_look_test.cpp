@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "listing/row_look.h"
+#include "listing/table_code_page.h"
 
 namespace glyphery {
 namespace {
@@ -90,13 +91,19 @@ TEST(RowLook, AReadableLineHoldsNoControlDirectionOrBreakButItsTab) {
         {u" \t ASCII:[32]", u"<SP>\t ASCII:[32]"},
         {u"\u202E\t ASCII:[63]", u"<RLO>\t ASCII:[63]"},
         {u"\u2028\t ASCII:[63]", u"<2028>\t ASCII:[63]"},
-        {u"\u0085\t ASCII:[-123]", u"<NEL>\t ASCII:[-123]"},
+        {u"\u0085\t ASCII:[63]", u"<NEL>\t ASCII:[63]"},
         {u"\xD83D\t ASCII:[63]", u"<U+D83D>\t ASCII:[63]"},
         {u"\u0301\t ASCII:[63]", u"\u25CC\u0301\t ASCII:[63]"},
         {u"\u65E5\t ASCII:[63]", u"\u65E5\t ASCII:[63]"},
     };
+    const CodePage* page = FindTableCodePage(1252);
+    ASSERT_NE(page, nullptr);
     for (const Case& c : cases) {
         EXPECT_TRUE(ReadableLine(c.line) == c.readable) << Hex(c.line[0]);
+        // Built from the unit, the same line (the 1252 codes of the cases above).
+        std::u16string appended = u"x";
+        AppendReadableLine(appended, c.line[0], *page);
+        EXPECT_TRUE(appended == u"x" + c.readable) << Hex(c.line[0]);
     }
 }
 
