@@ -35,6 +35,7 @@ CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, co
         return;
     }
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    painter_->ApplyRowHeight(hwnd_);
     ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH | LVCF_TEXT;
@@ -49,8 +50,8 @@ void CharacterListView::SetFont(HFONT font) {
     if (hwnd_ == nullptr) {
         return;
     }
-    // The list view measures its rows again from the new font.
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    painter_->ApplyRowHeight(hwnd_);  // the rows as tall as the new font's
     FitColumn();
     ::InvalidateRect(hwnd_, nullptr, TRUE);
 }
@@ -181,7 +182,9 @@ void CharacterListView::OnGetDispInfo(NMLVDISPINFOW& info) {
         item.pszText[0] = L'\0';
         return;
     }
-    const std::u16string line = listing_.LineAt(static_cast<std::size_t>(item.iItem));
+    // The text is handed out ended by a NUL: a NUL row reads as "NUL\t ASCII:[0]".
+    const std::u16string line =
+        LineFor(listing_.LineAt(static_cast<std::size_t>(item.iItem)), TextCarrier::TerminatedUtf16);
     const std::size_t count = std::min(line.size(), static_cast<std::size_t>(item.cchTextMax - 1));
     std::copy_n(line.begin(), count, item.pszText);
     item.pszText[count] = L'\0';
@@ -202,7 +205,7 @@ LRESULT CharacterListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
                 return CDRF_DODEFAULT;
             }
             const UINT state = ListView_GetItemState(hwnd_, static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED);
-            painter_->Paint(draw.nmcd.hdc, bounds, listing_.UnitAt(row), listing_.LineAt(row),
+            painter_->Paint(draw.nmcd.hdc, bounds, listing_.LineAt(row),
                            (state & LVIS_SELECTED) != 0, (state & LVIS_FOCUSED) != 0,
                            ::GetFocus() == hwnd_);
             return CDRF_SKIPDEFAULT;
@@ -270,7 +273,8 @@ bool CharacterListView::CopySelectedLine() const {
     if (!row) {
         return false;
     }
-    return SetClipboardText(hwnd_, listing_.LineAt(*row));
+    // CF_UNICODETEXT ends at a NUL: a NUL row is copied with its short name in its place.
+    return SetClipboardText(hwnd_, LineFor(listing_.LineAt(*row), TextCarrier::TerminatedUtf16));
 }
 
 }  // namespace glyphery::win32

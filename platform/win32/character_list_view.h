@@ -29,8 +29,8 @@ public:
     // stay while they are in range; rows from the first changed unit on are repainted.
     void ShowCharacters(std::u16string_view text, std::size_t unchanged) override;
 
-    // Draws with `font` from now on (the window's DPI changed): the rows take its height, the
-    // painter its sizes. The caller keeps the font alive as long as the list uses it.
+    // Draws with `font` from now on (the window's DPI changed): the painter is made again for
+    // it and the rows take its row height. The caller keeps the font alive as long as the list uses it.
     void SetFont(HFONT font);
 
     // Moves the control to `bounds` in its parent's client pixels; the column follows its width.
