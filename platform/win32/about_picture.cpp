@@ -76,9 +76,16 @@ void AboutPicture::Draw(HDC dc, int dpi) {
         scaled_.reset(::CreateCompatibleBitmap(dc, target.cx, target.cy));
         scaledDpi_ = scaled_ ? dpi : 0;
         const UniqueMemoryDc source(::CreateCompatibleDC(dc));
-        if (!scaled_ || !source) {
+        if (!scaled_ || !source) {  // no memory for the copy: scaled straight onto `dc`
             scaled_.reset();
             scaledDpi_ = 0;
+            const SelectedObject from(memory.get(), bitmap_);
+            const int oldMode = ::SetStretchBltMode(dc, HALFTONE);
+            POINT oldOrigin{};
+            ::SetBrushOrgEx(dc, 0, 0, &oldOrigin);
+            ::StretchBlt(dc, 0, 0, target.cx, target.cy, memory.get(), 0, 0, size_.cx, size_.cy, SRCCOPY);
+            ::SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
+            ::SetStretchBltMode(dc, oldMode);
             return;
         }
         const SelectedObject into(memory.get(), scaled_.get());

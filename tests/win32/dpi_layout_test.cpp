@@ -16,7 +16,7 @@
 #include "platform/active_code_page.h"
 #include "platform/win32/about_box.h"
 #include "platform/win32/about_picture.h"
-#include "platform/win32/character_row_painter.h"
+#include "platform/win32/character_list_view.h"
 #include "platform/win32/control_ids.h"
 #include "platform/win32/form1_window.h"
 #include "platform/win32/system_metrics.h"
@@ -141,12 +141,20 @@ int FontHeight(HFONT font) {
 
 HFONT FontOf(HWND control) { return reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)); }
 
-// The row height the row painter gives the list for `font`.
-int PainterRowHeight(HWND list, HFONT font) {
-    const CharacterRowPainter painter(font);
-    HDC dc = ::GetDC(list);
-    const int height = painter.RowHeight(dc);
-    ::ReleaseDC(list, dc);
+// The row height of a character list made afresh with `font`, in a hidden window of its own.
+int FreshListRowHeight(HFONT font) {
+    HWND parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    int height = -1;
+    {
+        CharacterListView fresh(parent, 1, RECT{0, 0, 300, 300}, platform::ActiveCodePage(), font);
+        fresh.ShowCharacters(u"A", 0);
+        RECT row{LVIR_BOUNDS, 0, 0, 0};
+        if (::SendMessageW(fresh.hwnd(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row))) {
+            height = row.bottom - row.top;
+        }
+    }
+    ::DestroyWindow(parent);
     return height;
 }
 
@@ -396,7 +404,7 @@ TEST_F(DpiLayout, Form1IsItsTableInPixelsWithTextThatFits) {
     RECT row{LVIR_BOUNDS, 0, 0, 0};
     ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
     EXPECT_GE(row.bottom - row.top, metrics.tmHeight) << "a row holds a line of the font";
-    EXPECT_EQ(row.bottom - row.top, PainterRowHeight(list, window->font()));
+    EXPECT_EQ(row.bottom - row.top, FreshListRowHeight(window->font()));
     RECT edit{};
     ::SendMessageW(window->text1(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&edit));
     EXPECT_GE(edit.bottom - edit.top, 2 * metrics.tmHeight) << "Text1 shows two lines at least";
@@ -448,7 +456,7 @@ TEST_F(DpiLayout, Form1MovedFrom96To144IsLaidOutAsAt144) {
     ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
     EXPECT_GE(row.bottom - row.top, after.tmHeight) << "the rows take the new font's height";
     EXPECT_GT(row.bottom - row.top, rowBefore.bottom - rowBefore.top);
-    EXPECT_EQ(row.bottom - row.top, PainterRowHeight(list, window->font())) << "the row height for the new font";
+    EXPECT_EQ(row.bottom - row.top, FreshListRowHeight(window->font())) << "the row height of a list made with the new font";
     EXPECT_EQ(ListRowCount(list), 4);
 
     // A long paragraph makes Text1 again without wrapping: the new one has the 144-dpi font and place.
