@@ -25,11 +25,12 @@ int RunGlyphery(const std::function<void(Form1Window&, AboutBox&)>& shown) {
 
     const CodePage& page = platform::ActiveCodePage();
 
-    // The registry the program sees: the System Information entry names an equivalent tool.
+    // The registry the program sees: the System Information entry names an equivalent tool,
+    // its path in the registry's own UTF-8, not in the listing's code page.
     InMemoryRegistry registry;
-    FillSystemInfoEntries(registry, page, FindExecutableOnPath);
+    FillSystemInfoEntries(registry, FindExecutableOnPath);
 
-    AboutBox about(page, registry);
+    AboutBox about(SystemInfoRegistryCodePage(), registry);
     Form1Window form1(page, [&about](QWidget* owner) { about.open(owner); });
     form1.show();
     if (shown) shown(form1, about);

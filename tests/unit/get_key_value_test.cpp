@@ -9,7 +9,7 @@
 #include <string>
 
 #include "listing/table_code_page.h"
-#include "registry/in_memory_registry.h"
+#include "tests/support/test_registry.h"
 
 namespace glyphery {
 namespace {
@@ -43,7 +43,7 @@ TEST_P(GetKeyValueTable, ReadsAsTheRegistryHoldsIt) {
     const CodePage* page = FindTableCodePage(c.codePage);
     ASSERT_NE(page, nullptr);
 
-    InMemoryRegistry registry;
+    TestRegistry registry;
     if (c.storeKey) {
         ASSERT_TRUE(registry.CreateKey(kHkeyLocalMachine, c.keyPath));
         // As an ordinary user sees HKEY_LOCAL_MACHINE: reading works, asking to write fails.
@@ -124,7 +124,7 @@ public:
     }
     long CloseKey(RegistryKey key) override { return inner.CloseKey(key); }
 
-    InMemoryRegistry inner;
+    TestRegistry inner;
 
 private:
     Fault fault_;
@@ -147,7 +147,7 @@ TEST(GetKeyValueFaults, RegistryThatThrowsIsAFailureAndTheKeyIsClosed) {
 }
 
 TEST(GetKeyValueFaults, NameWithAZeroInsideIsRefusedNotShortened) {
-    InMemoryRegistry registry;
+    TestRegistry registry;
     registry.SetValue(kHkeyLocalMachine, "SOFTWARE", "Tool", kRegSz, "wrong key" + std::string(1, '\0'));
     std::u16string value;
     EXPECT_FALSE(GetKeyValue(registry, *FindTableCodePage(1252), kHkeyLocalMachine,
@@ -183,7 +183,7 @@ private:
 // its place (the root's default value is there to be read if it were), and bytes it failed to
 // convert are no empty value.
 TEST(GetKeyValueFaults, ConversionTheCodePageRefusesIsAFailure) {
-    InMemoryRegistry registry;
+    TestRegistry registry;
     registry.SetValue(kHkeyLocalMachine, "", "", kRegSz, "the root's own" + std::string(1, '\0'));
     registry.SetValue(kHkeyLocalMachine, kKeyPath, kValueName, kRegSz, "tool" + std::string(1, '\0'));
 

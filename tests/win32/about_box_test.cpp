@@ -12,7 +12,7 @@
 #include "platform/win32/control_ids.h"
 #include "platform/win32/form1_window.h"
 #include "platform/win32/system_metrics.h"
-#include "registry/in_memory_registry.h"
+#include "tests/support/test_registry.h"
 #include "resources/windows/resource_ids.h"
 #include "win32_test_support.h"
 
@@ -42,7 +42,7 @@ protected:
     HWND about() const { return window->aboutBox() ? window->aboutBox()->hwnd() : nullptr; }
     bool AboutIsUp() const { return about() != nullptr && ::IsWindowVisible(about()); }
 
-    InMemoryRegistry registry;  // empty: no System Information tool
+    TestRegistry registry;  // empty: no System Information tool
     std::unique_ptr<Form1Window> window;
 };
 

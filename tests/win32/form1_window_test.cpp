@@ -14,7 +14,7 @@
 #include "platform/active_code_page.h"
 #include "platform/win32/clipboard_text.h"
 #include "platform/win32/system_metrics.h"
-#include "registry/in_memory_registry.h"
+#include "tests/support/test_registry.h"
 #include "resources/windows/resource_ids.h"
 #include "win32_test_support.h"
 
@@ -50,7 +50,7 @@ protected:
         }
     }
 
-    InMemoryRegistry registry;
+    TestRegistry registry;
     bool ended = false;
     std::unique_ptr<Form1Window> window;
 };
