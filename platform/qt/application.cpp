@@ -20,8 +20,8 @@ int RunGlyphery(const std::function<void(Form1Window&, AboutBox&)>& shown) {
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
     QApplication::setWindowIcon(AppIcon());
-    // The desktop entry names the program by its application id (cmake/linux_install.cmake).
-    QApplication::setDesktopFileName(QStringLiteral(GLYPHERY_APP_ID));
+    // The desktop entry names the program by its application id.
+    QApplication::setDesktopFileName(QString::fromLatin1(kAppId));
 
     const CodePage& page = platform::ActiveCodePage();
 
