@@ -7,7 +7,6 @@
 
 #include "about/start_sys_info.h"
 #include "listing/utf8_code_page.h"
-#include "platform/posix/utf8_text.h"
 
 namespace glyphery {
 namespace {
@@ -17,7 +16,7 @@ constexpr std::string_view kToolNames[] = {"hardinfo2", "hardinfo", "kinfocenter
 // A path the launcher can be handed: well-formed UTF-8 (it reads the value as UTF-8 text and
 // names the file with the same bytes again) with no zero inside.
 bool CanBeRecorded(std::string_view path) {
-    return !path.empty() && path.find('\0') == std::string_view::npos && posix::Utf8ToUtf16(path).has_value();
+    return !path.empty() && path.find('\0') == std::string_view::npos && Utf8ToUtf16(path).has_value();
 }
 
 // Key and value names, ASCII in every code page, as the registry's bytes.

@@ -22,7 +22,7 @@
 #include "listing/table_code_page.h"
 #include "platform/posix/locale_environment.h"
 #include "platform/posix/system_info_registry.h"
-#include "platform/posix/utf8_text.h"
+#include "listing/utf8_code_page.h"
 #include "tests/support/test_registry.h"
 #include "registry/get_key_value.h"
 
@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Text(const std::string& utf8) { return posix::Utf8ToUtf16(utf8).value(); }
+std::u16string Text(const std::string& utf8) { return Utf8ToUtf16(utf8).value(); }
 
 // A fresh folder, removed afterwards, made the current folder for the test's duration so that
 // anything a stray shell or a relative path might create lands here and can be looked for.
@@ -132,7 +132,7 @@ TEST_F(PosixShellFiles, OnlyExistingVisibleRegularFilesTakenLiterally) {
         {u"/dev/null", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(shell.IsOrdinaryFile(c.path), c.expected) << *posix::Utf16ToUtf8(c.path.substr(0, c.path.find(u'\0')));
+        EXPECT_EQ(shell.IsOrdinaryFile(c.path), c.expected) << *Utf16ToUtf8(c.path.substr(0, c.path.find(u'\0')));
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(PosixShellStart, WhatCannotBeExecutedIsAFailure) {
         u"\xDC00",
     };
     for (const std::u16string& path : paths) {
-        EXPECT_FALSE(shell.StartProgram(path)) << *posix::Utf16ToUtf8(path.substr(0, path.find(u'\0')));
+        EXPECT_FALSE(shell.StartProgram(path)) << *Utf16ToUtf8(path.substr(0, path.find(u'\0')));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(dir / "ran"));

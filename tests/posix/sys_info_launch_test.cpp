@@ -15,7 +15,7 @@
 #include "about/start_sys_info.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/system_info_registry.h"
-#include "platform/posix/utf8_text.h"
+#include "listing/utf8_code_page.h"
 #include "tests/support/test_registry.h"
 
 namespace glyphery {
@@ -177,11 +177,11 @@ TEST(SysInfoLookup, WildcardFoldersFindNoFile) {
     PosixShell shell(nullptr);
     const std::string d = dir.string();
     for (const std::string& folder : {std::string("*"), std::string("?"), d + "/*", d + "/?", d + "/[ab]", d + "/s*"}) {
-        const std::u16string path = posix::Utf8ToUtf16(folder).value() + std::u16string(kSysInfoFileName);
+        const std::u16string path = Utf8ToUtf16(folder).value() + std::u16string(kSysInfoFileName);
         EXPECT_FALSE(shell.IsOrdinaryFile(path)) << folder;
     }
     for (const std::string& folder : {std::string("a"), d + "/b"}) {
-        const std::u16string path = posix::Utf8ToUtf16(folder).value() + std::u16string(kSysInfoFileName);
+        const std::u16string path = Utf8ToUtf16(folder).value() + std::u16string(kSysInfoFileName);
         EXPECT_TRUE(shell.IsOrdinaryFile(path)) << folder;
     }
     fs::current_path(previous);
