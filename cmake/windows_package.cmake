@@ -14,16 +14,22 @@ add_custom_command(
   COMMAND ${CMAKE_STRIP} --strip-all -o ${GLYPHERY_PACKAGE_FILES}/Glyphery.exe $<TARGET_FILE:Glyphery>
   DEPENDS Glyphery
   COMMENT "Stripping Glyphery.exe for the packages")
+# README.txt is the Windows users' own short text (resources/windows/README.txt.in, the version
+# filled in), not the repository's Markdown README; LICENSE.txt is LICENSE.
+set(GLYPHERY_WINDOWS_README ${PROJECT_BINARY_DIR}/generated/README.txt)
+configure_file(${PROJECT_SOURCE_DIR}/resources/windows/README.txt.in ${GLYPHERY_WINDOWS_README} @ONLY)
 set(GLYPHERY_PACKAGE_TEXTS)
-foreach(text IN ITEMS README.md LICENSE)
-  get_filename_component(name ${text} NAME_WE)
-  set(output ${GLYPHERY_PACKAGE_FILES}/${name}.txt)
+foreach(pair IN ITEMS "${GLYPHERY_WINDOWS_README}|README.txt" "${PROJECT_SOURCE_DIR}/LICENSE|LICENSE.txt")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 input)
+  list(GET pair 1 name)
+  set(output ${GLYPHERY_PACKAGE_FILES}/${name})
   add_custom_command(
     OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${text} -DOUTPUT=${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output}
             -P ${PROJECT_SOURCE_DIR}/cmake/windows_text_file.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/${text} ${PROJECT_SOURCE_DIR}/cmake/windows_text_file.cmake
-    COMMENT "Writing ${name}.txt with CRLF line ends")
+    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/windows_text_file.cmake
+    COMMENT "Writing ${name} with CRLF line ends")
   list(APPEND GLYPHERY_PACKAGE_TEXTS ${output})
 endforeach()
 add_custom_target(glyphery_package_files ALL
