@@ -56,15 +56,27 @@ include(CPack)
 find_program(GLYPHERY_MAKENSIS makensis)
 set(GLYPHERY_NSIS_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/windows/glyphery.nsi)
 set(GLYPHERY_ICON ${PROJECT_SOURCE_DIR}/resources/icons/glyphery.ico)
+# The uninstaller the installer puts beside Glyphery.exe, from packaging/windows/glyphery_uninstall.nsi.
+set(GLYPHERY_UNINSTALL_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/windows/glyphery_uninstall.nsi)
+set(GLYPHERY_UNINSTALLER ${PROJECT_BINARY_DIR}/uninstaller/Uninstall.exe)
 if(GLYPHERY_MAKENSIS)
+  add_custom_command(
+    OUTPUT ${GLYPHERY_UNINSTALLER}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/uninstaller
+    COMMAND ${GLYPHERY_MAKENSIS} -V2 -WX -NOCD
+            -DVERSION=${PROJECT_VERSION} -DICON=${GLYPHERY_ICON} -DOUTFILE=${GLYPHERY_UNINSTALLER}
+            ${GLYPHERY_UNINSTALL_SCRIPT}
+    DEPENDS ${GLYPHERY_UNINSTALL_SCRIPT} ${GLYPHERY_ICON}
+    COMMENT "Building Uninstall.exe with makensis"
+    VERBATIM)
   add_custom_command(
     OUTPUT ${GLYPHERY_INSTALLER}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${GLYPHERY_PACKAGES_DIR}
     COMMAND ${GLYPHERY_MAKENSIS} -V2 -WX -NOCD
             -DVERSION=${PROJECT_VERSION} -DFILES=${GLYPHERY_PACKAGE_FILES}
-            -DICON=${GLYPHERY_ICON} -DOUTFILE=${GLYPHERY_INSTALLER}
+            -DUNINSTALLER=${GLYPHERY_UNINSTALLER} -DICON=${GLYPHERY_ICON} -DOUTFILE=${GLYPHERY_INSTALLER}
             ${GLYPHERY_NSIS_SCRIPT}
-    DEPENDS ${GLYPHERY_NSIS_SCRIPT} ${GLYPHERY_ICON}
+    DEPENDS ${GLYPHERY_NSIS_SCRIPT} ${GLYPHERY_ICON} ${GLYPHERY_UNINSTALLER}
             ${GLYPHERY_PACKAGE_FILES}/Glyphery.exe ${GLYPHERY_PACKAGE_TEXTS}
     COMMENT "Building ${PROJECT_NAME}-${PROJECT_VERSION}-setup.exe with makensis"
     VERBATIM)
