@@ -155,6 +155,89 @@ def repeated_paste_memory(d, out, targets):
     targets.append((name, value, met))
 
 
+SHAPES = ["lines", "long_word", "hex", "base64", "minified"]
+WRAP_PARAGRAPHS = [72, 250, 400, 500, 1000, 2000, 4000, 8000]
+
+
+def win32_shape_tables(d, targets):
+    """The Win32 tables of every shape, of the 1,000,000-unit shares and keys, and of the
+    paragraph limit that turns Text1's wrapping off; appends their targets."""
+    out = []
+    for page in PAGES:
+        win = load_benchmarks(os.path.join(d, "win32-%d.json" % page))
+        if not any(name.startswith("BM_Win32Shape") for name in win):
+            continue
+        n = "n:100000"
+        lines_paste = win.get("BM_Win32ShapePaste/shape:lines/%s" % n)
+        lines_key = {at: win.get("BM_Win32ShapeKey/shape:lines/%s/at:%s" % (n, at)) for at in ("end", "middle")}
+        out.append("\n**Windows, every shape at 100,000 units** (cp %d; Form1 until painted: a paste, "
+                   "one key at the end and one in the middle; the lone edit has the styles Text1 "
+                   "takes for that text)\n" % page)
+        out.append("| shape | paste | paste / lines | key at end | key in middle | key / lines (worse) | lone edit key at end |")
+        out.append("|---|---:|---:|---:|---:|---:|---:|")
+        for shape in SHAPES:
+            p = win.get("BM_Win32ShapePaste/shape:%s/%s" % (shape, n))
+            keys = {at: win.get("BM_Win32ShapeKey/shape:%s/%s/at:%s" % (shape, n, at)) for at in ("end", "middle")}
+            bare = win.get("BM_Win32BareShapeKey/shape:%s/%s/at:end" % (shape, n))
+            worst = None
+            for at in keys:
+                if keys[at] is not None and lines_key[at]:
+                    r = keys[at] / lines_key[at]
+                    worst = r if worst is None else max(worst, r)
+            out.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+                shape, ms(p), ratio(p, lines_paste), ms(keys["end"]), ms(keys["middle"]),
+                "–" if worst is None else "%.1f×" % worst, ms(bare)))
+            if shape != "lines" and p is not None and lines_paste:
+                targets.append(("Win32 paste of %s ≤ 2 × paste of lines, 100,000 units (cp %d)" % (shape, page),
+                                ratio(p, lines_paste), p <= 2 * lines_paste))
+            if shape != "lines" and worst is not None:
+                targets.append(("Win32 key in %s ≤ 2 × key in lines, 100,000 units (cp %d)" % (shape, page),
+                                "%.1f×" % worst, worst <= 2))
+
+        tb = win.get("BM_Win32PasteTextBoxShare/text:mixed/n:1000000")
+        tb_lines = win.get("BM_Win32PasteTextBoxShare/text:lines/n:1000000")
+        ls = win.get("BM_Win32PasteListShare/n:1000000/cp:%d" % page)
+        key = win.get("BM_Win32Key/n:1000000/at:end")
+        bare = win.get("BM_Win32BareKey/n:1000000/at:end")
+        out.append("\n**Windows, 1,000,000 units of mixed text** (cp %d; the text box's share: the paste "
+                   "into a lone edit with Text1's styles and font; the list's share: reading Text1, "
+                   "listing and painting the list; a key at the end in Form1 and in the lone edit)\n" % page)
+        out.append("| text box's share | same, ASCII in lines | list's share | list / text box | key in Form1 | key in lone edit | Form1 / lone |")
+        out.append("|---:|---:|---:|---:|---:|---:|---:|")
+        out.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+            ms(tb), ms(tb_lines), ms(ls), ratio(ls, tb), ms(key), ms(bare), ratio(key, bare)))
+        if ls is not None and tb:
+            targets.append(("Win32 list's share ≤ 1/10 of the text box's at 1,000,000 units (cp %d)" % page,
+                            ratio(ls, tb), ls <= tb / 10))
+        if key is not None and bare:
+            targets.append(("Win32 key at the end of 1,000,000 units ≤ 2 × a lone edit's key (cp %d)" % page,
+                            ratio(key, bare), key <= 2 * bare))
+
+        kinds = ["ascii", "latin1", "cjk", "emoji", "controls", "symbols"]
+        ascii_paste = win.get("BM_Win32TextBoxKind/kind:ascii/n:100000")
+        if ascii_paste:
+            out.append("\n**Windows, the mixed text's kinds in the lone edit** (cp %d; 100,000 units of "
+                       "ASCII words in short lines, each with one other kind of the mixed text added)\n" % page)
+            out.append("| kind added | paste to painted | / ASCII alone |")
+            out.append("|---|---:|---:|")
+            for kind in kinds:
+                v = win.get("BM_Win32TextBoxKind/kind:%s/n:100000" % kind)
+                out.append("| %s | %s | %s |" % (kind, ms(v), ratio(v, ascii_paste)))
+
+        base = win.get("BM_Win32WrapPaste/p:72/n:100000")
+        if base:
+            out.append("\n**Windows, the wrapping edit by paragraph length** (cp %d; a lone wrapping edit: "
+                       "100,000 units in paragraphs of p units pasted, and a key at the end of one "
+                       "paragraph of p units)\n" % page)
+            out.append("| p | paste | paste / p = 72 | key |")
+            out.append("|---:|---:|---:|---:|")
+            for p in WRAP_PARAGRAPHS:
+                paste = win.get("BM_Win32WrapPaste/p:%d/n:100000" % p)
+                out.append("| %s | %s | %s | %s |" % (f"{p:,}", ms(paste), ratio(paste, base),
+                                                      ms(win.get("BM_Win32WrapKey/p:%d" % p))))
+    return out
+
+
 def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
@@ -239,6 +322,8 @@ def main():
             if p is not None:
                 targets.append(("Win32 paste to painted at 32,766 units ≥ 100 × faster than literal (cp %d)" % page,
                                 ratio(lit, p), lit is not None and lit >= 100 * p))
+
+    out.extend(win32_shape_tables(d, targets))
 
     mem = {}
     for mode in ("list", "empty"):

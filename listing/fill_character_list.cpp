@@ -5,6 +5,7 @@ namespace glyphery {
 
 void FillCharacterList(const TextSource& Text1, CharacterList& List1) {
     List1.ShowCharacters(Text1.Text(), Text1.UnchangedPrefix());
+    Text1.Listed();
 }
 
 }  // namespace glyphery

@@ -15,6 +15,9 @@ public:
     // How many units at the start of Text() are, for certain, the same as when the list was
     // last filled from this text box; 0 when the text box cannot tell.
     virtual std::size_t UnchangedPrefix() const { return 0; }
+    // Told once the list holds Text(): UnchangedPrefix counts the edits from here on. The text
+    // itself, the caret and the selection stay as they are.
+    virtual void Listed() const {}
 };
 
 // The list as the listing fills it. The list is virtual: it is handed the text and shows

@@ -1,6 +1,6 @@
 // The layout of the code page tables that tools/generate_code_page_tables.py generates from
 // listing/codepages/bestfit*.txt at build time (see cmake/code_page_tables.cmake).
-// Internal to listing/table_code_page.cpp and the generated sources.
+// Internal to listing/table_code_page.cpp, listing/best_fit.cpp and the generated sources.
 #pragma once
 
 #include <cstdint>
@@ -29,5 +29,21 @@ extern const std::int16_t kUnmappedBlock[256];
 
 // Every generated code page, by ascending number.
 std::span<const CodePageTableData* const> AllCodePageTables();
+
+// A code page's best fits, in a generated source of their own (code_page_best_fits.cpp) so that
+// they can be linked without the tables above: the units whose WCTABLE entry names bytes that
+// do not map back to them, ascending, and in a parallel array those bytes, one byte each on a
+// single-byte page (single), a byte below 0x100 or lead * 256 + trail on a double-byte page
+// (pairs). The array not used, and all three where the count is 0, are null.
+struct BestFitTableData {
+    int number;
+    int count;
+    const char16_t* units;
+    const std::uint8_t* single;
+    const std::uint16_t* pairs;
+};
+
+// Every generated code page's best fits, by ascending number.
+std::span<const BestFitTableData> AllBestFitTables();
 
 }  // namespace glyphery::code_page_tables

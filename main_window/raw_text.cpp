@@ -8,17 +8,17 @@
 
 namespace glyphery {
 
-DocumentForm ToDocumentForm(std::u16string_view raw) {
+DocumentForm ToDocumentForm(std::u16string_view raw, const DocumentBreaks& breaks) {
     DocumentForm form;
     form.chars.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const char16_t unit = raw[i];
         if (unit == u'\r' && i + 1 < raw.size() && raw[i + 1] == u'\n') {
             form.crlf.push_back(form.chars.size());
-            form.chars.push_back(kDocumentBreak);
+            form.chars.push_back(breaks.paragraph);
             ++i;
         } else {
-            form.chars.push_back(IsBreakUnit(unit) ? kDocumentBreak : unit);
+            form.chars.push_back(breaks.IsBreak(unit) ? breaks.paragraph : unit);
         }
     }
     return form;
@@ -387,8 +387,8 @@ struct RawText::Form {
     std::vector<BreakIndex::Entry> entries;
 };
 
-RawText::RawText(DisplayBreakLimits limits, std::size_t history_bytes)
-    : limits_(limits), history_limit_(history_bytes) {
+RawText::RawText(DocumentBreaks breaks, DisplayBreakLimits limits, std::size_t history_bytes)
+    : rule_(breaks), limits_(limits), history_limit_(history_bytes) {
     limits_.longest = std::max<std::size_t>(limits_.longest, 2);
     limits_.piece = std::clamp<std::size_t>(limits_.piece, 1, limits_.longest);
     limits_.merge = std::min(limits_.merge, limits_.longest);
@@ -419,9 +419,9 @@ bool RawText::IsDisplayBreak(std::size_t document_position) const noexcept {
 char16_t RawText::DocumentCharAt(std::size_t document_position) const {
     if (document_position >= document_length_)
         throw std::out_of_range("RawText::DocumentCharAt: position past the end of the document");
-    if (breaks_.KindAt(document_position)) return kDocumentBreak;
+    if (breaks_.KindAt(document_position)) return rule_.paragraph;
     const char16_t unit = raw_[ToRaw(document_position)];
-    return IsBreakUnit(unit) ? kDocumentBreak : unit;
+    return rule_.IsBreak(unit) ? rule_.paragraph : unit;
 }
 
 std::u16string RawText::DocumentText() const {
@@ -436,13 +436,13 @@ std::u16string RawText::DocumentChars(std::size_t doc_start, std::size_t doc_end
     std::size_t doc = doc_start;
     for (const BreakIndex::Entry& entry : breaks_.EntriesIn(doc_start, doc_end)) {
         for (; doc < doc_start + entry.offset; ++doc, ++raw)
-            chars.push_back(IsBreakUnit(raw_[raw]) ? kDocumentBreak : raw_[raw]);
-        chars.push_back(kDocumentBreak);
+            chars.push_back(rule_.IsBreak(raw_[raw]) ? rule_.paragraph : raw_[raw]);
+        chars.push_back(rule_.paragraph);
         ++doc;
         raw += entry.kind == BreakIndex::Kind::CrLf ? 2 : 0;
     }
     for (; doc < doc_end; ++doc, ++raw)
-        chars.push_back(IsBreakUnit(raw_[raw]) ? kDocumentBreak : raw_[raw]);
+        chars.push_back(rule_.IsBreak(raw_[raw]) ? rule_.paragraph : raw_[raw]);
     return chars;
 }
 
@@ -460,7 +460,7 @@ RawText::Form RawText::FormOf(std::u16string_view content) const {
             const std::size_t cut = CutNear(content, from + left / pieces, reach, from, end);
             form.chars.append(content.substr(from, cut - from));
             form.entries.push_back({form.chars.size(), BreakIndex::Kind::Display});
-            form.chars.push_back(kDocumentBreak);
+            form.chars.push_back(rule_.paragraph);
             from = cut;
         }
         form.chars.append(content.substr(from, end - from));
@@ -468,13 +468,13 @@ RawText::Form RawText::FormOf(std::u16string_view content) const {
     std::size_t run = 0;
     for (std::size_t i = 0; i < content.size(); ++i) {
         const char16_t unit = content[i];
-        if (!IsBreakUnit(unit)) continue;
+        if (!rule_.IsBreak(unit)) continue;
         add_run(run, i);
         if (unit == u'\r' && i + 1 < content.size() && content[i + 1] == u'\n') {
             form.entries.push_back({form.chars.size(), BreakIndex::Kind::CrLf});
             ++i;
         }
-        form.chars.push_back(kDocumentBreak);
+        form.chars.push_back(rule_.paragraph);
         run = i + 1;
     }
     add_run(run, content.size());
@@ -518,7 +518,7 @@ RawText::Edge RawText::StartOfPiece(std::size_t raw, std::size_t doc_limit) cons
     const std::optional<std::size_t> display = breaks_.LastDisplayBelow(doc_limit);
     const std::size_t floor = display ? ToRaw(*display) : 0;
     std::size_t start = raw;
-    while (start > floor && !IsBreakUnit(raw_[start - 1])) --start;
+    while (start > floor && !rule_.IsBreak(raw_[start - 1])) --start;
     if (start > floor || !display) return {DocumentBefore(start), start, std::nullopt};
     return {*display + 1, start, display};
 }
@@ -527,7 +527,7 @@ RawText::Edge RawText::EndOfPiece(std::size_t raw, std::size_t doc_from) const n
     const std::optional<std::size_t> display = breaks_.FirstDisplayFrom(doc_from);
     const std::size_t ceiling = display ? ToRaw(*display) : raw_.size();
     std::size_t end = raw;
-    while (end < ceiling && !IsBreakUnit(raw_[end])) ++end;
+    while (end < ceiling && !rule_.IsBreak(raw_[end])) ++end;
     if (end < ceiling || !display) return {breaks_.LastAtOrBefore(end).position, end, std::nullopt};
     return {*display, end, display};
 }
@@ -544,14 +544,15 @@ RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last,
     Edge end = EndOfPiece(last, doc_high);
 
     // Units of the new stretch's first and last runs (up to and from its line breaks).
-    constexpr std::u16string_view kBreaks = u"\r\n\u2029\uFDD0\uFDD1";
-    const std::size_t first_break = replacement.find_first_of(kBreaks);
-    const bool has_break = first_break != std::u16string_view::npos;
+    const auto is_break = [this](char16_t unit) { return rule_.IsBreak(unit); };
+    const auto first_break = std::find_if(replacement.begin(), replacement.end(), is_break);
+    const bool has_break = first_break != replacement.end();
     std::size_t head = first - start.raw;
     std::size_t tail = end.raw - last;
     if (has_break) {
-        head += first_break;
-        tail += replacement.size() - replacement.find_last_of(kBreaks) - 1;
+        head += static_cast<std::size_t>(first_break - replacement.begin());
+        tail += static_cast<std::size_t>(
+            std::find_if(replacement.rbegin(), replacement.rend(), is_break) - replacement.rbegin());
     } else {
         head += replacement.size() + tail;
         tail = head;
@@ -619,14 +620,14 @@ bool RawText::Mirror(std::size_t position, std::size_t removed,
     std::u16string replacement;
     std::vector<BreakIndex::Entry> entries;
     DocumentForm hinted;
-    if (!hint.empty()) hinted = ToDocumentForm(hint);
+    if (!hint.empty()) hinted = ToDocumentForm(hint, rule_);
     if (!hint.empty() && hinted.chars == document_chars) {
         replacement.assign(hint);
         for (const std::size_t at : hinted.crlf) entries.push_back({at, BreakIndex::Kind::CrLf});
     } else {
         replacement.reserve(document_chars.size());
         for (std::size_t i = 0; i < document_chars.size(); ++i) {
-            if (document_chars[i] == kDocumentBreak) {
+            if (document_chars[i] == rule_.paragraph) {
                 entries.push_back({i, BreakIndex::Kind::CrLf});
                 replacement.append(u"\r\n");
             } else {
@@ -652,7 +653,7 @@ bool RawText::Mirror(std::size_t position, std::size_t removed,
         // each of its line breaks), the one that holds its last unit and the one after it.
         NoteReflow(raw_start);
         for (std::size_t i = 0; i + 1 < replacement.size(); ++i)
-            if (IsBreakUnit(replacement[i]) && !IsBreakUnit(replacement[i + 1]))
+            if (rule_.IsBreak(replacement[i]) && !rule_.IsBreak(replacement[i + 1]))
                 NoteReflow(raw_start + i + 1);
         if (!replacement.empty()) {
             NoteReflow(raw_start + replacement.size() - 1);

@@ -1,5 +1,6 @@
 // The exact text of the input box as UTF-16 units, the map between its units and the positions
-// of a text document that shows each line break as one character, and its undo history.
+// of a text document that shows each line break as one character, and its undo history. Which
+// units make a line break is the document's toolkit's to say (DocumentBreaks).
 #pragma once
 
 #include <cstddef>
@@ -14,24 +15,25 @@
 
 namespace glyphery {
 
-// The character a text document holds for a paragraph break.
-inline constexpr char16_t kDocumentBreak = u'\u2029';
+// How a text box's document shows line breaks: CR and LF each make a paragraph break (a CR
+// directly followed by an LF makes a single one), as do the `more` units the document's toolkit
+// also takes for one; `paragraph` is the character the document holds for a break.
+struct DocumentBreaks {
+    std::u16string_view more;
+    char16_t paragraph = u'\n';
+    constexpr bool IsBreak(char16_t unit) const noexcept {
+        return unit == u'\r' || unit == u'\n' || more.find(unit) != std::u16string_view::npos;
+    }
+};
 
-// True for a unit that a text document turns into a paragraph break: CR, LF, U+2029 and the
-// two frame markers U+FDD0 and U+FDD1. A CR directly followed by an LF makes a single break.
-constexpr bool IsBreakUnit(char16_t unit) noexcept {
-    return unit == u'\r' || unit == u'\n' || unit == kDocumentBreak || unit == u'\uFDD0' ||
-           unit == u'\uFDD1';
-}
-
-// What a document shows for a raw text: every break becomes kDocumentBreak (a CR LF pair
+// What a document shows for a raw text: every break becomes `breaks.paragraph` (a CR LF pair
 // becomes one), every other unit stays as it is. `crlf` lists, in order, the document positions
 // whose break stands for a CR LF pair.
 struct DocumentForm {
     std::u16string chars;
     std::vector<std::size_t> crlf;
 };
-DocumentForm ToDocumentForm(std::u16string_view raw);
+DocumentForm ToDocumentForm(std::u16string_view raw, const DocumentBreaks& breaks);
 
 // How long a paragraph of the document may grow. A text box lays out a whole paragraph again at
 // each change, and wrapping a long run with no break opportunity costs far more than linear, so
@@ -128,7 +130,8 @@ public:
     // can be undone.
     static constexpr std::size_t kHistoryBytes = std::size_t{64} << 20;
 
-    explicit RawText(DisplayBreakLimits limits = {}, std::size_t history_bytes = kHistoryBytes);
+    explicit RawText(DocumentBreaks breaks = {}, DisplayBreakLimits limits = {},
+                     std::size_t history_bytes = kHistoryBytes);
     ~RawText();
     RawText(RawText&&) noexcept;
     RawText& operator=(RawText&&) noexcept;
@@ -138,6 +141,7 @@ public:
     // The number of characters the document holds, its final paragraph end not counted.
     std::size_t DocumentLength() const noexcept { return document_length_; }
     const DisplayBreakLimits& limits() const noexcept { return limits_; }
+    const DocumentBreaks& breaks() const noexcept { return rule_; }
 
     // Raw position of a document position (clamped to the document's end).
     std::size_t ToRaw(std::size_t document_position) const noexcept;
@@ -159,7 +163,7 @@ public:
     DocumentEdit Replace(std::size_t start, std::size_t end, std::u16string_view text);
 
     // Takes in an edit the document made: `removed` characters at document `position` were
-    // replaced by `document_chars` (breaks as kDocumentBreak). Each new break becomes the raw
+    // replaced by `document_chars` (breaks as the paragraph character). Each new break becomes the raw
     // text of `hint` when `hint` is what the document was given to insert, CR LF otherwise.
     // Returns true if the raw text changed. Throws std::out_of_range for a range past the end.
     // The display breaks around the edit are put right later, by TakeReflow.
@@ -226,6 +230,7 @@ private:
     void NoteReflow(std::size_t raw_position);
     void ReleaseSpareRoom();
 
+    DocumentBreaks rule_;
     DisplayBreakLimits limits_;
     std::size_t history_limit_;
     std::u16string raw_;

@@ -3,8 +3,9 @@
 
 Usage: generate_code_page_tables.py OUTPUT_DIR MAPPING_FILE...
 
-Writes into OUTPUT_DIR one C++ source per code page (code_page_table_<N>.cpp) and
-code_page_tables.cpp, which lists them; their layout is declared in listing/table_code_page_data.h.
+Writes into OUTPUT_DIR one C++ source per code page (code_page_table_<N>.cpp), code_page_tables.cpp,
+which lists them, and code_page_best_fits.cpp; their layout is declared in
+listing/table_code_page_data.h.
 A file named ...<N>.txt must hold CODEPAGE N. Only the Python standard library is used.
 
 The mapping files (see listing/codepages/readme.txt) are ASCII outside their comments but the
@@ -23,6 +24,13 @@ Each generated code page holds
     pages 256 pointers, one per byte, to a 256-entry trail table for a lead byte (null for
     bytes that are not lead bytes). Bytes and pairs the file does not define hold the file's
     replacement character (CPINFO field 3), so decoding is a lookup too.
+
+code_page_best_fits.cpp holds, for every code page, the units whose WCTABLE entry names bytes that
+do not map back to them (what WideCharToMultiByte writes for them when best fit is allowed),
+ascending, with those bytes in a parallel array: one byte each for a single-byte page, a 16-bit
+value for a double-byte page (a single byte below 0x100, else lead * 256 + trail). A unit found
+there has a best fit; a unit that is neither there nor round-tripping has no mapping, and so has a
+unit whose entry names the default character '?' (see best_fits).
 """
 
 import os
@@ -119,6 +127,8 @@ def parse(path):
             if kind not in (1, 2):
                 raise MappingFileError(f"{path}:{line}: CPINFO kind must be 1 or 2")
             page.double_byte = kind == 2
+            if _number(path, line, fields[2], 0xFFFF) != DEFAULT_CODE:
+                raise MappingFileError(f"{path}:{line}: the default character must be '?' (0x3f), as the program's is")
             page.replacement = _number(path, line, fields[3], 0xFFFF)
         elif tag == "MBTABLE" and len(fields) == 2:
             for rline, byte, unit in pairs(_number(path, line, fields[1], 256), 0xFF, 0xFFFF, "MBTABLE record"):
@@ -192,6 +202,17 @@ def encode_blocks(page):
             block.append(DEFAULT_CODE if code is None else code)
         blocks.append(None if all(c == DEFAULT_CODE for c in block) else tuple(block))
     return blocks
+
+
+def best_fits(page):
+    """(unit, bytes) for every WCTABLE entry that is not the unit's round trip, ascending.
+
+    An entry naming the default character itself (U+00BF or U+FF1F -> 0x3f) is left out: the
+    system's own table holds the default character for every unit without a mapping, so it
+    cannot tell such an entry from no mapping, and WideCharToMultiByte reports the default
+    character used for it (lpUsedDefaultChar), as it does for a unit the file does not name."""
+    return [(unit, code) for unit, code in sorted(page.wide.items())
+            if code != DEFAULT_CODE and round_trip_code(page, unit) is None]
 
 
 def decode_tables(page):
@@ -286,6 +307,34 @@ def emit_index(numbers):
     return "".join(out)
 
 
+def emit_best_fits(pages):
+    """All pages' best fits in one source of their own, so that a program that asks only for
+    them (the Windows build, whose codes come from the system) links none of the other tables."""
+    out = [GENERATED_NOTE.format(source="the mapping files"), f'#include "{HEADER}"\n\n',
+           f"namespace {NAMESPACE} {{\nnamespace {{\n\n"]
+    entries = []
+    for page in pages:
+        n = page.number
+        fits = best_fits(page)
+        if not fits:
+            entries.append(f"{{{n}, 0, nullptr, nullptr, nullptr}}")
+            continue
+        byte_type = "std::uint16_t" if page.double_byte else "std::uint8_t"
+        out.append(f"// Code page {n}: {len(fits)} units whose WCTABLE bytes do not map back to them, ascending,\n")
+        out.append("// and those bytes.\n")
+        out.append(f"constexpr char16_t kUnits{n}[{len(fits)}] = {{\n{_numbers(u for u, _ in fits)}\n}};\n")
+        out.append(f"constexpr {byte_type} kBytes{n}[{len(fits)}] = {{\n{_numbers(c for _, c in fits)}\n}};\n\n")
+        single = "nullptr" if page.double_byte else f"kBytes{n}"
+        double = f"kBytes{n}" if page.double_byte else "nullptr"
+        entries.append(f"{{{n}, {len(fits)}, kUnits{n}, {single}, {double}}}")
+    out.append("constexpr BestFitTableData kAll[] = {\n")
+    out.append(_numbers(entries, width=100))
+    out.append("\n};\n\n}  // namespace\n\n")
+    out.append("std::span<const BestFitTableData> AllBestFitTables() { return kAll; }\n\n")
+    out.append(f"}}  // namespace {NAMESPACE}\n")
+    return "".join(out)
+
+
 def write(path, text):
     """Writes the file whole, through a temporary file, so a failed run leaves no half file."""
     temporary = path + ".tmp"
@@ -318,6 +367,7 @@ def main(argv):
         write(os.path.join(output_dir, f"code_page_table_{page.number}.cpp"),
               emit_page(page, os.path.basename(page.path)))
     write(os.path.join(output_dir, "code_page_tables.cpp"), emit_index([p.number for p in pages]))
+    write(os.path.join(output_dir, "code_page_best_fits.cpp"), emit_best_fits(pages))
     return 0
 
 

@@ -1,7 +1,9 @@
-// The Win32 front-end under Wine: a paste of n units into Text1 until Form1 has painted, beside
-// the literal algorithm on a plain list box filled with LB_ADDSTRING. Google Benchmark is not
-// cross-built, so this program times with QueryPerformanceCounter and prints its figures in the
-// same JSON form as Google Benchmark's --benchmark_format=json, for the same report.
+// The Win32 front-end under Wine: pastes into Text1 and keys typed there until Form1 has painted,
+// for the mixed text and each shape people paste, beside a lone edit control with Text1's styles
+// and font, and the literal algorithm on a plain list box filled with LB_ADDSTRING. Google
+// Benchmark is not cross-built, so this program times with QueryPerformanceCounter and prints
+// its figures in the same JSON form as Google Benchmark's --benchmark_format=json, for the same
+// report. Arguments: substrings of the benchmark names to run (all when none is given).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_text.h"
@@ -20,6 +23,7 @@
 #include "platform/win32/clipboard_text.h"
 #include "platform/win32/form1_window.h"
 #include "platform/win32/system_registry.h"
+#include "platform/win32/text1_wrapping.h"
 
 namespace glyphery::bench {
 namespace {
@@ -145,6 +149,47 @@ private:
     HWND list_ = nullptr;
 };
 
+// A lone edit control of Text1's size, place and font in a window of its own: the text box's
+// share of a paste or a key. `wrap`: with Text1's styles when it wraps, or when it does not.
+class LoneEditWindow {
+public:
+    LoneEditWindow(HWND like, HWND likeEdit, bool wrap) {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &::DefWindowProcW;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"GlypheryLoneEdit";
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        ::RegisterClassW(&windowClass);
+        RECT frame{};
+        ::GetWindowRect(like, &frame);
+        hwnd_ = ::CreateWindowExW(0, windowClass.lpszClassName, L"Lone edit", WS_OVERLAPPED | WS_CAPTION,
+                                  frame.left, frame.top, frame.right - frame.left,
+                                  frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
+        RECT rect{};
+        ::GetWindowRect(likeEdit, &rect);
+        ::MapWindowPoints(nullptr, ::GetParent(likeEdit), reinterpret_cast<POINT*>(&rect), 2);
+        const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL |
+                            ES_WANTRETURN | ES_NOHIDESEL | (wrap ? 0 : ES_AUTOHSCROLL);
+        edit_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", style, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, hwnd_, nullptr,
+                                  windowClass.hInstance, nullptr);
+        ::SendMessageW(edit_, WM_SETFONT, ::SendMessageW(likeEdit, WM_GETFONT, 0, 0), TRUE);
+        ::SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
+        ::ShowWindow(hwnd_, SW_SHOWNORMAL);
+        ::UpdateWindow(hwnd_);
+    }
+    ~LoneEditWindow() { ::DestroyWindow(hwnd_); }
+    LoneEditWindow(const LoneEditWindow&) = delete;
+    LoneEditWindow& operator=(const LoneEditWindow&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+    HWND edit() const { return edit_; }
+
+private:
+    HWND hwnd_ = nullptr;
+    HWND edit_ = nullptr;
+};
+
 // Empties the edit (one change, so the list empties too) and paints.
 void Clear(HWND window, HWND edit) {
     ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
@@ -157,6 +202,42 @@ void PasteAndPaint(HWND window, HWND edit) {
     ::SendMessageW(edit, EM_SETSEL, 0, -1);
     ::SendMessageW(edit, WM_PASTE, 0, 0);
     ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+// Sets the edit's text and paints, untimed.
+void SetAndPaint(HWND window, HWND edit, const std::u16string& text) {
+    const std::wstring wide(text.begin(), text.end());
+    ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+}
+
+// One key typed at `caret` and painted; the next preparation takes it back with Backspace.
+Figure MeasureKey(std::string name, std::size_t units, HWND window, HWND& edit, std::size_t caret) {
+    bool typed = false;
+    return Measure(
+        std::move(name), units, 5, 200,
+        [&] {
+            if (typed) {
+                ::SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+                ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }
+            Pump();
+            ::SendMessageW(edit, EM_SETSEL, caret, caret);
+            typed = true;
+        },
+        [&] {
+            ::SendMessageW(edit, WM_CHAR, L'x', 0);
+            ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        });
+}
+
+std::vector<std::string> g_filters;
+
+bool Wanted(const std::string& name) {
+    if (g_filters.empty()) return true;
+    return std::any_of(g_filters.begin(), g_filters.end(),
+                       [&](const std::string& f) { return name.find(f) != std::string::npos; });
 }
 
 void PrintJson(const std::vector<Figure>& figures) {
@@ -189,25 +270,32 @@ int Run() {
 
     const std::string page = "/cp:" + std::to_string(g_page->Number());
     std::vector<Figure> figures;
+    const HWND window = form1->hwnd();
+    auto text1 = [&] { return form1->text1(); };
+    auto paste = [&](const std::string& name, std::size_t n) {
+        HWND edit = text1();
+        figures.push_back(Measure(name, n, 3, 50, [&] { Clear(window, text1()); edit = text1(); },
+                                  [&] { PasteAndPaint(window, edit); }));
+        const int rows = static_cast<int>(::SendMessageW(form1->list1().hwnd(), LVM_GETITEMCOUNT, 0, 0));
+        if (rows != static_cast<int>(n)) {
+            std::fprintf(stderr, "error: %d rows listed for %zu units in %s\n", rows, n, name.c_str());
+            return false;
+        }
+        return true;
+    };
     for (std::size_t n : kSizes) {
+        const std::string name = "BM_Win32Paste/n:" + std::to_string(n) + page;
+        const std::string literalName = "BM_Win32LiteralPaste/n:" + std::to_string(n) + page;
+        if (!Wanted(name) && !(n <= kLiteralLimit && Wanted(literalName))) continue;
         const std::u16string text = MixedText(n);
-        if (!win32::SetClipboardText(form1->hwnd(), text)) {
+        if (!win32::SetClipboardText(window, text)) {
             std::fprintf(stderr, "error: the clipboard could not be set\n");
             return 1;
         }
-        const HWND window = form1->hwnd();
-        const HWND text1 = form1->text1();
-        figures.push_back(Measure("BM_Win32Paste/n:" + std::to_string(n) + page, n, 3, 50,
-                                  [&] { Clear(window, text1); },
-                                  [&] { PasteAndPaint(window, text1); }));
-        const int rows = static_cast<int>(::SendMessageW(form1->list1().hwnd(), LVM_GETITEMCOUNT, 0, 0));
-        if (rows != static_cast<int>(n)) {
-            std::fprintf(stderr, "error: %d rows listed for %zu units\n", rows, n);
-            return 1;
-        }
-        Clear(window, text1);
-        if (n <= kLiteralLimit) {
-            figures.push_back(Measure("BM_Win32LiteralPaste/n:" + std::to_string(n) + page, n, 1, 3,
+        if (Wanted(name) && !paste(name, n)) return 1;
+        Clear(window, text1());
+        if (n <= kLiteralLimit && Wanted(literalName)) {
+            figures.push_back(Measure(literalName, n, 1, 3,
                                       [&] { Clear(literal.hwnd(), literal.edit()); },
                                       [&] { PasteAndPaint(literal.hwnd(), literal.edit()); }));
             const auto items = static_cast<std::size_t>(::SendMessageW(literal.list(), LB_GETCOUNT, 0, 0));
@@ -219,6 +307,133 @@ int Run() {
         }
         std::fprintf(stderr, "n = %zu done\n", n);
     }
+
+    // Each shape at 100,000 units: a paste into Form1, then one key at the end and one in the middle.
+    constexpr std::size_t kShapeUnits = 100'000;
+    for (const Shape shape : kShapes) {
+        const std::string suffix = "/shape:" + std::string(ShapeName(shape)) + "/n:" + std::to_string(kShapeUnits);
+        const std::u16string text = ShapedText(shape, kShapeUnits);
+        if (Wanted("BM_Win32ShapePaste" + suffix)) {
+            if (!win32::SetClipboardText(window, text)) return 1;
+            if (!paste("BM_Win32ShapePaste" + suffix, kShapeUnits)) return 1;
+        }
+        for (const auto& [where, caret] : {std::pair<const char*, std::size_t>{"end", text.size()},
+                                           {"middle", text.size() / 2}}) {
+            const std::string name = "BM_Win32ShapeKey" + suffix + "/at:" + where;
+            if (!Wanted(name)) continue;
+            SetAndPaint(window, text1(), text);
+            HWND edit = text1();
+            figures.push_back(MeasureKey(name, kShapeUnits, window, edit, caret));
+        }
+        Clear(window, text1());
+        // The same key in a lone edit with the styles Text1 takes for this text.
+        const std::string bareName = "BM_Win32BareShapeKey" + suffix + "/at:end";
+        if (Wanted(bareName)) {
+            const bool wraps = win32::WrapsWith(true, win32::LongestParagraph({text}));
+            LoneEditWindow lone(window, text1(), wraps);
+            SetAndPaint(lone.hwnd(), lone.edit(), text);
+            HWND edit = lone.edit();
+            figures.push_back(MeasureKey(bareName, kShapeUnits, lone.hwnd(), edit, text.size()));
+        }
+        std::fprintf(stderr, "shape %s done\n", std::string(ShapeName(shape)).c_str());
+    }
+
+    // The 1,000,000-unit mixed text: the text box's share (a lone edit with Text1's styles and
+    // font, and for comparison ASCII in lines), the list's share (reading Text1, listing and
+    // painting the list), and a key at the end in Form1 and in the lone edit.
+    constexpr std::size_t kLarge = 1'000'000;
+    const std::u16string mixed = MixedText(kLarge);
+    {
+        LoneEditWindow lone(window, text1(), true);
+        for (const auto& [label, sample] : {std::pair<const char*, std::u16string>{"mixed", mixed},
+                                            {"lines", ShapedText(Shape::Lines, kLarge)}}) {
+            const std::string name = "BM_Win32PasteTextBoxShare/text:" + std::string(label) + "/n:1000000";
+            if (!Wanted(name)) continue;
+            if (!win32::SetClipboardText(window, sample)) return 1;
+            figures.push_back(Measure(name, kLarge, 3, 20, [&] { Clear(lone.hwnd(), lone.edit()); },
+                                      [&] { PasteAndPaint(lone.hwnd(), lone.edit()); }));
+            Clear(lone.hwnd(), lone.edit());
+        }
+        // Where the mixed text's time goes in the edit: ASCII words in lines, then each other kind
+        // of the mixed text alone added to them, 100,000 units each.
+        static constexpr std::pair<const char*, std::u16string_view> kKinds[] = {
+            {"ascii", u""},
+            {"latin1", u"caf\u00E9 \u00FC\u00F1\u00DF\u00BF "},
+            {"cjk", u"\u65E5\u672C\u8A9E\u3042\u30A2 "},
+            {"emoji", u"\U0001F600\U0001F680 "},
+            {"controls", u"\t\x01\x1B\x07\x7F"},
+            {"symbols", u"\u20AC\u00A0\u2014 "},
+        };
+        for (const auto& [kind, piece] : kKinds) {
+            const std::string name = "BM_Win32TextBoxKind/kind:" + std::string(kind) + "/n:100000";
+            if (!Wanted(name)) continue;
+            std::u16string sample;
+            while (sample.size() < kShapeUnits) {
+                sample += u"Glyphery lists ";
+                sample += piece;
+                sample += u"every unit \r\n";
+            }
+            sample.resize(kShapeUnits);
+            if (!win32::SetClipboardText(window, sample)) return 1;
+            figures.push_back(Measure(name, kShapeUnits, 2, 10, [&] { Clear(lone.hwnd(), lone.edit()); },
+                                      [&] { PasteAndPaint(lone.hwnd(), lone.edit()); }));
+            Clear(lone.hwnd(), lone.edit());
+        }
+        if (Wanted("BM_Win32BareKey/n:1000000")) {
+            SetAndPaint(lone.hwnd(), lone.edit(), mixed);
+            HWND edit = lone.edit();
+            figures.push_back(MeasureKey("BM_Win32BareKey/n:1000000/at:end", kLarge, lone.hwnd(), edit, kLarge));
+            Clear(lone.hwnd(), lone.edit());
+        }
+    }
+    if (Wanted("BM_Win32PasteListShare/n:1000000")) {
+        SetAndPaint(window, text1(), mixed);
+        win32::CharacterListView& list1 = form1->list1();
+        figures.push_back(Measure(
+            "BM_Win32PasteListShare/n:1000000" + page, kLarge, 3, 50,
+            [&] {
+                list1.ShowCharacters({}, 0);
+                ::RedrawWindow(list1.hwnd(), nullptr, nullptr, RDW_UPDATENOW);
+            },
+            [&] {
+                FillCharacterList(*form1, list1);
+                ::RedrawWindow(list1.hwnd(), nullptr, nullptr, RDW_UPDATENOW);
+            }));
+        Clear(window, text1());
+    }
+    if (Wanted("BM_Win32Key/n:1000000")) {
+        SetAndPaint(window, text1(), mixed);
+        HWND edit = text1();
+        figures.push_back(MeasureKey("BM_Win32Key/n:1000000/at:end", kLarge, window, edit, kLarge));
+        Clear(window, text1());
+    }
+
+    // Choosing Text1's paragraph limit: a lone wrapping edit holding one paragraph of p units of
+    // one long word, a key at its end; and 100,000 units in paragraphs of p units pasted.
+    for (const std::size_t p : {72u, 250u, 400u, 500u, 1000u, 2000u, 4000u, 8000u}) {
+        const std::string keyName = "BM_Win32WrapKey/p:" + std::to_string(p);
+        const std::string pasteName = "BM_Win32WrapPaste/p:" + std::to_string(p) + "/n:100000";
+        if (!Wanted(keyName) && !Wanted(pasteName)) continue;
+        LoneEditWindow lone(window, text1(), true);
+        const std::u16string word = ShapedText(Shape::LongWord, p);
+        if (Wanted(keyName)) {
+            SetAndPaint(lone.hwnd(), lone.edit(), word);
+            HWND edit = lone.edit();
+            figures.push_back(MeasureKey(keyName, p, lone.hwnd(), edit, p));
+        }
+        if (Wanted(pasteName)) {
+            std::u16string paragraphs;
+            while (paragraphs.size() < kShapeUnits) {
+                paragraphs += word.substr(0, std::min(p, kShapeUnits - paragraphs.size()));
+                paragraphs += u"\r\n";
+            }
+            paragraphs.resize(kShapeUnits);
+            if (!win32::SetClipboardText(window, paragraphs)) return 1;
+            figures.push_back(Measure(pasteName, kShapeUnits, 1, 5, [&] { Clear(lone.hwnd(), lone.edit()); },
+                                      [&] { PasteAndPaint(lone.hwnd(), lone.edit()); }));
+        }
+        std::fprintf(stderr, "p = %zu done\n", p);
+    }
     PrintJson(figures);
     return 0;
 }
@@ -226,7 +441,11 @@ int Run() {
 }  // namespace
 }  // namespace glyphery::bench
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring argument(argv[i]);
+        glyphery::bench::g_filters.emplace_back(argument.begin(), argument.end());
+    }
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
     const HRESULT ole = ::OleInitialize(nullptr);

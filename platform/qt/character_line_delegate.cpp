@@ -3,64 +3,31 @@
 #include "platform/qt/character_line_delegate.h"
 
 #include <QApplication>
-#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStaticText>
-#include <QTextLayout>
 #include <QTextOption>
 
-#include "listing/visible_stand_in.h"
-#include "platform/qt/character_list_model.h"
+#include <cmath>
+
+#include "listing/row_look.h"
 #include "platform/qt/qt_text.h"
 
 namespace glyphery::qt {
 namespace {
 
-constexpr int kMargin = 3;  // left and right padding inside the row, in pixels
-constexpr int kGap = 4;     // between the first field's column and the code
-
+// The list font at the short names' scale.
 QFont TagFont(const QFont& font) {
     QFont small(font);
     if (font.pointSizeF() > 0) {
-        small.setPointSizeF(font.pointSizeF() * 0.8);
+        small.setPointSizeF(font.pointSizeF() * kRowLayout.tagScale);
     } else {
-        small.setPixelSize(std::max(7, font.pixelSize() * 8 / 10));
+        small.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * kRowLayout.tagScale))));
     }
     return small;
 }
 
-bool IsCombiningMark(char16_t unit) {
-    switch (QChar(unit).category()) {
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Whether the font, with the fallbacks Qt would use for it, has a glyph for the Control
-// Pictures; without one they would show as empty boxes. Asked once per font.
-bool FontShowsControlPictures(const QFont& font) {
-    static QHash<QString, bool> known;
-    const QString key = font.key();
-    if (const auto found = known.constFind(key); found != known.constEnd()) return *found;
-    QTextLayout layout(QString(QChar(0x240D)) + QChar(0x240A), font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    bool shows = false;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QList<quint32> glyphs = run.glyphIndexes();
-        shows = !glyphs.isEmpty() && !glyphs.contains(0u);
-        if (!shows) break;
-    }
-    known.insert(key, shows);
-    return shows;
-}
+RowPixels PixelsFor(const QFont& font) { return RowPixelsFor(QFontMetrics(font).height()); }
 
 QTextOption LeftToRight() {
     QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
@@ -81,9 +48,13 @@ int CharacterLineDelegate::firstColumnWidth(const QFont& font) const {
     if (measuredColumn_ >= 0 && font == measuredFont_) return measuredColumn_;
     const QFontMetrics metrics(font);
     const QFontMetrics tagMetrics(TagFont(font));
+    int widestTag = 0;
+    for (const std::u16string& name : TagSamples()) {
+        widestTag = std::max(widestTag, tagMetrics.horizontalAdvance(ToQString(name)));
+    }
     measuredFont_ = font;
-    return measuredColumn_ = std::max(metrics.horizontalAdvance(QStringLiteral("MM")),
-                    tagMetrics.horizontalAdvance(QStringLiteral("ZWNBSP")) + 4);
+    return measuredColumn_ = FirstColumnWidth(metrics.horizontalAdvance(ToQString(kPlainSample)),
+                                              widestTag, PixelsFor(font));
 }
 
 const QStaticText& CharacterLineDelegate::prepared(TextStyle style, const QString& text,
@@ -106,20 +77,7 @@ const QStaticText& CharacterLineDelegate::prepared(TextStyle style, const QStrin
 }
 
 QFont CharacterLineDelegate::StyleFont(TextStyle style, const QFont& font) {
-    switch (style) {
-        case TextStyle::Large: {
-            // Control Pictures are small letters by design; they are drawn larger to be read.
-            QFont large(font);
-            if (large.pointSizeF() > 0) large.setPointSizeF(large.pointSizeF() * 1.5);
-            else large.setPixelSize(large.pixelSize() * 3 / 2);
-            return large;
-        }
-        case TextStyle::Tag:
-            return TagFont(font);
-        case TextStyle::Normal:
-            break;
-    }
-    return font;
+    return style == TextStyle::Tag ? TagFont(font) : font;
 }
 
 void CharacterLineDelegate::drawText(QPainter* painter, const QRectF& area, TextStyle style,
@@ -133,15 +91,16 @@ void CharacterLineDelegate::drawText(QPainter* painter, const QRectF& area, Text
 void CharacterLineDelegate::drawTag(QPainter* painter, const QRectF& column, const QString& tag,
                                     const QFont& font, const QColor& color) const {
     const QStaticText& text = prepared(TextStyle::Tag, tag, font);
-    const qreal width = text.size().width() + 4;
-    const qreal height = std::min(column.height() - 2, QFontMetricsF(TagFont(font)).height() + 1);
+    const RowPixels pixels = PixelsFor(font);
+    const qreal width = text.size().width() + 2 * pixels.tagPadding;
+    const qreal height = pixels.FrameHeight(QFontMetrics(TagFont(font)).height());
     const QRectF frame(column.left(), column.center().y() - height / 2, width, height);
     QColor frameColor(color);
     frameColor.setAlphaF(0.6f);
     painter->setPen(QPen(frameColor, 1, Qt::DashLine));
     painter->drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     painter->setPen(color);
-    drawText(painter, frame.adjusted(2, 0, 0, 0), TextStyle::Tag, tag, font);
+    drawText(painter, frame.adjusted(pixels.tagPadding, 0, 0, 0), TextStyle::Tag, tag, font);
 }
 
 void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -164,7 +123,6 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         line = index.data(Qt::DisplayRole).toString();  // a plain row has no background of its own
     }
 
-    const auto unit = static_cast<char16_t>(index.data(CharacterListModel::UnitRole).toUInt());
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = (option.state & QStyle::State_Enabled)
                                            ? QPalette::Normal
@@ -177,28 +135,22 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setFont(option.font);
     painter->setPen(color);
 
-    const QRect inner = option.rect.adjusted(kMargin, 0, -kMargin, 0);
+    const RowPixels pixels = PixelsFor(option.font);
+    const QRect inner = option.rect.adjusted(pixels.margin, 0, -pixels.margin, 0);
     const int column = firstColumnWidth(option.font);
     const QRectF first(inner.left(), inner.top(), column, inner.height());
-    const StandIn standIn = VisibleStandIn(unit, IsCombiningMark(unit));
-    const bool asTag = standIn.kind == StandIn::Kind::Tag ||
-                       (standIn.kind == StandIn::Kind::Picture &&
-                        !FontShowsControlPictures(option.font));
-    const std::u16string& drawn =
-        standIn.kind == StandIn::Kind::Picture && asTag ? standIn.name : standIn.text;
-    const QString shown = ToQString(drawn);
-    if (asTag) {
+    const RowLook look = LookOfLine(ToU16StringView(line));
+    const QString shown = ToQString(look.standIn.text);
+    if (look.standIn.framed()) {
         drawTag(painter, first, shown, option.font, color);
-    } else if (standIn.kind == StandIn::Kind::Picture) {
-        drawText(painter, first, TextStyle::Large, shown, option.font);
     } else {
         drawText(painter, first, TextStyle::Normal, shown, option.font);
     }
 
     // The rest of the line after the unit and its tab: " ASCII:[code]".
-    const QRectF rest(first.right() + kGap, inner.top(),
-                      std::max<qreal>(0, inner.right() - first.right() - kGap), inner.height());
-    drawText(painter, rest, TextStyle::Normal, line.mid(2), option.font);
+    const qreal restLeft = first.right() + pixels.gap;
+    const QRectF rest(restLeft, inner.top(), std::max<qreal>(0, inner.right() - restLeft), inner.height());
+    drawText(painter, rest, TextStyle::Normal, ToQString(look.rest), option.font);
     painter->restore();
 }
 
@@ -207,10 +159,11 @@ QSize CharacterLineDelegate::sizeHint(const QStyleOptionViewItem& option,
     // Every row has this size; measured once per font, since the list asks after every change.
     if (measuredSize_.isValid() && option.font == sizeFont_) return measuredSize_;
     const QFontMetrics metrics(option.font);
-    const int width = 2 * kMargin + firstColumnWidth(option.font) + kGap +
+    const RowPixels pixels = PixelsFor(option.font);
+    const int width = 2 * pixels.margin + firstColumnWidth(option.font) + pixels.gap +
                       metrics.horizontalAdvance(QStringLiteral(" ASCII:[-32768]"));
     sizeFont_ = option.font;
-    return measuredSize_ = QSize(width, metrics.height() + 2);
+    return measuredSize_ = QSize(width, pixels.rowHeight);
 }
 
 }  // namespace glyphery::qt

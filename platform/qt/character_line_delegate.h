@@ -1,4 +1,5 @@
-// Draws one character list row: the unit as a visible stand-in in its own column, then its code.
+// Draws one character list row as listing/row_look.h describes it: the unit as a visible
+// stand-in in its own column, then its code.
 #pragma once
 
 #include <QFont>
@@ -26,8 +27,8 @@ private:
     // Measured once per font, since every painted row asks for it.
     int firstColumnWidth(const QFont& font) const;
 
-    // The three ways a piece of a row is drawn, each with its own laid-out texts.
-    enum class TextStyle { Normal, Large, Tag };
+    // The two ways a piece of a row is drawn, each with its own laid-out texts.
+    enum class TextStyle { Normal, Tag };
     static QFont StyleFont(TextStyle style, const QFont& font);
     const QStaticText& prepared(TextStyle style, const QString& text, const QFont& font) const;
     void drawText(QPainter* painter, const QRectF& area, TextStyle style, const QString& text,
@@ -38,7 +39,7 @@ private:
 
     static constexpr qsizetype kCacheLimit = 4096;  // texts kept per style before starting afresh
     mutable QFont cacheFont_;
-    mutable std::array<QHash<QString, QStaticText>, 3> cache_;
+    mutable std::array<QHash<QString, QStaticText>, 2> cache_;
     mutable QFont sizeFont_;
     mutable QSize measuredSize_;  // invalid until measured
     mutable QFont measuredFont_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "listing/row_look.h"
 #include "platform/qt/qt_text.h"
 
 namespace glyphery::qt {
@@ -35,9 +36,18 @@ QVariant CharacterListModel::data(const QModelIndex& index, int role) const {
     const auto row = static_cast<std::size_t>(index.row());
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
-        case Qt::ToolTipRole:
             return lineAt(index.row());
+        case Qt::AccessibleTextRole: {
+            // Accessible names travel over D-Bus as UTF-8: a NUL or a lone surrogate is read as
+            // its short name ("NUL", "D83D") instead of nothing or a question mark.
+            const std::u16string line = listing_.LineAt(row);
+            return ToQString(LineFor(line, TextCarrier::Utf8));
+        }
+        case Qt::ToolTipRole: {
+            // The row as drawn, its first field isolated: the raw line of an RLO would mirror itself.
+            const std::u16string line = listing_.LineAt(row);
+            return ToQString(ShownLine(line));
+        }
         case Qt::AccessibleDescriptionRole:
             return QStringLiteral("U+%1").arg(unsigned{listing_.UnitAt(row)}, 4, 16, QLatin1Char('0')).toUpper();
         case UnitRole:

@@ -19,7 +19,9 @@
 #include <optional>
 #include <utility>
 
+#include "listing/row_look.h"
 #include "platform/qt/character_line_delegate.h"
+#include "platform/qt/qt_text.h"
 
 namespace glyphery::qt {
 namespace {
@@ -132,7 +134,10 @@ CharacterListView::CharacterListView(QWidget* parent) : QListView(parent) {
 void CharacterListView::copyCurrentLine() {
     const QModelIndex current = currentIndex();
     if (!current.isValid()) return;
-    QGuiApplication::clipboard()->setText(current.data(Qt::DisplayRole).toString());
+    // The clipboard hands text on as UTF-8: a row whose unit UTF-8 cannot hold (a NUL, a lone
+    // surrogate) is copied with its short name in its place; every other row exactly.
+    const QString line = current.data(Qt::DisplayRole).toString();
+    QGuiApplication::clipboard()->setText(ToQString(LineFor(ToU16StringView(line), TextCarrier::Utf8)));
 }
 
 void CharacterListView::keyPressEvent(QKeyEvent* event) {

@@ -75,10 +75,7 @@ Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> ope
 
     // The initial text is not listed: the list fills on the first change only.
     events_.emplace(*this, *model_, *this);
-    connect(text1_, &RawTextEdit::rawTextChanged, this, [this] {
-        events_->Text1_Change();
-        text1_->markListed();  // the list now holds the text: later edits are counted from here
-    });
+    connect(text1_, &RawTextEdit::rawTextChanged, this, [this] { events_->Text1_Change(); });
     text1_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -125,6 +122,8 @@ void Form1Window::placeControls(int dpi) {
 std::u16string_view Form1Window::Text() const { return text1_->rawUnits(); }
 
 std::size_t Form1Window::UnchangedPrefix() const { return text1_->unchangedPrefix(); }
+
+void Form1Window::Listed() const { text1_->markListed(); }
 
 void Form1Window::OpenAboutBox() {
     if (openAboutBox_) openAboutBox_(this);

@@ -23,6 +23,7 @@ public:
 
     std::u16string_view Text() const override;
     std::size_t UnchangedPrefix() const override;
+    void Listed() const override;
     void OpenAboutBox() override;
     void UnloadAndEnd() override;
 

@@ -1,4 +1,5 @@
-// The input box's accessible text: the raw units, read and moved through RawTextEdit's map.
+// The input box's accessible text: the raw units, read and moved through RawTextEdit's map, in a
+// form D-Bus can carry.
 #include "platform/qt/raw_text_accessible.h"
 
 #include <QAccessible>
@@ -10,6 +11,26 @@
 
 namespace glyphery::qt {
 namespace {
+
+// Accessible text goes over D-Bus as UTF-8, which holds neither a NUL nor a lone surrogate: each
+// NUL is reported as U+2400 and each lone surrogate as U+FFFD, one unit for one, so that every
+// offset still counts raw units.
+QString Reportable(std::u16string_view units) {
+    QString text = ToQString(units);
+    QChar* out = text.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar unit = out[i];
+        if (unit.unicode() == 0) {
+            out[i] = QChar(0x2400);
+        } else if (unit.isHighSurrogate() && i + 1 < size && out[i + 1].isLowSurrogate()) {
+            ++i;  // a pair travels as it is
+        } else if (unit.isSurrogate()) {
+            out[i] = QChar(QChar::ReplacementCharacter);
+        }
+    }
+    return text;
+}
 
 QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
     if (auto* edit = qobject_cast<RawTextEdit*>(object)) return new RawTextAccessible(edit);
@@ -46,7 +67,7 @@ QAccessible::State RawTextAccessible::state() const {
 }
 
 QString RawTextAccessible::text(QAccessible::Text kind) const {
-    if (kind == QAccessible::Value) return edit()->rawText();
+    if (kind == QAccessible::Value) return Reportable(edit()->rawUnits());
     return QAccessibleWidget::text(kind);
 }
 
@@ -95,7 +116,7 @@ QString RawTextAccessible::text(int startOffset, int endOffset) const {
     const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(startOffset, 0)), size);
     const std::size_t end = endOffset < 0 ? size : std::min<std::size_t>(static_cast<std::size_t>(endOffset), size);
     if (end <= start) return {};
-    return ToQString(std::u16string_view(units).substr(start, end - start));
+    return Reportable(std::u16string_view(units).substr(start, end - start));
 }
 
 int RawTextAccessible::characterCount() const {

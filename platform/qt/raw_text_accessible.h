@@ -1,5 +1,6 @@
-// What a screen reader reads of the input box: the exact raw text, with offsets, caret and
-// selection counted in its UTF-16 units, so that no display break or folded line end shows.
+// What a screen reader reads of the input box: the raw text, with offsets, caret and selection
+// counted in its UTF-16 units, so that no display break or folded line end shows; a NUL and a
+// lone surrogate, which D-Bus cannot carry, are reported as U+2400 and U+FFFD.
 #pragma once
 
 #include <QAccessibleWidget>

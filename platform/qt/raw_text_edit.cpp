@@ -1,6 +1,7 @@
 // The exact-text input box: keys, clipboard, drops and undo routed through RawText, and every
 // document change read back so that the raw text never loses a unit.
 #include "platform/qt/raw_text_edit.h"
+#include "platform/qt/qt_document_breaks.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/raw_text_accessible.h"
 #include "platform/posix/freed_memory.h"
@@ -105,7 +106,7 @@ bool IsTypingKey(const QKeyEvent* e) {
     return !text.isEmpty() && !(e->modifiers() & kCommandModifiers) && text.at(0).isPrint();
 }
 
-// Sets a flag or counter for the life of a scope, exceptions included.
+// Counts a scope in for its life, exceptions included, so that nested scopes add up.
 class ScopedIncrement {
 public:
     explicit ScopedIncrement(int& counter) : counter_(counter) { ++counter_; }
@@ -137,13 +138,13 @@ private:
 }  // namespace
 
 RawTextEdit::RawTextEdit(QWidget* parent, DisplayBreakLimits limits)
-    : QPlainTextEdit(parent), raw_(limits) {
+    : QPlainTextEdit(parent), raw_(kDocumentBreaks, limits) {
     RawTextAccessible::Install();
     setUndoRedoEnabled(false);
     setTabChangesFocus(true);
     connect(document(), &QTextDocument::contentsChange, this, &RawTextEdit::OnContentsChange);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-        if (edit_depth_ == 0) merge_open_ = false;  // the user moved the caret
+        if (edit_depth_ == 0) merge_caret_.reset();  // the user moved the caret
         // The document's own caret report counts document positions; where they differ from
         // raw units (past a CR LF or a display break), a screen reader is told the raw one.
         if (QAccessible::isActive() &&
@@ -161,7 +162,7 @@ void RawTextEdit::setRawText(const QString& text) {
         const std::u16string units = ToU16String(text);
         if (units == raw_.text()) return;
         FlushPending();
-        merge_open_ = false;
+        merge_caret_.reset();
         RunEdit(EditKind::Command, [&] {
             ApplyDocumentEdit(raw_.Replace(0, raw_.size(), units));
             SetRawCaret(units.size(), units.size());
@@ -214,7 +215,7 @@ void RawTextEdit::keyPressEvent(QKeyEvent* e) {
         }
         if (IsEnterKey(e) && !isReadOnly()) {
             e->accept();
-            merge_open_ = false;
+            merge_caret_.reset();
             RunEdit(EditKind::Command, [this] {
                 ReplaceSelection(u"\r\n");
                 ensureCursorVisible();
@@ -222,7 +223,7 @@ void RawTextEdit::keyPressEvent(QKeyEvent* e) {
             return;
         }
         const bool typing = IsTypingKey(e);
-        if (!typing) merge_open_ = false;
+        if (!typing) merge_caret_.reset();
         if (!typing) StepOverDisplayBreakBefore(e);
         const ScopedAssign hint(hint_, typing ? ToU16String(e->text()) : std::u16string());
         const std::size_t doc_before = static_cast<std::size_t>(textCursor().position());
@@ -248,7 +249,7 @@ void RawTextEdit::inputMethodEvent(QInputMethodEvent* e) {
 void RawTextEdit::mousePressEvent(QMouseEvent* e) {
     Guarded("handling a click", [&] {
         FlushPending();
-        merge_open_ = false;
+        merge_caret_.reset();
         QPlainTextEdit::mousePressEvent(e);
     });
 }
@@ -319,7 +320,7 @@ void RawTextEdit::dropEvent(QDropEvent* e) {
         const bool move =
             e->dropAction() == Qt::MoveAction && (source == this || source == viewport());
         bool dropped = true;
-        merge_open_ = false;
+        merge_caret_.reset();
         RunEdit(EditKind::Command, [&] {
             if (move) {
                 // Text dragged within the box: take it out here, not in the drag's source code.
@@ -374,7 +375,7 @@ void RawTextEdit::insertFromMimeData(const QMimeData* source) {
         // No conversion: CR, CR LF, U+00A0, U+FEFF and the rest come in unchanged.
         const std::u16string text = ToU16String(ExactText(source));
         FlushPending();
-        merge_open_ = false;
+        merge_caret_.reset();
         RunEdit(EditKind::Command, [&] {
             ReplaceSelection(text);
             ensureCursorVisible();
@@ -387,8 +388,8 @@ void RawTextEdit::insertFromMimeData(const QMimeData* source) {
 template <class Body>
 void RawTextEdit::RunEdit(EditKind kind, Body&& body) {
     const bool outer = edit_depth_ == 0;
-    const bool merge = outer && kind == EditKind::Typing && merge_open_ &&
-                       !textCursor().hasSelection() && RawCaret() == merge_caret_;
+    const bool merge = outer && kind == EditKind::Typing && merge_caret_ &&
+                       !textCursor().hasSelection() && RawCaret() == *merge_caret_;
     raw_.BeginGroup();
     bool changed = false;
     try {
@@ -396,7 +397,7 @@ void RawTextEdit::RunEdit(EditKind kind, Body&& body) {
         body();
     } catch (...) {
         if (raw_.EndGroup() && outer) {
-            merge_open_ = false;
+            merge_caret_.reset();
             NotifyChanged();
         }
         throw;
@@ -404,8 +405,10 @@ void RawTextEdit::RunEdit(EditKind kind, Body&& body) {
     changed = raw_.EndGroup(merge);
     if (!outer) return;
     if (changed) {
-        merge_open_ = kind == EditKind::Typing;
-        merge_caret_ = RawCaret();
+        if (kind == EditKind::Typing)
+            merge_caret_ = RawCaret();
+        else
+            merge_caret_.reset();
     }
     if (HasPending()) SchedulePendingFlush();
     if (changed) NotifyChanged();
@@ -454,7 +457,7 @@ void RawTextEdit::OnContentsChange(int position, int removed, int added) {
             throw;
         }
         if (raw_.EndGroup()) {
-            merge_open_ = false;
+            merge_caret_.reset();
             QMetaObject::invokeMethod(this, [this] { NotifyChanged(); }, Qt::QueuedConnection);
         }
         if (HasPending()) SchedulePendingFlush();
@@ -497,7 +500,7 @@ void RawTextEdit::MirrorDocumentChange(int position, int removed, int added) {
     // Typed or committed text, as reported: taken as it stands, so that typing a break over a
     // selected break still replaces it.
     if (as_reported && !hint_.empty()) {
-        const std::u16string hinted = ToDocumentForm(hint_).chars;
+        const std::u16string hinted = ToDocumentForm(hint_, kDocumentBreaks).chars;
         if (come == hinted.size()) {
             read_chars();
             if (chars == hinted) {
@@ -654,7 +657,7 @@ void RawTextEdit::ResyncDocument() {
 }
 
 void RawTextEdit::Restore(const RawText::Restored& restored) {
-    merge_open_ = false;
+    merge_caret_.reset();
     const ScopedIncrement depth(edit_depth_);
     ApplyDocumentEdit(restored.edit);
     SetRawCaret(restored.caret, restored.caret);

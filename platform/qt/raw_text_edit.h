@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -99,11 +100,11 @@ private:
     bool applying_ = false;         // the document is being changed by ApplyDocumentEdit
     bool saw_own_report_ = false;   // ... and it reported the change at once
     bool deferred_report_ = false;  // a change of ours will be reported later, with others
-    bool flush_queued_ = false;
-    bool release_queued_ = false;
-    bool merge_open_ = false;       // the next typed text may join the last undo step
-    std::size_t merge_caret_ = 0;   // raw caret after that step
-    bool undo_was_ = false;
+    bool flush_queued_ = false;     // a call of FlushPending waits in the event queue
+    bool release_queued_ = false;   // ... and one that gives freed memory back
+    // While the next typed text may join the last undo step: the raw caret after that step.
+    std::optional<std::size_t> merge_caret_;
+    bool undo_was_ = false;  // what undoAvailable and redoAvailable last said
     bool redo_was_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/clipboard_text.h"
+#include "platform/win32/unique_handles.h"
 
 namespace glyphery::win32 {
 namespace {
@@ -33,6 +34,7 @@ CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, co
         return;
     }
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    painter_.ApplyRowHeight(hwnd_);
     ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH | LVCF_TEXT;
@@ -47,22 +49,79 @@ void CharacterListView::FitColumn() {
     ::GetClientRect(hwnd_, &client);
     // Leave room for the vertical scroll bar, so that no horizontal one ever appears.
     const int width = std::max<int>(1, client.right - client.left - ::GetSystemMetrics(SM_CXVSCROLL));
-    ListView_SetColumnWidth(hwnd_, 0, width);
+    if (ListView_GetColumnWidth(hwnd_, 0) != width) {
+        ListView_SetColumnWidth(hwnd_, 0, width);
+    }
 }
 
 void CharacterListView::ShowCharacters(std::u16string_view text, std::size_t unchanged) {
-    listing_.Reset(text, unchanged);
+    const std::size_t oldCount = listing_.RowCount();
+    const std::size_t kept = listing_.Reset(text, unchanged);
     if (hwnd_ == nullptr) {
         return;
     }
-    // Emptied and refilled: no selection, scrolled to the top, every row drawn afresh.
-    ListView_SetItemState(hwnd_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(listing_.RowCount()), 0);
-    if (listing_.RowCount() > 0) {
-        ListView_EnsureVisible(hwnd_, 0, FALSE);
+    const std::size_t count = listing_.RowCount();
+    if (count == 0) {
+        // An emptied list starts again at the top, with no current row.
+        ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, 0, 0);
+        ListView_SetItemState(hwnd_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);  // no rows left to visit
+        ::InvalidateRect(hwnd_, nullptr, TRUE);
+        return;
+    }
+    // The top row and the current row stay while they are still in range: the control keeps the
+    // selection and focus of the rows below the new count and drops those past it. Only rows
+    // from the first changed unit on are drawn again.
+    const int topBefore = ListView_GetTopIndex(hwnd_);
+    RECT clientBefore{};
+    ::GetClientRect(hwnd_, &clientBefore);
+    SCROLLBARINFO barBefore{sizeof barBefore};
+    ::GetScrollBarInfo(hwnd_, OBJID_VSCROLL, &barBefore);
+    // The control draws its scroll bars at once when the count changes, which under Wine costs
+    // as much as the whole key typed; the bar is drawn again only when its look has changed.
+    // Switching drawing off validates the window, so what was still to be painted is kept aside.
+    const UniqueRegion pending(::CreateRectRgn(0, 0, 0, 0));
+    const bool hadPending = pending && ::GetUpdateRgn(hwnd_, pending.get(), FALSE) > NULLREGION;
+    ::DefWindowProcW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count),
+                   LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    ::DefWindowProcW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    if (hadPending) {
+        ::InvalidateRgn(hwnd_, pending.get(), TRUE);
     }
     FitColumn();
-    ::InvalidateRect(hwnd_, nullptr, TRUE);
+    RECT client{};
+    ::GetClientRect(hwnd_, &client);
+    if (!::EqualRect(&client, &clientBefore)) {  // the bar came or went
+        ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        return;
+    }
+    SCROLLBARINFO bar{sizeof bar};
+    ::GetScrollBarInfo(hwnd_, OBJID_VSCROLL, &bar);
+    if (bar.xyThumbTop != barBefore.xyThumbTop || bar.xyThumbBottom != barBefore.xyThumbBottom ||
+        !::EqualRect(&bar.rcScrollBar, &barBefore.rcScrollBar) || bar.rgstate[0] != barBefore.rgstate[0]) {
+        SCROLLINFO info{sizeof info, SIF_ALL};
+        ::GetScrollInfo(hwnd_, SB_VERT, &info);
+        ::SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);  // draws it as it is now
+    }
+    const int top = ListView_GetTopIndex(hwnd_);
+    const std::size_t firstChanged = std::min(kept, std::min(oldCount, count));
+    RECT topRow{LVIR_BOUNDS, 0, 0, 0};
+    if (oldCount == 0 || top != topBefore ||
+        !::SendMessageW(hwnd_, LVM_GETITEMRECT, top, reinterpret_cast<LPARAM>(&topRow))) {
+        ::InvalidateRect(hwnd_, nullptr, TRUE);
+        return;
+    }
+    if (firstChanged < static_cast<std::size_t>(top)) {
+        ::InvalidateRect(hwnd_, nullptr, TRUE);
+        return;
+    }
+    const long long rowHeight = std::max<long long>(1, topRow.bottom - topRow.top);
+    const long long y = topRow.top + (static_cast<long long>(firstChanged) - top) * rowHeight;
+    if (y < client.bottom) {
+        RECT changed = client;
+        changed.top = static_cast<LONG>(std::max<long long>(client.top, y));
+        ::InvalidateRect(hwnd_, &changed, TRUE);
+    }
 }
 
 bool CharacterListView::HandleNotify(const NMHDR& header, LRESULT& result) {
@@ -102,7 +161,9 @@ void CharacterListView::OnGetDispInfo(NMLVDISPINFOW& info) {
         item.pszText[0] = L'\0';
         return;
     }
-    const std::u16string line = listing_.LineAt(static_cast<std::size_t>(item.iItem));
+    // The text is handed out ended by a NUL: a NUL row reads as "NUL\t ASCII:[0]".
+    const std::u16string line =
+        LineFor(listing_.LineAt(static_cast<std::size_t>(item.iItem)), TextCarrier::TerminatedUtf16);
     const std::size_t count = std::min(line.size(), static_cast<std::size_t>(item.cchTextMax - 1));
     std::copy_n(line.begin(), count, item.pszText);
     item.pszText[count] = L'\0';
@@ -123,7 +184,7 @@ LRESULT CharacterListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
                 return CDRF_DODEFAULT;
             }
             const UINT state = ListView_GetItemState(hwnd_, static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED);
-            painter_.Paint(draw.nmcd.hdc, bounds, listing_.UnitAt(row), listing_.LineAt(row),
+            painter_.Paint(draw.nmcd.hdc, bounds, listing_.LineAt(row),
                            (state & LVIS_SELECTED) != 0, (state & LVIS_FOCUSED) != 0,
                            ::GetFocus() == hwnd_);
             return CDRF_SKIPDEFAULT;
@@ -191,7 +252,8 @@ bool CharacterListView::CopySelectedLine() const {
     if (!row) {
         return false;
     }
-    return SetClipboardText(hwnd_, listing_.LineAt(*row));
+    // CF_UNICODETEXT ends at a NUL: a NUL row is copied with its short name in its place.
+    return SetClipboardText(hwnd_, LineFor(listing_.LineAt(*row), TextCarrier::TerminatedUtf16));
 }
 
 }  // namespace glyphery::win32

@@ -25,7 +25,8 @@ public:
     HWND hwnd() const { return hwnd_; }
     const CharacterListing& listing() const { return listing_; }
 
-    // Empties the list and lists every unit of `text`: one count, no per-row work.
+    // Lists every unit of `text`: one count, no per-row work. The top row and the current row
+    // stay while they are in range; rows from the first changed unit on are repainted.
     void ShowCharacters(std::u16string_view text, std::size_t unchanged) override;
 
     // The parent hands on every WM_NOTIFY from the control; true with `result` set when handled.

@@ -1,36 +1,41 @@
-// Draws one row of the character list with GDI: the unit's visible stand-in in a fixed first
-// column, then " ASCII:[code]", all clipped to the row.
+// Draws one row of the character list with GDI as listing/row_look.h describes it: the unit's
+// visible stand-in in a fixed first column, then " ASCII:[code]", all clipped to the row.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "listing/row_look.h"
 #include "platform/win32/unique_handles.h"
 
 namespace glyphery::win32 {
 
 class CharacterRowPainter {
 public:
-    // `font` is the list's font; the painter makes its own smaller and larger ones from it.
+    // `font` is the list's font; the painter makes the short names' smaller one from it.
     explicit CharacterRowPainter(HFONT font);
 
-    // Draws the row for `unit`, whose exact line is `line`, into `row` of `dc`.
-    void Paint(HDC dc, const RECT& row, char16_t unit, const std::u16string& line, bool selected,
-               bool focused, bool listHasFocus) const;
+    // Draws the row whose exact line is `line` into `row` of `dc`.
+    void Paint(HDC dc, const RECT& row, const std::u16string& line, bool selected, bool focused,
+               bool listHasFocus) const;
 
-    // The width of the first column, in pixels, and a row's height.
+    // The width of the first column and a row's height, in pixels, for the list's font.
     int FirstColumnWidth(HDC dc) const;
     int RowHeight(HDC dc) const;
 
+    // Gives the report-style list view `list` rows of RowHeight: a list view makes its rows as
+    // tall as its small images, so it is handed an image list of images that tall.
+    void ApplyRowHeight(HWND list) const;
+
 private:
-    bool FontShowsControlPictures(HDC dc) const;
+    RowPixels Pixels(HDC dc) const;
 
     HFONT font_;
     UniqueFont tagFont_;
-    UniqueFont pictureFont_;
     mutable int firstColumn_ = -1;
-    mutable int picturesShown_ = -1;  // -1 not asked yet, then 0 or 1
+    mutable int fontHeight_ = -1;
+    mutable int tagFontHeight_ = -1;
 };
 
 }  // namespace glyphery::win32

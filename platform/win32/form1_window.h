@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main_window/form1.h"
 #include "platform/win32/about_box.h"
@@ -35,8 +36,13 @@ public:
     bool PreTranslateMessage(const MSG& message);
 
     HWND hwnd() const { return hwnd_; }
+    // Text1 as it is now: it is re-created when its wrapping turns off or on, with the same
+    // text, caret, selection, focus, font, id and place in the tab order.
     HWND text1() const { return text1_; }
+    // Whether Text1 wraps its lines now (it does not while any paragraph is long).
+    bool text1Wraps() const { return text1Wraps_; }
     const CharacterListView& list1() const { return *list1_; }
+    CharacterListView& list1() { return *list1_; }
     // The About box once it has been opened (one instance for the program's life).
     AboutBox* aboutBox() const { return aboutBox_.get(); }
 
@@ -61,6 +67,14 @@ private:
     LRESULT OnActivate(WPARAM state);
     LRESULT OnSetFocus();
     LRESULT OnDestroy();
+    HWND CreateText1(bool wrap, const RECT& bounds);
+    // Gives Text1 the wrapping `wrap`, re-creating it when that changes. `keepText`: false when
+    // the caller replaces the whole text at once, which the new Text1 then starts without.
+    void SetText1Wrapping(bool wrap, bool keepText = true);
+    // Run in Text1's subclass before a message that puts text in: turns wrapping off first
+    // when the text would then hold a long paragraph, and hands the message to the new Text1.
+    std::optional<LRESULT> BeforeInsert(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+    void AfterChange();
 
     HINSTANCE instance_;
     const CodePage& page_;
@@ -70,6 +84,9 @@ private:
     HWND text1_ = nullptr;
     HWND lastFocus_ = nullptr;
     bool settingText1_ = false;  // inside a WM_SETTEXT of Text1
+    bool text1Wraps_ = true;
+    bool rewrapPosted_ = false;
+    std::vector<HWND> retiredText1_;  // replaced Text1 controls, hidden, destroyed when posted
     mutable std::u16string text1Units_;  // what Text last read
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;

@@ -24,7 +24,9 @@ using glyphery::RawText;
 using glyphery::fuzz::FuzzBytes;
 using glyphery::fuzz::Shown;
 
+// The model follows a Qt document: U+2029 and the frame markers make breaks too.
 constexpr char16_t kParagraph = u'\u2029';
+constexpr glyphery::DocumentBreaks kBreaks{u"\u2029\uFDD0\uFDD1", kParagraph};
 constexpr std::size_t kMaxRaw = 300;       // keeps the per-step recounts cheap
 constexpr std::size_t kMaxDocument = 400;  // for the index alone
 
@@ -262,7 +264,7 @@ std::u16string SomeHint(FuzzBytes& in, const std::u16string& chars) {
 void RunRawText(FuzzBytes& in) {
     const std::size_t longest = 2 + in.Byte() % 14;
     const std::size_t piece = 1 + in.Byte() % longest;
-    RawText raw(DisplayBreakLimits{longest, in.Byte() % (longest + 1), piece});
+    RawText raw(kBreaks, DisplayBreakLimits{longest, in.Byte() % (longest + 1), piece});
     Model model;
     CheckAll(raw, model, "start");
     std::string trail = "limits " + std::to_string(raw.limits().longest) + "/" + std::to_string(raw.limits().merge) +

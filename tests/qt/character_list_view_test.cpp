@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "listing/table_code_page.h"
 #include "platform/qt/character_list_model.h"
@@ -177,25 +179,57 @@ int InkHeight(const QImage& image, int left, int right) {
     return top < 0 ? 0 : bottom - top + 1;
 }
 
-// A control character's picture is drawn half as large again as the list's font, so that it
-// can be read; the code after it is drawn in the list's font itself.
-TEST(ListRows, ControlPicturesAreDrawnLargerAndTheCodeInTheListFont) {
+// The first and last columns in [left, right) with something drawn on white; -1, -1 if none.
+std::pair<int, int> InkColumns(const QImage& image, int left, int right) {
+    int first = -1;
+    int last = -1;
+    for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 224) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+int InkWidth(const QImage& image, int left, int right) {
+    const auto [first, last] = InkColumns(image, left, right);
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// A control character is drawn as its short name in a frame, which reads at every size where
+// its Control Picture did not; the frame is at least as tall as the name's capitals in the list
+// font and the name nearly as wide. The code after it is drawn in the list's font itself.
+TEST(ListRows, ControlsAreDrawnAsFramedNamesAndTheCodeInTheListFont) {
     const CodePage* page = FindTableCodePage(1252);
     ASSERT_NE(page, nullptr);
     Form1Window window(*page, [](QWidget*) {});
     window.show();
     CharacterListView* list = window.list1();
     const QFont font = list->font();
-    if (!QFontMetrics(font).inFont(QChar(0x240D))) GTEST_SKIP() << "the list font has no Control Pictures";
 
+    const auto draw = [&](const QSize& size, const QString& text) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignVCenter, text);
+        return image;
+    };
     const struct {
         char16_t unit;
-        char16_t picture;
-    } cases[] = {{u'\r', u'\u240D'}, {u'\n', u'\u240A'}, {u'\t', u'\u2409'}};
+        const char* name;
+    } cases[] = {{u'\r', "CR"}, {u'\n', "LF"}, {u'\t', "HT"}, {u'\0', "NUL"}, {0x7F, "DEL"}};
+    std::vector<QImage> firstColumns;
     for (const auto& c : cases) {
         window.text1()->setRawText(QString(QChar(c.unit)));
         const QModelIndex index = window.listModel()->index(0, 0);
         const QSize size(list->viewport()->width(), list->sizeHintForRow(0));
+        ASSERT_GE(size.height(), QFontMetrics(font).height() + 2);
         QImage row(size, QImage::Format_RGB32);
         row.fill(Qt::white);
         {
@@ -209,33 +243,29 @@ TEST(ListRows, ControlPicturesAreDrawnLargerAndTheCodeInTheListFont) {
             QPainter painter(&row);
             list->itemDelegate()->paint(&painter, option, index);
         }
-        QImage plain(size, QImage::Format_RGB32);
-        plain.fill(Qt::white);
-        {
-            QPainter painter(&plain);
-            painter.setFont(font);
-            painter.setPen(Qt::black);
-            painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignVCenter, QString(QChar(c.picture)));
-        }
-        const int firstColumn = QFontMetrics(font).horizontalAdvance(QStringLiteral("MM")) + 3;
-        const int picture = InkHeight(row, 0, firstColumn);
-        const int inFont = InkHeight(plain, 0, firstColumn);
-        ASSERT_GT(inFont, 0);
-        EXPECT_GE(picture * 10, inFont * 12) << "U+" << std::hex << unsigned{c.unit} << ": picture "
-                                             << picture << " px, in the list font " << inFont << " px";
-
-        // The code: " ASCII:[n]" in the list font, ink as tall as the same text drawn plainly.
+        const QImage name = draw(size, QString::fromLatin1(c.name));
+        const int nameWidth = InkWidth(name, 0, size.width());
         const QString code = QStringLiteral(" ASCII:[%1]").arg(int{c.unit});
-        QImage codeImage(size, QImage::Format_RGB32);
-        codeImage.fill(Qt::white);
-        {
-            QPainter painter(&codeImage);
-            painter.setFont(font);
-            painter.setPen(Qt::black);
-            painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignVCenter, code);
-        }
-        EXPECT_NEAR(InkHeight(row, firstColumn + 4, size.width()), InkHeight(codeImage, 0, size.width()), 1)
-            << "U+" << std::hex << unsigned{c.unit};
+        const int codeWidth = InkWidth(draw(size, code), 0, size.width());
+        const int rowInk = InkWidth(row, 0, size.width());
+        ASSERT_GT(nameWidth, 0);
+        EXPECT_GT(rowInk, nameWidth + codeWidth) << c.name;
+        // The stand-in is what is drawn left of the code, with a gap before it.
+        const int codeLeft = InkColumns(row, 0, size.width()).second - codeWidth;
+        const auto [tagLeft, tagRight] = InkColumns(row, 0, codeLeft);
+        ASSERT_GE(tagLeft, 0) << c.name;
+        EXPECT_GT(codeLeft - tagRight, 1) << c.name;
+        const int frame = InkHeight(row, 0, codeLeft);
+        EXPECT_GE(frame, InkHeight(name, 0, size.width())) << c.name << ": frame " << frame << " px";
+        EXPECT_GE((tagRight - tagLeft + 1) * 10, nameWidth * 8) << c.name;
+        // The code: its ink as tall as the same text drawn plainly.
+        EXPECT_NEAR(InkHeight(row, codeLeft, size.width()), InkHeight(draw(size, code), 0, size.width()), 1)
+            << c.name;
+        firstColumns.push_back(row.copy(0, 0, codeLeft, size.height()));
+    }
+    // Each name is drawn, not an empty frame the same for all.
+    for (std::size_t i = 1; i < firstColumns.size(); ++i) {
+        EXPECT_NE(firstColumns[i], firstColumns[0]) << cases[i].name;
     }
 }
 

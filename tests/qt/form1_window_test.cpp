@@ -199,6 +199,64 @@ TEST_F(Form1WindowTest, CopyAndAccessibilityGiveTheExactLine) {
     EXPECT_TRUE(read.contains(QString("\n\t ASCII:[10]")));
 }
 
+// A NUL and a lone surrogate cannot travel in UTF-8 (D-Bus, the clipboard's text): where they
+// would, the row's short name stands in; every other row reads and copies exactly. A tooltip
+// shows the row as drawn, its first field isolated so that an RLO cannot mirror the line.
+TEST_F(Form1WindowTest, RowsReadCopyAndTipAsTheyCanTravel) {
+    QString text;
+    text += QChar(u'\0');
+    text += QChar(0xD83D);      // the high half of a pair, alone
+    text += QChar(0x202E);      // RLO
+    text += QChar(u'A');
+    text += QChar(0xDE00);      // a low half, alone
+    text1()->setRawText(text);
+    ASSERT_EQ(rows(), 5);
+
+    const struct {
+        int row;
+        QString name;     // accessible name
+        QString copied;   // Ctrl+C
+        QString tip;      // tooltip
+    } cases[] = {
+        {0, "NUL\t ASCII:[0]", "NUL\t ASCII:[0]", QString::fromUtf16(u"\u2066NUL\u2069 ASCII:[0]")},
+        {1, "D83D\t ASCII:[63]", "D83D\t ASCII:[63]", QString::fromUtf16(u"\u2066D83D\u2069 ASCII:[63]")},
+        {2, QString::fromUtf16(u"\u202E\t ASCII:[63]"), QString::fromUtf16(u"\u202E\t ASCII:[63]"),
+         QString::fromUtf16(u"\u2066RLO\u2069 ASCII:[63]")},
+        {3, "A\t ASCII:[65]", "A\t ASCII:[65]", QString::fromUtf16(u"\u2066A\u2069 ASCII:[65]")},
+        {4, "DE00\t ASCII:[63]", "DE00\t ASCII:[63]", QString::fromUtf16(u"\u2066DE00\u2069 ASCII:[63]")},
+    };
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(list1());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 5);
+    list1()->setFocus();
+    for (const auto& c : cases) {
+        QAccessibleInterface* child = list->child(c.row);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->text(QAccessible::Name), c.name) << c.row;
+        list1()->setCurrentIndex(list1()->model()->index(c.row, 0));
+        QApplication::clipboard()->clear();
+        QTest::keyClick(list1(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.copied) << c.row;
+        EXPECT_EQ(list1()->model()->index(c.row, 0).data(Qt::ToolTipRole).toString(), c.tip) << c.row;
+        // What is listed and drawn from stays the exact line.
+        EXPECT_EQ(row(c.row), QString(text[c.row]) + row(c.row).mid(1)) << c.row;
+    }
+
+    // The text box reports a NUL as U+2400 and each lone surrogate as U+FFFD, unit for unit;
+    // a whole pair stays.
+    text1()->setRawText(QString::fromUtf16(u"a") + QChar(u'\0') + QChar(0xD83D) + QChar(0xDE00) +
+                        QChar(0xDE00) + QChar(u'b') + QChar(0xD83D));
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(text1());
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->textInterface(), nullptr);
+    const QString reported = QString::fromUtf16(u"a\u2400\U0001F600\uFFFDb\uFFFD");
+    EXPECT_EQ(box->textInterface()->characterCount(), 7);
+    EXPECT_EQ(box->textInterface()->text(0, 7), reported);
+    EXPECT_EQ(box->text(QAccessible::Value), reported);
+    EXPECT_EQ(box->textInterface()->text(2, 3), QString(QChar(QChar::ReplacementCharacter)));  // half a pair
+    EXPECT_EQ(box->textInterface()->text(1, 2), QString(QChar(0x2400)));
+}
+
 TEST_F(Form1WindowTest, AltFThenBOpensTheAboutBox) {
     QTest::keyClick(window_.get(), Qt::Key_F, Qt::AltModifier);
     auto* menu = window_->findChild<QMenu*>("mnufile");

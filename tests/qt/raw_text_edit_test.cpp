@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "main_window/raw_text.h"
+#include "platform/qt/qt_document_breaks.h"
 #include "tests/support/shown_text.h"
 
 namespace {
@@ -514,7 +515,7 @@ TEST_F(RawTextEditTest, EditsInTheMiddleOfALargeTextStayExact) {
 }
 
 TEST(RawTextMap, FollowsRandomEditsJoinsAndUndo) {
-    RawText raw;
+    RawText raw(glyphery::qt::kDocumentBreaks);
     std::mt19937 random(20240611);
     const std::u16string units = u"ab\r\n\r\n\u2029\u00A0\uFDD0";
     const auto pick = [&](std::size_t n) {

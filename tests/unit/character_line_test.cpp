@@ -1,6 +1,9 @@
 // The exact shape of a list line, and the listing's rebuild from the text box on every change.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <map>
 #include <string>
 
@@ -117,6 +120,48 @@ TEST(FillCharacterList, ListsTextsPastTheSixteenBitRange) {
     EXPECT_EQ(list1.Row(32766), u"g\t ASCII:[103]");  // 32766 % 26 == 6
     EXPECT_EQ(list1.Row(32767), u"h\t ASCII:[104]");
     EXPECT_EQ(list1.Row(39999), u"\u20AC\t ASCII:[128]");
+}
+
+// A text box that counts its edits from the last filling: the list may keep what it vouches for,
+// and must be told when it has been filled, after the list holds the text, not before.
+class CountingTextBox final : public TextSource {
+public:
+    explicit CountingTextBox(std::vector<std::string>& log) : log_(log) {}
+    std::u16string text;
+    std::size_t untouched = 0;  // units no edit has touched since the last Listed
+    std::u16string_view Text() const override { return text; }
+    std::size_t UnchangedPrefix() const override { return untouched; }
+    void Listed() const override {
+        log_.push_back("listed");
+        listed_at = text.size();
+    }
+    mutable std::size_t listed_at = 0;
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class LoggingList final : public CharacterList {
+public:
+    explicit LoggingList(std::vector<std::string>& log) : log_(log) {}
+    void ShowCharacters(std::u16string_view text, std::size_t unchanged) override {
+        log_.push_back("show " + std::to_string(text.size()) + " keeping " + std::to_string(unchanged));
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST(FillCharacterList, PassesTheVouchedPrefixOnAndThenTellsTheTextBox) {
+    std::vector<std::string> log;
+    CountingTextBox text1(log);
+    LoggingList list1(log);
+    text1.text = u"abcdef";
+    text1.untouched = 4;
+    FillCharacterList(text1, list1);
+    EXPECT_EQ(log, (std::vector<std::string>{"show 6 keeping 4", "listed"}));
+    EXPECT_EQ(text1.listed_at, 6u);
+    EXPECT_EQ(text1.text, u"abcdef");  // the text itself is left as it was
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 namespace {
 
 using glyphery::DisplayBreakLimits;
-using glyphery::kDocumentBreak;
 using glyphery::RawText;
 using glyphery::testing_support::Shown;
+
+// The document these tests see holds '\n' for every line break.
+constexpr char16_t kDocumentBreak = u'\n';
 
 // Small limits, so that short texts show display breaks: a run of more than 8 units is cut
 // into pieces of about 4, and neighbouring pieces of 6 or fewer units are joined.
@@ -77,7 +79,7 @@ void Apply(std::u16string& shown, const RawText::DocumentEdit& edit) {
             ++at;
         }
     }
-    if (without_display != glyphery::ToDocumentForm(raw.text()).chars)
+    if (without_display != glyphery::ToDocumentForm(raw.text(), raw.breaks()).chars)
         return ::testing::AssertionFailure() << "the document without its display breaks differs";
     for (std::size_t r = 0; r <= raw.size(); ++r) {
         const std::size_t d = raw.ToDocument(r);
@@ -121,7 +123,7 @@ TEST(RawTextDisplayBreaks, LongRunsAreCutWhereTheyShowLeastAndNowhereElse) {
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RawText raw(kSmall);
+        RawText raw({}, kSmall);
         std::u16string shown;
         Apply(shown, raw.Replace(0, 0, c.start));
         EXPECT_EQ(Drawn(raw), c.before);
@@ -153,11 +155,11 @@ TEST(RawTextDisplayBreaks, MirroredEditsArePutRightByTheReflow) {
         {"typing a piece past the limit", 9, 0, u"XYZW", "abcd|efgh|XYZWijkl"},
         {"the display break deleted on its own", 4, 1, u"", "abcd|efghijkl"},
         {"a piece emptied leaves no break next to another", 0, 4, u"", "efghijkl"},
-        {"a line break typed next to a display break", 5, 0, u"\u2029", "abcd#efghijkl"},
+        {"a line break typed next to a display break", 5, 0, u"\n", "abcd#efghijkl"},
     };
     for (const MirrorCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RawText raw(kSmall);
+        RawText raw({}, kSmall);
         std::u16string shown;
         Apply(shown, raw.Replace(0, 0, u"abcdefghijkl"));
         ASSERT_EQ(Drawn(raw), "abcd|efghijkl");
@@ -176,7 +178,7 @@ TEST(RawTextDisplayBreaks, RandomEditsKeepTheDocumentAndTheMapRight) {
     const std::u16string units = u"abc \r\n\xD83D\xDE00\u0301\u2029";
     for (int trial = 0; trial < 40; ++trial) {
         const std::size_t longest = 4 + trial % 9;
-        RawText raw(DisplayBreakLimits{longest, longest * 3 / 4, longest / 2 + trial % 3});
+        RawText raw({}, DisplayBreakLimits{longest, longest * 3 / 4, longest / 2 + trial % 3});
         std::u16string shown;
         for (int step = 0; step < 300; ++step) {
             const std::size_t op = pick(9);
@@ -206,7 +208,7 @@ TEST(RawTextDisplayBreaks, RandomEditsKeepTheDocumentAndTheMapRight) {
 
 TEST(RawTextHistory, TheOldestStepsGoFirstWhenTheHistoryOutgrowsItsBound) {
     // 50 bytes of history: 25 units of removed and inserted text together.
-    RawText raw(DisplayBreakLimits{}, 50);
+    RawText raw({}, DisplayBreakLimits{}, 50);
     raw.Replace(0, 0, u"aaaa");    // 4 units
     raw.Replace(4, 4, u"bbbb");    // 4
     raw.Replace(8, 8, u"cccc");    // 4
@@ -227,7 +229,7 @@ TEST(RawTextHistory, TheOldestStepsGoFirstWhenTheHistoryOutgrowsItsBound) {
 }
 
 TEST(RawTextHistory, AStepLargerThanTheBoundIsKeptAlone) {
-    RawText raw(DisplayBreakLimits{}, 40);
+    RawText raw({}, DisplayBreakLimits{}, 40);
     raw.Replace(0, 0, u"ab");
     raw.Replace(0, 2, std::u16string(30, u'x'));  // 2 + 30 units: 64 bytes, over the bound
     EXPECT_EQ(raw.HistorySteps(), 1u);

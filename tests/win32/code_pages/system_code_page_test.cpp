@@ -1,15 +1,20 @@
 // The system's ANSI code page as the Windows build uses it, against our own tables: every one
-// of the 65,536 units must get the same code. Run once per code page, chosen through LC_ALL.
+// of the 65,536 units must get the same code, and with best fit allowed the same bytes as our
+// verdict for it. Run once per code page, chosen through LC_ALL.
 #include "platform/win32/system_code_page.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "listing/table_code_page.h"
+#include "listing/unit_verdict.h"
 #include "listing/utf8_code_page.h"
 #include "platform/active_code_page.h"
 
@@ -49,6 +54,91 @@ TEST(SystemCodePageInLocale, GivesEveryUnitTheCodeOurTablesGive) {
     EXPECT_EQ(differences, 0);
     EXPECT_LE(privateUseLeftUndefined, 10);
     RecordProperty("private_use_bytes_the_system_leaves_undefined", privateUseLeftUndefined);
+}
+
+// What WideCharToMultiByte writes for one unit with best fit allowed (flags 0), and whether it
+// says it wrote the default character.
+struct SystemWrites {
+    std::string bytes;
+    bool usedDefault;
+};
+
+SystemWrites WriteWithBestFit(UINT codePage, char16_t unit) {
+    const wchar_t wide = static_cast<wchar_t>(unit);
+    char bytes[8] = {};
+    BOOL usedDefault = FALSE;
+    // CP_UTF8 takes no default character and no lpUsedDefaultChar.
+    const bool utf8 = codePage == CP_UTF8;
+    const int count = ::WideCharToMultiByte(codePage, 0, &wide, 1, bytes, sizeof bytes, nullptr,
+                                            utf8 ? nullptr : &usedDefault);
+    return {std::string(bytes, bytes + (count > 0 ? count : 0)), usedDefault != FALSE};
+}
+
+std::string Hex(const std::string& bytes) {
+    std::ostringstream text;
+    text << std::hex;
+    for (const char byte : bytes) {
+        text << ' ' << static_cast<int>(static_cast<unsigned char>(byte));
+    }
+    return text.str();
+}
+
+TEST(SystemCodePageInLocale, WritesTheBytesOfOurVerdictForEveryUnit) {
+    const SystemCodePage system;
+    ASSERT_NE(FindTableCodePage(system.Number()), nullptr) << "no table for code page " << system.Number();
+    // Counted apart, as above: the private-use characters the files map to bytes no character
+    // uses. Wine writes those bytes for them and reads them back as the same characters, as the
+    // files do, but MultiByteToWideChar with MB_ERR_INVALID_CHARS refuses such a byte, so the
+    // system's round trip check gives 63 and our verdict through the system's codes finds no
+    // mapping where the system writes the byte.
+    int differences = 0;
+    int privateUseLeftUndefined = 0;
+    std::map<Verdict, int> counts;
+    for (unsigned value = 0; value <= 0xFFFF; ++value) {
+        const auto unit = static_cast<char16_t>(value);
+        const UnitVerdict ours = *JudgeUnit(system.Number(), unit);         // our tables only
+        const std::optional<UnitVerdict> mixed = JudgeUnit(system, unit);  // the system's codes
+        const SystemWrites writes = WriteWithBestFit(CP_ACP, unit);
+        ++counts[ours.verdict];
+        ASSERT_TRUE(mixed.has_value());
+
+        const bool sameBytes = writes.bytes == ours.written.AsString();
+        // The default character exactly where we find no mapping, and nowhere else.
+        const bool sameDefault = writes.usedDefault == (ours.verdict == Verdict::NoMapping);
+        bool sameStandIn = true;
+        if (ours.verdict == Verdict::BestFit) {
+            const std::u16string back = system.Decode(writes.bytes);
+            sameStandIn = back == std::u16string(1, ours.writtenStandsFor);
+        }
+        const bool sameVerdict = mixed->verdict == ours.verdict && mixed->code == ours.code &&
+                                 mixed->written == ours.written;
+        if (sameBytes && sameDefault && sameStandIn && sameVerdict) {
+            continue;
+        }
+        if (value >= 0xE000 && value <= 0xF8FF && ours.verdict == Verdict::Exact && ours.written.size == 1 &&
+            ours.written.value[0] >= 0x80 && sameBytes && !writes.usedDefault &&
+            system.Decode(writes.bytes) == std::u16string(1, unit) &&
+            system.CodeOf(unit) == kDefaultCharacterCode && mixed->verdict == Verdict::NoMapping) {
+            ++privateUseLeftUndefined;
+            continue;
+        }
+        if (++differences <= 20) {
+            ADD_FAILURE() << "U+" << std::hex << value << ": ours " << VerdictName(ours.verdict) << Hex(ours.written.AsString())
+                          << " (stands for U+" << static_cast<int>(ours.writtenStandsFor) << "), system writes"
+                          << Hex(writes.bytes) << (writes.usedDefault ? " (default)" : "") << ", through the system's codes "
+                          << VerdictName(mixed->verdict);
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_LE(privateUseLeftUndefined, 10);
+    EXPECT_GT(counts[Verdict::BestFit], 0);
+    RecordProperty("exact", counts[Verdict::Exact]);
+    RecordProperty("best_fit", counts[Verdict::BestFit]);
+    RecordProperty("no_mapping", counts[Verdict::NoMapping]);
+    RecordProperty("private_use_bytes_the_system_leaves_undefined", privateUseLeftUndefined);
+    std::printf("code page %d: %d exact, %d best fit, %d no mapping; %d private-use bytes the system's strict decoding refuses\n",
+                system.Number(), counts[Verdict::Exact], counts[Verdict::BestFit], counts[Verdict::NoMapping],
+                privateUseLeftUndefined);
 }
 
 TEST(SystemCodePageInLocale, EncodesAndDecodesAsOurTablesDo) {
@@ -113,6 +203,22 @@ TEST(Utf8CodePageOnWindows, ConvertsAsTheSystemsUtf8Does) {
     char bytes[64] = {};
     const int count = ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), bytes, 64, nullptr, nullptr);
     EXPECT_EQ(Utf8CodePage().Encode(text), std::string(bytes, bytes + count));
+}
+
+// Every unit on its own through CP_UTF8 with best fit allowed: the bytes of our verdict, lone
+// surrogates (no mapping) included.
+TEST(Utf8CodePageOnWindows, WritesTheBytesOfOurVerdictForEveryUnit) {
+    int differences = 0;
+    for (unsigned value = 0; value <= 0xFFFF; ++value) {
+        const auto unit = static_cast<char16_t>(value);
+        const UnitVerdict ours = *JudgeUnit(kUtf8CodePageNumber, unit);
+        const SystemWrites writes = WriteWithBestFit(CP_UTF8, unit);
+        if (writes.bytes != ours.written.AsString() && ++differences <= 20) {
+            ADD_FAILURE() << "U+" << std::hex << value << ": ours" << Hex(ours.written.AsString()) << ", system"
+                          << Hex(writes.bytes);
+        }
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+// Builds the Character Details text from the Unicode tables, the code pages and their verdicts.
+#include "listing/character_details.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "listing/code_page_catalog.h"
+#include "listing/unit_verdict.h"
+#include "unicode/character_names.h"
+#include "unicode/character_properties.h"
+
+namespace glyphery {
+namespace {
+
+bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+std::string CodePoint(char32_t c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+    return buffer;
+}
+
+std::string HexBytes(const std::string& bytes) {
+    std::string out;
+    for (const char byte : bytes) {
+        char buffer[4];
+        std::snprintf(buffer, sizeof buffer, out.empty() ? "%02X" : " %02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(byte)));
+        out += buffer;
+    }
+    return out;
+}
+
+std::string HexBytes(const UnitBytes& bytes) { return HexBytes(bytes.AsString()); }
+
+std::string Utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::u16string Widened(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// A character as a reader may see it in the text: itself, or its short description where it
+// would draw nothing or disturb the line.
+std::u16string Visible(char16_t unit) {
+    if (unicode::IsInvisible(unit) || IsHigh(unit) || IsLow(unit)) return {};
+    return std::u16string(1, unit);
+}
+
+std::u16string VerdictText(const UnitVerdict& verdict) {
+    switch (verdict.verdict) {
+        case Verdict::Exact: return u"exact";
+        case Verdict::ExactTooLong: return u"exact, too long for the code";
+        case Verdict::NoMapping: return u"no mapping";
+        case Verdict::BestFit: {
+            std::u16string text = u"best fit: " + Widened(HexBytes(verdict.written));
+            const std::u16string shown = Visible(verdict.writtenStandsFor);
+            if (!shown.empty()) text += u" " + shown;
+            else text += u" " + Widened(CodePoint(verdict.writtenStandsFor));
+            return text;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index,
+                                    const CodePage& active) {
+    if (index >= text.size()) return {};
+    const char16_t unit = text[index];
+    std::u16string out;
+    const auto line = [&out](const std::string& ascii) { out += Widened(ascii) + u"\n"; };
+
+    line(CodePoint(unit) + ", unit " + std::to_string(index + 1) + " of " +
+         std::to_string(text.size()));
+
+    // The character the unit belongs to.
+    std::optional<char32_t> character;
+    if (IsHigh(unit) && index + 1 < text.size() && IsLow(text[index + 1])) {
+        character = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[index + 1] - 0xDC00);
+        line("Code point: " + CodePoint(*character) + ", of which this unit is the high surrogate");
+    } else if (IsLow(unit) && index > 0 && IsHigh(text[index - 1])) {
+        character = 0x10000 + ((char32_t{text[index - 1]} - 0xD800) << 10) + (unit - 0xDC00);
+        line("Code point: " + CodePoint(*character) + ", of which this unit is the low surrogate");
+    } else if (IsHigh(unit) || IsLow(unit)) {
+        line(std::string("Code point: none, a lone ") + (IsHigh(unit) ? "high" : "low") +
+             " surrogate");
+    } else {
+        character = unit;
+        line("Code point: " + CodePoint(unit));
+    }
+
+    if (character) {
+        const std::string name = unicode::DisplayName(*character);
+        line("Name: " + (name.empty() ? std::string("(none)") : name));
+        const unicode::GeneralCategory category = unicode::GeneralCategoryOf(*character);
+        line("Category: " + std::string(unicode::CategoryCode(category)) + ", " +
+             std::string(unicode::CategoryName(category)));
+        std::string properties;
+        const auto add = [&properties](const char* property) {
+            properties += properties.empty() ? property : std::string(", ") + property;
+        };
+        if (unicode::IsInvisible(*character)) add("invisible");
+        if (unicode::IsBidiControl(*character)) add("direction control");
+        else if (category == unicode::GeneralCategory::Cf) add("format control");
+        if (unicode::IsDefaultIgnorable(*character)) add("default-ignorable");
+        if (!properties.empty()) line("Properties: " + properties);
+        line("UTF-8: " + HexBytes(Utf8Of(*character)));
+    } else {
+        line("Name: (none)");
+        line("Category: Cs, Surrogate");
+        line("UTF-8: none, a lone surrogate has no UTF-8 form");
+    }
+    char units[16];
+    if (character && *character > 0xFFFF) {
+        std::snprintf(units, sizeof units, "%04X %04X", 0xD800 + ((*character - 0x10000) >> 10),
+                      0xDC00 + ((*character - 0x10000) & 0x3FF));
+    } else {
+        std::snprintf(units, sizeof units, "%04X", unsigned{unit});
+    }
+    line(std::string("UTF-16: ") + units);
+
+    // The active code page, then the unit's fate in every listed one.
+    const ListedCodePage* listed = FindListedCodePage(active.Number());
+    line("Active code page: " + (listed ? CodePageLabel(*listed) : std::to_string(active.Number())));
+    line("In each code page (code, bytes, verdict):");
+    for (const ListedCodePage& page : ListedCodePages()) {
+        const bool is_active = page.number == active.Number();
+        const std::optional<UnitVerdict> verdict =
+            is_active ? JudgeUnit(active, unit) : JudgeUnit(*page.page, unit);
+        if (!verdict) continue;
+        // Where the code cannot hold the bytes, the bytes the system writes are what tells.
+        const UnitBytes& bytes =
+            verdict->verdict == Verdict::ExactTooLong ? verdict->written : verdict->codeBytes;
+        out += Widened((is_active ? "* " : "  ") + CodePageLabel(page) + ": " +
+                       std::to_string(verdict->code) + ", " + HexBytes(bytes) + ", ");
+        out += VerdictText(*verdict);
+        if (is_active) out += u" (active)";
+        out += u"\n";
+    }
+    return out;
+}
+
+}  // namespace glyphery
