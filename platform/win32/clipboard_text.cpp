@@ -1,4 +1,4 @@
-// CF_UNICODETEXT onto the clipboard, with the clipboard always closed again.
+// CF_UNICODETEXT in and out, with the clipboard always closed again.
 #include "platform/win32/clipboard_text.h"
 
 #include <cstring>
@@ -57,6 +57,29 @@ bool SetClipboardText(HWND owner, std::u16string_view text) {
     }
     static_cast<void>(memory.release());  // the clipboard owns it now
     return true;
+}
+
+std::optional<std::u16string> ClipboardText(HWND owner) {
+    OpenClipboardScope clipboard(owner);
+    if (!clipboard.open()) {
+        return std::nullopt;
+    }
+    HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
+    if (data == nullptr) {
+        return std::nullopt;
+    }
+    const auto* wide = static_cast<const wchar_t*>(::GlobalLock(data));
+    if (wide == nullptr) {
+        return std::nullopt;
+    }
+    const std::size_t capacity = ::GlobalSize(data) / sizeof(wchar_t);
+    std::size_t length = 0;
+    while (length < capacity && wide[length] != L'\0') {
+        ++length;
+    }
+    std::u16string text(wide, wide + length);
+    ::GlobalUnlock(data);
+    return text;
 }
 
 }  // namespace glyphery::win32

@@ -1,4 +1,4 @@
-// Message pumping, modal steps on a thread timer, the clipboard's text, and self-cleaning registry keys and folders.
+// Message pumping, modal steps on a thread timer, and self-cleaning registry keys and folders.
 #include "win32_test_support.h"
 
 #include <commctrl.h>
@@ -18,50 +18,7 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM found) {
     return TRUE;
 }
 
-// The clipboard open for one scope; a few tries, since another program may hold it a moment.
-class OpenClipboardScope {
-public:
-    explicit OpenClipboardScope(HWND owner) {
-        for (int attempt = 0; attempt < 10 && !open_; ++attempt) {
-            open_ = ::OpenClipboard(owner) != FALSE;
-            if (!open_) ::Sleep(10);
-        }
-    }
-    ~OpenClipboardScope() {
-        if (open_) ::CloseClipboard();
-    }
-    OpenClipboardScope(const OpenClipboardScope&) = delete;
-    OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
-    bool open() const { return open_; }
-
-private:
-    bool open_ = false;
-};
-
 }  // namespace
-
-std::optional<std::u16string> ClipboardText(HWND owner) {
-    OpenClipboardScope clipboard(owner);
-    if (!clipboard.open()) {
-        return std::nullopt;
-    }
-    HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
-    if (data == nullptr) {
-        return std::nullopt;
-    }
-    const auto* wide = static_cast<const wchar_t*>(::GlobalLock(data));
-    if (wide == nullptr) {
-        return std::nullopt;
-    }
-    const std::size_t capacity = ::GlobalSize(data) / sizeof(wchar_t);
-    std::size_t length = 0;
-    while (length < capacity && wide[length] != L'\0') {
-        ++length;
-    }
-    std::u16string text(wide, wide + length);
-    ::GlobalUnlock(data);
-    return text;
-}
 
 void Pump(int milliseconds) {
     PumpUntil([] { return false; }, milliseconds);

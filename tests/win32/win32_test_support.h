@@ -1,11 +1,10 @@
 // What the Win32 tests share: message pumping, steps run inside modal loops, window text,
-// list rows, the clipboard's text, and scratch registry keys and folders that clean up after themselves.
+// list rows, and scratch registry keys and folders that clean up after themselves.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,9 +100,6 @@ public:
 private:
     std::wstring path_;
 };
-
-// The clipboard's CF_UNICODETEXT up to its terminating zero, or nothing: what a paste elsewhere gets.
-std::optional<std::u16string> ClipboardText(HWND owner);
 
 // The folder this test program runs from, without a trailing backslash.
 std::wstring ProgramFolder();
