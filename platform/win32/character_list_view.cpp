@@ -3,7 +3,9 @@
 #include "platform/win32/character_list_view.h"
 
 #include <algorithm>
+#include <new>
 
+#include "listing/row_look.h"
 #include "platform/win32/clipboard_text.h"
 #include "platform/win32/unique_handles.h"
 
@@ -11,6 +13,10 @@ namespace glyphery::win32 {
 namespace {
 
 constexpr UINT kCopyCommand = 1;
+constexpr UINT kCopyAllCommand = 2;
+constexpr UINT kDetailsCommand = 3;
+
+bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 // The capital of one character, as the system's CharUpperW gives it for a single unit.
 wchar_t Upper(wchar_t unit) {
@@ -162,8 +168,30 @@ bool CharacterListView::HandleNotify(const NMHDR& header, LRESULT& result) {
             return true;
         case LVN_KEYDOWN: {
             const auto& key = *reinterpret_cast<const NMLVKEYDOWN*>(&header);
-            if (key.wVKey == 'C' && (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-                CopySelectedLine();
+            if (key.wVKey == 'C' && KeyDown(VK_CONTROL) && !KeyDown(VK_MENU)) {
+                if (KeyDown(VK_SHIFT)) {
+                    CopyAllLines();
+                } else {
+                    CopySelectedLine();
+                }
+            } else if (key.wVKey == VK_ESCAPE && actions_.escape) {
+                actions_.escape();
+            }
+            result = 0;
+            return true;
+        }
+        case LVN_ITEMACTIVATE:  // Enter or a double click on a row
+            if (actions_.openDetails && SelectedRow()) {
+                actions_.openDetails();
+            }
+            result = 0;
+            return true;
+        case LVN_ITEMCHANGED: {
+            const auto& change = *reinterpret_cast<const NMLISTVIEW*>(&header);
+            constexpr UINT kCurrent = LVIS_SELECTED | LVIS_FOCUSED;
+            if ((change.uChanged & LVIF_STATE) != 0 && ((change.uNewState ^ change.uOldState) & kCurrent) != 0 &&
+                actions_.currentRowChanged) {
+                actions_.currentRowChanged();
             }
             result = 0;
             return true;
@@ -249,11 +277,19 @@ void CharacterListView::ShowContextMenu(POINT screen) {
     if (!menu) {
         return;
     }
-    ::AppendMenuW(menu.get(), MF_STRING | (SelectedRow() ? 0 : MF_GRAYED), kCopyCommand, L"&Copy\tCtrl+C");
+    const UINT rowItem = MF_STRING | (SelectedRow() ? 0 : MF_GRAYED);
+    ::AppendMenuW(menu.get(), rowItem, kDetailsCommand, L"&Details\tEnter");
+    ::AppendMenuW(menu.get(), rowItem, kCopyCommand, L"&Copy\tCtrl+C");
+    ::AppendMenuW(menu.get(), MF_STRING | (listing_.RowCount() > 0 ? 0 : MF_GRAYED), kCopyAllCommand,
+                  L"Copy &All\tCtrl+Shift+C");
     const UINT chosen = ::TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                          screen.x, screen.y, 0, ::GetParent(hwnd_), nullptr);
     if (chosen == kCopyCommand) {
         CopySelectedLine();
+    } else if (chosen == kCopyAllCommand) {
+        CopyAllLines();
+    } else if (chosen == kDetailsCommand && actions_.openDetails) {
+        actions_.openDetails();
     }
 }
 
@@ -275,6 +311,50 @@ bool CharacterListView::CopySelectedLine() const {
     }
     // CF_UNICODETEXT ends at a NUL: a NUL row is copied with its short name in its place.
     return SetClipboardText(hwnd_, LineFor(listing_.LineAt(*row), TextCarrier::TerminatedUtf16));
+}
+
+std::u16string CharacterListView::AllReadableLines() const {
+    const std::u16string& text = listing_.Text();
+    std::u16string lines;
+    // Most lines are a unit, a tab and " ASCII:[nnn]"; a stand-in's name makes some longer.
+    lines.reserve(text.size() * 16);
+    for (std::size_t row = 0; row < text.size(); ++row) {
+        if (row > 0) {
+            lines += u"\r\n";
+        }
+        AppendReadableLine(lines, text[row], listing_.Page());
+    }
+    return lines;
+}
+
+bool CharacterListView::CopyAllLines() const {
+    if (listing_.RowCount() == 0) {
+        return false;
+    }
+    bool copied = false;
+    try {
+        copied = SetClipboardText(hwnd_, AllReadableLines());
+    } catch (const std::bad_alloc&) {
+        copied = false;  // too large for the memory there is: said below, the clipboard as it was
+    }
+    if (!copied) {
+        ::MessageBoxW(::GetParent(hwnd_), L"The whole list could not be copied: the clipboard or the memory "
+                      L"for its text could not be had.", L"Copy All", MB_OK | MB_ICONWARNING);
+    }
+    return copied;
+}
+
+void CharacterListView::MakeCurrent(std::size_t row) {
+    if (hwnd_ == nullptr || row >= listing_.RowCount()) {
+        return;
+    }
+    const int item = static_cast<int>(row);
+    constexpr UINT kCurrent = LVIS_SELECTED | LVIS_FOCUSED;
+    if (ListView_GetItemState(hwnd_, item, kCurrent) != kCurrent) {
+        ListView_SetItemState(hwnd_, item, kCurrent, kCurrent);
+        ListView_SetSelectionMark(hwnd_, item);
+    }
+    ListView_EnsureVisible(hwnd_, item, FALSE);
 }
 
 }  // namespace glyphery::win32

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,16 @@ public:
     // The parent hands on every WM_NOTIFY from the control; true with `result` set when handled.
     bool HandleNotify(const NMHDR& header, LRESULT& result);
 
-    // The parent hands on WM_CONTEXTMENU for the control: a menu with Copy.
+    // What the list asks of its window: open the Character Details window (Enter, a double
+    // click, the menu's Details), the current row has changed, Esc was pressed.
+    struct Actions {
+        std::function<void()> openDetails;
+        std::function<void()> currentRowChanged;
+        std::function<void()> escape;
+    };
+    void SetActions(Actions actions) { actions_ = std::move(actions); }
+
+    // The parent hands on WM_CONTEXTMENU for the control: a menu with Details, Copy, Copy All.
     void ShowContextMenu(POINT screen);
 
     // The selected row, if any.
@@ -48,6 +58,17 @@ public:
     // Puts the selected row's exact line on the clipboard; false when nothing is selected
     // or the clipboard cannot be had.
     bool CopySelectedLine() const;
+
+    // Every row's readable line (stand-ins in angle brackets), rows separated by CR LF, for a
+    // listing copied whole: N rows paste as N lines in any editor.
+    std::u16string AllReadableLines() const;
+    // Puts AllReadableLines on the clipboard; false when the list is empty or the clipboard
+    // cannot be had.
+    bool CopyAllLines() const;
+
+    // Makes `row` the current row (selected and focused) and scrolls it into view, without
+    // taking the focus. Nothing happens for a row past the end.
+    void MakeCurrent(std::size_t row);
 
 private:
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
@@ -58,6 +79,7 @@ private:
     HWND hwnd_ = nullptr;
     CharacterListing listing_;
     std::optional<CharacterRowPainter> painter_;  // made again for each new font
+    Actions actions_;
     std::wstring dispInfoLine_;  // the buffer handed out with the last text request
 };
 

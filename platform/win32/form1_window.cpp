@@ -199,6 +199,12 @@ LRESULT Form1Window::OnCreate() {
     }
     // The initial text is not listed: the list fills at the first change.
     events_.emplace(*this, *list1_, *this);
+    list1_->SetActions({[this] { OpenDetails(); }, [this] { OnCurrentRowChanged(); },
+                        [this] {
+                            if (details_) {
+                                details_->Close();
+                            }
+                        }});
     lastFocus_ = text1_;
     return 0;
 }
@@ -361,7 +367,41 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
         ::RemoveWindowSubclass(edit, &Form1Window::Text1Procedure, 1);
         return ::DefSubclassProc(edit, message, wParam, lParam);
     }
+    // Messages after which the caret may stand elsewhere; the list follows it.
+    bool caretMay = false;
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_PASTE:
+        case WM_CUT:
+        case WM_CLEAR:
+        case WM_UNDO:
+        case EM_UNDO:
+        case EM_REPLACESEL:
+            caretMay = true;
+            break;
+        case WM_MOUSEMOVE:
+            caretMay = (wParam & MK_LBUTTON) != 0;
+            break;
+        case EM_SETSEL:
+            caretMay = !self->highlightingText1_;
+            if (caretMay) {
+                self->highlight_.reset();  // a selection of the caller's own from now on
+            }
+            break;
+        default:
+            break;
+    }
     try {
+        if (self->highlight_ && (message == WM_SETFOCUS || message == WM_KEYDOWN || message == WM_CHAR ||
+                                 message == WM_PASTE || message == WM_CUT || message == WM_CLEAR ||
+                                 message == EM_REPLACESEL)) {
+            self->DropHighlight(edit);
+        }
         if (message == WM_SETTEXT || message == WM_PASTE || message == EM_REPLACESEL) {
             if (const std::optional<LRESULT> handed = self->BeforeInsert(edit, message, wParam, lParam)) {
                 return *handed;  // the new Text1 did it, and reported it
@@ -371,8 +411,17 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
         // nothing may unwind into the edit control; the edit goes on as it is
     }
     if (message != WM_SETTEXT) {
-        return ::DefSubclassProc(edit, message, wParam, lParam);
+        const LRESULT result = ::DefSubclassProc(edit, message, wParam, lParam);
+        if (caretMay && edit == self->text1_) {
+            try {
+                self->ListFollowsCaret();
+            } catch (...) {
+                // nothing may unwind into the edit control
+            }
+        }
+        return result;
     }
+    self->highlight_.reset();  // the whole text goes, and its selection with it
     self->settingText1_ = true;
     const LRESULT result = ::DefSubclassProc(edit, message, wParam, lParam);
     self->settingText1_ = false;
@@ -380,6 +429,10 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
         try {
             self->events_->Text1_Change();
             self->AfterChange();
+            if (edit == self->text1_) {
+                self->ListFollowsCaret();
+            }
+            self->DetailsFollow();
         } catch (...) {
             // nothing may unwind into the edit control
         }
@@ -404,6 +457,8 @@ LRESULT Form1Window::OnCommand(int id, int code, HWND control) {
         if (code == EN_CHANGE && events_ && !settingText1_) {
             events_->Text1_Change();
             AfterChange();
+            ListFollowsCaret();
+            DetailsFollow();
         }
         return 0;
     }
@@ -460,6 +515,73 @@ void Form1Window::OpenAboutBox() {
 }
 
 void Form1Window::UnloadAndEnd() { ::DestroyWindow(hwnd_); }
+
+void Form1Window::OpenDetails() {
+    if (!details_) {
+        details_ = std::make_unique<CharacterDetailsWindow>(instance_, page_);
+    }
+    details_->Open(hwnd_, list1_->listing().Text(), list1_->SelectedRow());
+}
+
+void Form1Window::DetailsFollow() {
+    if (details_ && details_->IsOpen()) {
+        details_->Follow(list1_->listing().Text(), list1_->SelectedRow());
+    }
+}
+
+void Form1Window::ListFollowsCaret() {
+    if (highlightingText1_ || listFollowingCaret_ || !list1_ || text1_ == nullptr) {
+        return;
+    }
+    const std::size_t count = list1_->listing().RowCount();
+    if (count == 0) {
+        return;
+    }
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(text1_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::size_t row = std::min<std::size_t>(start, count - 1);
+    listFollowingCaret_ = true;
+    list1_->MakeCurrent(row);
+    listFollowingCaret_ = false;
+}
+
+void Form1Window::OnCurrentRowChanged() {
+    DetailsFollow();
+    if (listFollowingCaret_ || highlightingText1_ || text1_ == nullptr || ::GetFocus() == text1_) {
+        return;
+    }
+    const std::optional<std::size_t> row = list1_->SelectedRow();
+    if (!row) {
+        return;
+    }
+    const std::u16string& text = list1_->listing().Text();
+    std::size_t start = *row;
+    std::size_t end = start + 1;
+    const auto high = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+    const auto low = [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+    if (high(text[start]) && end < text.size() && low(text[end])) {
+        ++end;
+    } else if (low(text[start]) && start > 0 && high(text[start - 1])) {
+        --start;
+    }
+    highlightingText1_ = true;
+    ::SendMessageW(text1_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+    ::SendMessageW(text1_, EM_SCROLLCARET, 0, 0);
+    highlightingText1_ = false;
+    highlight_ = std::pair<DWORD, DWORD>(static_cast<DWORD>(start), static_cast<DWORD>(end));
+}
+
+void Form1Window::DropHighlight(HWND edit) {
+    if (!highlight_) {
+        return;
+    }
+    const DWORD after = highlight_->second;
+    highlight_.reset();
+    highlightingText1_ = true;  // the list stays on the unit it showed
+    ::SendMessageW(edit, EM_SETSEL, after, after);
+    highlightingText1_ = false;
+}
 
 LRESULT Form1Window::OnDpiChanged(int dpi, const RECT& suggested) {
     const WindowLayout& layout = Form1Layout();

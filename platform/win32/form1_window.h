@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "main_window/form1.h"
 #include "platform/win32/about_box.h"
+#include "platform/win32/character_details_window.h"
 #include "platform/win32/character_list_view.h"
 #include "platform/win32/unique_handles.h"
 
@@ -50,6 +52,14 @@ public:
     // The About box once it has been opened (one instance for the program's life).
     AboutBox* aboutBox() const { return aboutBox_.get(); }
 
+    // The Character Details window: opened by Enter, a double click or the list menu's Details,
+    // showing the list's current row. Null until it is first opened.
+    CharacterDetailsWindow* detailsWindow() const { return details_.get(); }
+    void OpenDetails();
+    // The units of Text1 highlighted for the list's current row while the list has the focus
+    // (Text1's own selection, shown by ES_NOHIDESEL), as [start, end); none once Text1 has the focus.
+    std::optional<std::pair<DWORD, DWORD>> text1Highlight() const { return highlight_; }
+
     // TextSource: Text1's exact units, read into a buffer of this window's.
     std::u16string_view Text() const override;
 
@@ -82,6 +92,16 @@ private:
     // when the text would then hold a long paragraph, and hands the message to the new Text1.
     std::optional<LRESULT> BeforeInsert(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
     void AfterChange();
+    // Text1's caret may have moved: the list's current row follows it (the unit after the
+    // caret, or the first of the selection; the last unit at the end).
+    void ListFollowsCaret();
+    // The list's current row changed: Text1 highlights its unit (a pair for half a pair)
+    // unless Text1 has the focus, and the details window follows.
+    void OnCurrentRowChanged();
+    // Text1 takes the focus or its text is about to change: the highlight becomes a caret
+    // after the highlighted unit, so that nothing is selected and nothing can be replaced.
+    void DropHighlight(HWND edit);
+    void DetailsFollow();
 
     HINSTANCE instance_;
     const CodePage& page_;
@@ -102,6 +122,10 @@ private:
     std::unique_ptr<CharacterListView> list1_;
     std::optional<Form1Events> events_;
     std::unique_ptr<AboutBox> aboutBox_;
+    std::unique_ptr<CharacterDetailsWindow> details_;
+    std::optional<std::pair<DWORD, DWORD>> highlight_;
+    bool listFollowingCaret_ = false;  // the list's row is being moved to Text1's caret
+    bool highlightingText1_ = false;   // Text1's selection is being set for the list's row
 };
 
 }  // namespace glyphery::win32

@@ -1,0 +1,258 @@
+// The Character Details window: created on first use beside Form1, sized in twips at its
+// monitor's DPI and laid out again when that changes; Esc or the close button destroys it.
+#include "platform/win32/character_details_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "core/twips.h"
+#include "listing/character_details.h"
+#include "platform/win32/system_metrics.h"
+
+namespace glyphery::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"GlypheryCharacterDetails";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = 0;
+// The client area, in twips: room for the longest code page line and every line of a unit.
+constexpr int kClientWidth = 6600;
+constexpr int kClientHeight = 7200;
+constexpr int kEditId = 1;
+
+// The details text with CR LF line ends, as an edit control shows lines.
+std::wstring EditLines(std::u16string_view text) {
+    std::wstring lines;
+    lines.reserve(text.size() + text.size() / 16);
+    for (const char16_t unit : text) {
+        if (unit == u'\n') {
+            lines += L"\r\n";
+        } else {
+            lines += static_cast<wchar_t>(unit);
+        }
+    }
+    return lines;
+}
+
+// The outer size for the client area at `dpi`.
+SIZE FrameSize(int dpi) {
+    return WindowSizeForClient(TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi), kStyle,
+                               kExStyle, false, dpi);
+}
+
+// The top-left corner for a window of `size` just to the right of `owner`, kept inside the work
+// area of the owner's monitor (to the left, or over it, when there is no room on the right).
+POINT BesideOwner(HWND owner, SIZE size) {
+    RECT frame{};
+    ::GetWindowRect(owner, &frame);
+    RECT work{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        work = monitor.rcWork;
+    } else {
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    }
+    POINT corner{frame.right, frame.top};
+    if (corner.x + size.cx > work.right) {
+        corner.x = frame.left - size.cx;
+    }
+    corner.x = std::max(work.left, std::min<LONG>(corner.x, work.right - size.cx));
+    corner.y = std::max(work.top, std::min<LONG>(corner.y, work.bottom - size.cy));
+    return corner;
+}
+
+}  // namespace
+
+CharacterDetailsWindow::CharacterDetailsWindow(HINSTANCE instance, const CodePage& page)
+    : instance_(instance), page_(page) {}
+
+CharacterDetailsWindow::~CharacterDetailsWindow() { Close(); }
+
+bool CharacterDetailsWindow::Create(HWND owner) {
+    WNDCLASSEXW existing{};
+    if (!::GetClassInfoExW(instance_, kClassName, &existing)) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &CharacterDetailsWindow::Procedure;
+        windowClass.hInstance = instance_;
+        windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
+        windowClass.lpszClassName = kClassName;
+        if (::RegisterClassExW(&windowClass) == 0) {
+            return false;
+        }
+    }
+    int dpi = WindowDpi(owner);
+    SIZE size = FrameSize(dpi);
+    POINT corner = BesideOwner(owner, size);
+    const std::wstring caption(kCaption);
+    HWND created = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, corner.x, corner.y,
+                                     size.cx, size.cy, owner, nullptr, instance_, this);
+    if (created == nullptr) {
+        return false;
+    }
+    if (edit_ == nullptr) {
+        ::DestroyWindow(created);
+        return false;
+    }
+    if (dpi_ != dpi) {  // placed on a monitor of another DPI than the owner's
+        size = FrameSize(dpi_);
+        corner = BesideOwner(owner, size);
+        ::SetWindowPos(created, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return true;
+}
+
+bool CharacterDetailsWindow::Open(HWND owner, std::u16string_view text, std::optional<std::size_t> index) {
+    const bool created = hwnd_ == nullptr;
+    if (created && !Create(owner)) {
+        return false;
+    }
+    Follow(text, index);
+    if (created) {
+        ::ShowWindow(hwnd_, SW_SHOWNA);
+    } else {  // already open: brought to the top, the focus stays where it is
+        ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    return true;
+}
+
+void CharacterDetailsWindow::Follow(std::u16string_view text, std::optional<std::size_t> index) {
+    if (edit_ == nullptr) {
+        return;
+    }
+    std::wstring lines;
+    if (index && *index < text.size()) {
+        lines = EditLines(CharacterDetailsText(text, *index, page_));
+    }
+    if (lines == shown_) {
+        return;  // the same unit in the same place: the reader's place in the text stays
+    }
+    shown_ = std::move(lines);
+    ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown_.c_str()));
+}
+
+void CharacterDetailsWindow::Close() {
+    if (hwnd_ != nullptr) {
+        ::DestroyWindow(hwnd_);
+    }
+}
+
+LRESULT CALLBACK CharacterDetailsWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CharacterDetailsWindow* self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<CharacterDetailsWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<CharacterDetailsWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    }
+    if (self == nullptr) {
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {  // the last message: the object lets go of the window
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        self->edit_ = nullptr;
+        self->shown_.clear();
+        self->font_.reset();
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        return ::DefWindowProcW(window, message, wParam, lParam);  // never unwind into the system
+    }
+}
+
+LRESULT CharacterDetailsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE: {
+            dpi_ = WindowDpi(hwnd_);
+            font_ = CreateMessageFont(dpi_);
+            constexpr DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
+                                         ES_READONLY | ES_AUTOVSCROLL | ES_NOHIDESEL;
+            edit_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", kEditStyle, 0, 0, 0, 0, hwnd_,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance_, nullptr);
+            if (edit_ == nullptr) {
+                return -1;
+            }
+            ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+            ::SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
+            ::SetWindowSubclass(edit_, &CharacterDetailsWindow::EditProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
+            FitEdit();
+            return 0;
+        }
+        case WM_SIZE:
+            FitEdit();
+            return 0;
+        case WM_SETFOCUS:  // activated: the text takes the focus, for reading and selecting
+            if (edit_ != nullptr) {
+                ::SetFocus(edit_);
+            }
+            return 0;
+        case WM_CLOSE:
+            ::DestroyWindow(hwnd_);
+            return 0;
+        case WM_CTLCOLORSTATIC:  // a read-only edit: drawn on the window colour, as text to read
+            if (reinterpret_cast<HWND>(lParam) == edit_) {
+                const auto dc = reinterpret_cast<HDC>(wParam);
+                ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+                ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+                return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+            }
+            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+        case kDpiChangedMessage:
+            return OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        default:
+            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}
+
+LRESULT CharacterDetailsWindow::OnDpiChanged(int dpi, const RECT& suggested) {
+    if (dpi <= 0) {
+        return 0;
+    }
+    dpi_ = dpi;
+    UniqueFont font = CreateMessageFont(dpi);
+    if (font && edit_ != nullptr) {
+        ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+        const UniqueFont old = std::exchange(font_, std::move(font));  // the edit draws with the new one now
+    }
+    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FitEdit();
+    return 0;
+}
+
+void CharacterDetailsWindow::FitEdit() {
+    if (edit_ == nullptr) {
+        return;
+    }
+    RECT client{};
+    ::GetClientRect(hwnd_, &client);
+    ::MoveWindow(edit_, 0, 0, client.right - client.left, client.bottom - client.top, TRUE);
+}
+
+// Esc closes the window from its text as from anywhere in it.
+LRESULT CALLBACK CharacterDetailsWindow::EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                                       UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<CharacterDetailsWindow*>(data);
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(edit, &CharacterDetailsWindow::EditProcedure, 1);
+        return ::DefSubclassProc(edit, message, wParam, lParam);
+    }
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        ::PostMessageW(self->hwnd_, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (message == WM_CHAR && wParam == VK_ESCAPE) {
+        return 0;  // no beep for the Esc that closed the window
+    }
+    return ::DefSubclassProc(edit, message, wParam, lParam);
+}
+
+}  // namespace glyphery::win32

@@ -1,0 +1,60 @@
+// The Character Details window on Windows: a window of its own, owned by Form1, whose read-only
+// multi-line edit shows everything the core tells of the list's current unit.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "listing/code_page.h"
+#include "platform/win32/unique_handles.h"
+
+namespace glyphery::win32 {
+
+class CharacterDetailsWindow {
+public:
+    CharacterDetailsWindow(HINSTANCE instance, const CodePage& page);
+    ~CharacterDetailsWindow();
+    CharacterDetailsWindow(const CharacterDetailsWindow&) = delete;
+    CharacterDetailsWindow& operator=(const CharacterDetailsWindow&) = delete;
+
+    // Shows the window beside `owner`, creating it when it is not open, without taking the
+    // focus from where it is; shows unit `index` of `text` (nothing when there is no such unit).
+    // False when the window cannot be created.
+    bool Open(HWND owner, std::u16string_view text, std::optional<std::size_t> index);
+    // While it is open: shows unit `index` of `text`. Nothing happens when it is closed.
+    void Follow(std::u16string_view text, std::optional<std::size_t> index);
+    // Closes it (Esc and its close button do the same); it is made again at the next Open.
+    void Close();
+
+    bool IsOpen() const { return hwnd_ != nullptr; }
+    HWND hwnd() const { return hwnd_; }
+    // The read-only edit that holds the text.
+    HWND textBox() const { return edit_; }
+    int dpi() const { return dpi_; }
+
+    // The caption, as the window's title bar and a screen reader give it.
+    static constexpr std::wstring_view kCaption = L"Character Details";
+
+private:
+    bool Create(HWND owner);
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR id, DWORD_PTR self);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnDpiChanged(int dpi, const RECT& suggested);
+    void FitEdit();
+
+    HINSTANCE instance_;
+    const CodePage& page_;
+    HWND hwnd_ = nullptr;
+    HWND edit_ = nullptr;
+    int dpi_ = 96;
+    UniqueFont font_;
+    std::wstring shown_;  // the edit's text, CR LF line ends
+};
+
+}  // namespace glyphery::win32
