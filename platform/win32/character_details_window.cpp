@@ -17,9 +17,6 @@ namespace {
 constexpr wchar_t kClassName[] = L"GlypheryCharacterDetails";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = 0;
-// The client area, in twips: room for the longest code page line and every line of a unit.
-constexpr int kClientWidth = 6600;
-constexpr int kClientHeight = 7200;
 constexpr int kEditId = 1;
 
 // The details text with CR LF line ends, as an edit control shows lines.
@@ -38,7 +35,8 @@ std::wstring EditLines(std::u16string_view text) {
 
 // The outer size for the client area at `dpi`.
 SIZE FrameSize(int dpi) {
-    return WindowSizeForClient(TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi), kStyle,
+    return WindowSizeForClient(TwipsToPixels(CharacterDetailsWindow::kClientWidthTwips, dpi),
+                               TwipsToPixels(CharacterDetailsWindow::kClientHeightTwips, dpi), kStyle,
                                kExStyle, false, dpi);
 }
 

@@ -38,6 +38,10 @@ public:
 
     // The caption, as the window's title bar and a screen reader give it.
     static constexpr std::wstring_view kCaption = L"Character Details";
+    // Its client area when it opens, in twips (pixels at its monitor's DPI): room for the
+    // longest code page line and every line of a unit. It can be resized.
+    static constexpr int kClientWidthTwips = 6600;
+    static constexpr int kClientHeightTwips = 7200;
 
 private:
     bool Create(HWND owner);

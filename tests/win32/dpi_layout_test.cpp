@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/twips.h"
 #include "platform/active_code_page.h"
 #include "platform/win32/about_box.h"
 #include "platform/win32/about_picture.h"
@@ -484,6 +485,41 @@ TEST_F(DpiLayout, AboutBoxMovedFrom96To144IsLaidOutAsAt144) {
         ExpectNothingClipped(about(), where);
         ExpectPictureCovers(about(), at144, where);
     });
+}
+
+// The Character Details window at its monitor's DPI: its client area is its twips size in
+// pixels, its text fills it in the message font made for that DPI; at 96 dpi, moved to 144.
+TEST_F(DpiLayout, CharacterDetailsWindowIsItsTwipsSizeWithTheFontForItsDpi) {
+    ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"A"));
+    window->OpenDetails();
+    CharacterDetailsWindow* details = window->detailsWindow();
+    ASSERT_TRUE(details != nullptr && details->IsOpen());
+    const auto expect = [&](int dpi, const std::string& where) {
+        EXPECT_EQ(details->dpi(), dpi) << where;
+        RECT client{};
+        ::GetClientRect(details->hwnd(), &client);
+        EXPECT_EQ(client.right, TwipsToPixels(CharacterDetailsWindow::kClientWidthTwips, dpi)) << where;
+        EXPECT_EQ(client.bottom, TwipsToPixels(CharacterDetailsWindow::kClientHeightTwips, dpi)) << where;
+        RECT text{};
+        ::GetWindowRect(details->textBox(), &text);
+        EXPECT_EQ(text.right - text.left, client.right) << where << ": the text fills the window";
+        EXPECT_EQ(text.bottom - text.top, client.bottom) << where;
+        const UniqueFont wanted = CreateMessageFont(dpi);
+        EXPECT_EQ(FontHeight(FontOf(details->textBox())), FontHeight(wanted.get())) << where;
+    };
+    expect(ExpectedDpi(), "opened at " + std::to_string(ExpectedDpi()));
+    if (ExpectedDpi() != 96) {
+        return;
+    }
+    const SIZE frame = WindowSizeForClient(TwipsToPixels(CharacterDetailsWindow::kClientWidthTwips, 144),
+                                           TwipsToPixels(CharacterDetailsWindow::kClientHeightTwips, 144),
+                                           static_cast<DWORD>(::GetWindowLongPtrW(details->hwnd(), GWL_STYLE)),
+                                           static_cast<DWORD>(::GetWindowLongPtrW(details->hwnd(), GWL_EXSTYLE)),
+                                           false, 144);
+    RECT suggested{40, 40, 40 + frame.cx, 40 + frame.cy};
+    ::SendMessageW(details->hwnd(), kDpiChangedMessage, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    Pump(30);
+    expect(144, "moved from 96 to 144");
 }
 
 }  // namespace
