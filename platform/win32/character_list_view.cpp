@@ -180,6 +180,11 @@ bool CharacterListView::HandleNotify(const NMHDR& header, LRESULT& result) {
             result = 0;
             return true;
         }
+        case NM_SETFOCUS:  // the list's current row is shown in the text from now on
+            if (actions_.currentRowChanged) {
+                actions_.currentRowChanged();
+            }
+            return false;
         case LVN_ITEMACTIVATE:  // Enter or a double click on a row
             if (actions_.openDetails && SelectedRow()) {
                 actions_.openDetails();
@@ -349,12 +354,18 @@ void CharacterListView::MakeCurrent(std::size_t row) {
         return;
     }
     const int item = static_cast<int>(row);
+    const int top = ListView_GetTopIndex(hwnd_);
+    ListView_EnsureVisible(hwnd_, item, FALSE);
+    if (ListView_GetTopIndex(hwnd_) != top) {
+        // Scrolled, maybe while a change's rows wait to be drawn: the whole list is drawn again
+        // so that no row the scroll moved keeps a piece of its old look at its edge.
+        ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
     constexpr UINT kCurrent = LVIS_SELECTED | LVIS_FOCUSED;
     if (ListView_GetItemState(hwnd_, item, kCurrent) != kCurrent) {
         ListView_SetItemState(hwnd_, item, kCurrent, kCurrent);
         ListView_SetSelectionMark(hwnd_, item);
     }
-    ListView_EnsureVisible(hwnd_, item, FALSE);
 }
 
 }  // namespace glyphery::win32

@@ -41,7 +41,8 @@ public:
     bool HandleNotify(const NMHDR& header, LRESULT& result);
 
     // What the list asks of its window: open the Character Details window (Enter, a double
-    // click, the menu's Details), the current row has changed, Esc was pressed.
+    // click, the menu's Details), the current row has changed (or the list took the focus and
+    // shows it from now on), Esc was pressed.
     struct Actions {
         std::function<void()> openDetails;
         std::function<void()> currentRowChanged;

@@ -397,6 +397,9 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
             break;
     }
     try {
+        if (self->highlight_ && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)) {
+            self->highlight_.reset();  // the click puts the caret, before or after Text1 takes the focus
+        }
         if (self->highlight_ && (message == WM_SETFOCUS || message == WM_KEYDOWN || message == WM_CHAR ||
                                  message == WM_PASTE || message == WM_CUT || message == WM_CLEAR ||
                                  message == EM_REPLACESEL)) {
@@ -429,9 +432,7 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
         try {
             self->events_->Text1_Change();
             self->AfterChange();
-            if (edit == self->text1_) {
-                self->ListFollowsCaret();
-            }
+            // The whole text set at once moves no caret of the user's: the list keeps its row.
             self->DetailsFollow();
         } catch (...) {
             // nothing may unwind into the edit control

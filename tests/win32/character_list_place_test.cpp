@@ -1,5 +1,6 @@
-// List1 under Wine keeps the reader's place across a change of the text: the top row and the
-// current row stay while they are in range, and a list that a change empties starts at the top.
+// List1 under Wine keeps the reader's place across a change of the text that moves no caret (the
+// whole text set at once): the top row and the current row stay while they are in range, and a
+// list that a change empties starts at the top. A change typed moves the row to the caret.
 #include "platform/win32/form1_window.h"
 
 #include <commctrl.h>
@@ -62,9 +63,10 @@ protected:
         ::SetFocus(window->text1());
     }
 
-    void TypeAtTheEnd(wchar_t key) {
-        ::SendMessageW(window->text1(), EM_SETSEL, text.size(), text.size());
-        ::SendMessageW(window->text1(), WM_CHAR, key, 0);
+    // Text1's whole text set to `units`, as a program would set it: no caret of the user's moves.
+    void SetText(const std::u16string& units) {
+        const std::wstring wide(units.begin(), units.end());
+        ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
         Pump(30);
     }
 
@@ -73,9 +75,9 @@ protected:
     const std::u16string text = ThirtyThousandUnits();
 };
 
-TEST_F(ListPlaceTest, AKeyAtTheEndKeepsTheTopRowAndTheCurrentRow) {
+TEST_F(ListPlaceTest, AUnitAddedAtTheEndKeepsTheTopRowAndTheCurrentRow) {
     PlaceReader(15945, 15950);
-    TypeAtTheEnd(L'x');
+    SetText(text + u'x');
     ASSERT_EQ(ListRowCount(list()), 30001);
     EXPECT_EQ(ListRowText(list(), 30000), FormatCharacterLine(u'x', platform::ActiveCodePage()));
     EXPECT_EQ(ListView_GetTopIndex(list()), 15945);
@@ -83,9 +85,8 @@ TEST_F(ListPlaceTest, AKeyAtTheEndKeepsTheTopRowAndTheCurrentRow) {
     EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), 15950);
     EXPECT_EQ(ListView_GetNextItem(list(), 15950, LVNI_SELECTED), -1);  // only that row
 
-    // Backspace takes the row away again; the place stays.
-    ::SendMessageW(window->text1(), WM_CHAR, VK_BACK, 0);
-    Pump(30);
+    // Taken away again; the place stays.
+    SetText(text);
     EXPECT_EQ(ListRowCount(list()), 30000);
     EXPECT_EQ(ListView_GetTopIndex(list()), 15945);
     EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), 15950);
@@ -107,9 +108,7 @@ TEST_F(ListPlaceTest, AListThatAChangeEmptiesStartsAgainAtTheTopWithNoCurrentRow
 
 TEST_F(ListPlaceTest, ACurrentRowPastTheNewEndIsDroppedAndTheRestStays) {
     PlaceReader(100, 29990);
-    ::SendMessageW(window->text1(), EM_SETSEL, 29000, text.size());
-    ::SendMessageW(window->text1(), WM_CHAR, VK_BACK, 0);
-    Pump(30);
+    SetText(text.substr(0, 29000));
     ASSERT_EQ(ListRowCount(list()), 29000);
     EXPECT_EQ(ListView_GetTopIndex(list()), 100);
     EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), -1);
@@ -138,7 +137,8 @@ std::vector<std::uint32_t> ListPixels(HWND list) {
 }
 
 // Only the rows from the first changed unit on are drawn again after a change: what the list
-// then shows must be what a full repaint shows, current row and scroll bar included.
+// then shows must be what a full repaint shows, current row and scroll bar included, also when
+// the key typed scrolls the list to the caret's row.
 TEST_F(ListPlaceTest, RowsRepaintedAfterAChangeLookAsAFullRepaint) {
     PlaceReader(29980, 29990);
     for (const std::size_t caret : {text.size(), text.size() - 5, text.size() - 15}) {
@@ -155,7 +155,11 @@ TEST_F(ListPlaceTest, RowsRepaintedAfterAChangeLookAsAFullRepaint) {
         ASSERT_EQ(partial.size(), full.size());
         EXPECT_TRUE(partial == full);
     }
-    EXPECT_EQ(ListView_GetTopIndex(list()), 29980);
+    // The list followed the caret, just after the last é typed: that row is current and in view.
+    const int caretRow = static_cast<int>(text.size() - 15 + 1);
+    EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), caretRow);
+    EXPECT_LE(ListView_GetTopIndex(list()), caretRow);
+    EXPECT_GT(ListView_GetTopIndex(list()) + ListView_GetCountPerPage(list()), caretRow);
 }
 
 }  // namespace

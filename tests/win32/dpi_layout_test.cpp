@@ -511,13 +511,10 @@ TEST_F(DpiLayout, CharacterDetailsWindowIsItsTwipsSizeWithTheFontForItsDpi) {
     if (ExpectedDpi() != 96) {
         return;
     }
-    const SIZE frame = WindowSizeForClient(TwipsToPixels(CharacterDetailsWindow::kClientWidthTwips, 144),
-                                           TwipsToPixels(CharacterDetailsWindow::kClientHeightTwips, 144),
-                                           static_cast<DWORD>(::GetWindowLongPtrW(details->hwnd(), GWL_STYLE)),
-                                           static_cast<DWORD>(::GetWindowLongPtrW(details->hwnd(), GWL_EXSTYLE)),
-                                           false, 144);
-    RECT suggested{40, 40, 40 + frame.cx, 40 + frame.cy};
-    ::SendMessageW(details->hwnd(), kDpiChangedMessage, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    SendDpiChange(details->hwnd(), 144,
+                  SIZE{TwipsToPixels(CharacterDetailsWindow::kClientWidthTwips, 144),
+                       TwipsToPixels(CharacterDetailsWindow::kClientHeightTwips, 144)},
+                  false);
     Pump(30);
     expect(144, "moved from 96 to 144");
 }
