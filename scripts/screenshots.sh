@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the running programs on private X displays: the main window
-# with a pasted sample text and the About box, on Linux (Qt) and under Wine (Win32), into docs/.
+# with a pasted sample text and the About box (on Windows also the Character Details window), on Linux (Qt) and under Wine (Win32), into docs/.
 # Usage: scripts/screenshots.sh [linux|windows]   (no argument: both). Run by hand when the look changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -245,6 +245,18 @@ shoot_windows() {
   pids+=("$(offer_sample_on_clipboard "$logs")")
   paste_sample_and_shoot "$rectangle" docs/glyphery-windows.png 1279 1023
   open_about_and_shoot "$logs/glyphery.log" docs/about-windows.png
+  open_details_and_shoot "$logs/glyphery.log" docs/details-windows.png
+}
+
+# Closes the About box (Esc), moves from the text box to the list (Tab), up from the caret's row
+# (日, the last) to the euro sign's, and opens the Character Details window with Enter; saves it as $2.
+open_details_and_shoot() {
+  local log=$1 file=$2 details rectangle
+  xdotool key --clearmodifiers --delay 300 Escape Tab Up Up Return
+  details=$(wait_for_window "Character Details" "$WINDOW_TIMEOUT" "$log")
+  rectangle=$(wait_for_rectangle "$details" "The Character Details window")
+  wait_for_picture "$rectangle" "" 10 "The Character Details window"
+  save_shot "$rectangle" "$file"
 }
 
 scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" \

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -433,6 +434,81 @@ int Run() {
                                       [&] { PasteAndPaint(lone.hwnd(), lone.edit()); }));
         }
         std::fprintf(stderr, "p = %zu done\n", p);
+    }
+    // Copy All: every row's readable line, CR LF between rows, built from a list filled
+    // directly (Text1 cannot hold 10,000,000 units), for the mixed text and each shape; and at
+    // 1,000,000 units with the clipboard's copy too.
+    {
+        win32::CharacterListView& list1 = form1->list1();
+        std::size_t built = 0;
+        for (const std::size_t n : {1'000'000u, 10'000'000u}) {
+            // One sample at a time: the address space of a 32-bit program holds only a few
+            // texts of 10,000,000 units beside their listing's copy.
+            std::vector<std::string> labels{"mixed"};
+            for (const Shape shape : kShapes) {
+                labels.emplace_back(ShapeName(shape));
+            }
+            for (std::size_t k = 0; k < labels.size(); ++k) {
+                const std::string name = "BM_Win32CopyAllBuild/text:" + labels[k] + "/n:" + std::to_string(n) + page;
+                if (!Wanted(name)) continue;
+                list1.ShowCharacters(k == 0 ? MixedText(n) : ShapedText(kShapes[k - 1], n), 0);
+                try {
+                    figures.push_back(Measure(name, n, 1, 5, [] {}, [&] { built = list1.AllReadableLines().size(); }));
+                } catch (const std::bad_alloc&) {
+                    std::fprintf(stderr, "error: %s: no memory for the copied text\n", name.c_str());
+                    return 1;
+                }
+                std::fprintf(stderr, "%s: %.1f ms, %zu units of text copied\n", name.c_str(),
+                             figures.back().seconds * 1e3, built);
+            }
+            const std::string clipboardName = "BM_Win32CopyAllToClipboard/n:" + std::to_string(n) + page;
+            if (Wanted(clipboardName)) {
+                list1.ShowCharacters(MixedText(n), 0);
+                bool copied = true;
+                figures.push_back(Measure(clipboardName, n, 1, 3, [] {}, [&] { copied = list1.CopyAllLines() && copied; }));
+                if (!copied) {
+                    std::fprintf(stderr, "error: %s: the clipboard did not take the listing\n", clipboardName.c_str());
+                    return 1;
+                }
+                std::fprintf(stderr, "%s: %.1f ms\n", clipboardName.c_str(), figures.back().seconds * 1e3);
+            }
+        }
+        list1.ShowCharacters({}, 0);
+        Clear(window, text1());
+    }
+
+    // The caret and the list following each other at 1,000,000 units (the mixed text in
+    // Text1): the caret put at 64 places far apart (the list's row follows), beside the same
+    // EM_SETSEL in a lone edit; and the list's row moved to as many rows (Text1 highlights
+    // the unit), beside the list view's own SetItemState in a list that nothing follows.
+    if (Wanted("BM_Win32CaretToRow") || Wanted("BM_Win32RowToText1")) {
+        SetAndPaint(window, text1(), mixed);
+        constexpr int kMoves = 64;
+        const auto placeOf = [&](int i) { return static_cast<WPARAM>((i * 7919u * 127u) % kLarge); };
+        ::SetFocus(text1());
+        figures.push_back(Measure("BM_Win32CaretToRow/n:1000000", kLarge, 5, 50, [] {}, [&] {
+            for (int i = 0; i < kMoves; ++i) ::SendMessageW(text1(), EM_SETSEL, placeOf(i), placeOf(i));
+        }));
+        HWND listView = form1->list1().hwnd();
+        ::SetFocus(listView);
+        figures.push_back(Measure("BM_Win32RowToText1/n:1000000", kLarge, 5, 50, [] {}, [&] {
+            for (int i = 0; i < kMoves; ++i) {
+                ListView_SetItemState(listView, static_cast<int>(placeOf(i)), LVIS_SELECTED | LVIS_FOCUSED,
+                                      LVIS_SELECTED | LVIS_FOCUSED);
+            }
+        }));
+        {
+            LoneEditWindow lone(window, text1(), true);
+            SetAndPaint(lone.hwnd(), lone.edit(), mixed);
+            figures.push_back(Measure("BM_Win32BareCaretMove/n:1000000", kLarge, 5, 50, [] {}, [&] {
+                for (int i = 0; i < kMoves; ++i) {
+                    ::SendMessageW(lone.edit(), EM_SETSEL, placeOf(i), placeOf(i) + 1);
+                    ::SendMessageW(lone.edit(), EM_SCROLLCARET, 0, 0);
+                }
+            }));
+        }
+        Clear(window, text1());
+        std::fprintf(stderr, "caret and row: %d moves a figure\n", kMoves);
     }
     PrintJson(figures);
     return 0;

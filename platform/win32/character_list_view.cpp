@@ -321,8 +321,10 @@ bool CharacterListView::CopySelectedLine() const {
 std::u16string CharacterListView::AllReadableLines() const {
     const std::u16string& text = listing_.Text();
     std::u16string lines;
-    // Most lines are a unit, a tab and " ASCII:[nnn]"; a stand-in's name makes some longer.
-    lines.reserve(text.size() * 16);
+    // Most lines are a unit, a tab, " ASCII:[nnn]" and CR LF, 15 to 17 units; a stand-in's name
+    // makes some longer. Room for 18 a row spares the copies of growing, which at 10,000,000
+    // rows a 32-bit address space has no room for.
+    lines.reserve(text.size() * 18);
     for (std::size_t row = 0; row < text.size(); ++row) {
         if (row > 0) {
             lines += u"\r\n";
