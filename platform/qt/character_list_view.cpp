@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPaintEvent>
@@ -21,6 +22,7 @@
 
 #include "listing/row_look.h"
 #include "platform/qt/character_line_delegate.h"
+#include "platform/qt/character_list_model.h"
 #include "platform/qt/qt_text.h"
 
 namespace glyphery::qt {
@@ -123,9 +125,22 @@ CharacterListView::CharacterListView(QWidget* parent) : QListView(parent) {
 
     auto* copy = new QAction(tr("&Copy"), this);
     copy->setShortcut(QKeySequence::Copy);
+    copy->setObjectName(QStringLiteral("mnuCopy"));
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &CharacterListView::copyCurrentLine);
     addAction(copy);
+    auto* details = new QAction(tr("&Details"), this);
+    details->setObjectName(QStringLiteral("mnuDetails"));
+    connect(details, &QAction::triggered, this, [this] {
+        if (currentIndex().isValid()) emit detailsRequested();
+    });
+    addAction(details);
+    auto* copyAll = new QAction(tr("Copy &All"), this);
+    copyAll->setObjectName(QStringLiteral("mnuCopyAll"));
+    copyAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyAll->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyAll, &QAction::triggered, this, &CharacterListView::copyAllLines);
+    addAction(copyAll);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setAccessibleDescription(tr("One row per UTF-16 code unit of the text: the unit, a tab, then "
                                 "its code in the active code page."));
@@ -140,13 +155,36 @@ void CharacterListView::copyCurrentLine() {
     QGuiApplication::clipboard()->setText(ToQString(LineFor(ToU16StringView(line), TextCarrier::Utf8)));
 }
 
+void CharacterListView::copyAllLines() {
+    const auto* rowsModel = qobject_cast<const CharacterListModel*>(model());
+    if (rowsModel == nullptr || rowsModel->rowCount() == 0) return;
+    QGuiApplication::clipboard()->setText(rowsModel->readableListing());
+}
+
 void CharacterListView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         copyCurrentLine();
         event->accept();
         return;
     }
+    if (event->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_C)) {
+        copyAllLines();
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (currentIndex().isValid()) emit detailsRequested();
+        event->accept();
+        return;
+    }
     QListView::keyPressEvent(event);
+}
+
+void CharacterListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit detailsRequested();
 }
 
 void CharacterListView::focusInEvent(QFocusEvent* event) {

@@ -21,6 +21,16 @@ public:
 
     // Puts the current row's exact line on the clipboard; nothing when no row is current.
     void copyCurrentLine();
+    // Puts every row on the clipboard, one readable line each (listing/row_look.h), lines
+    // separated by LF; nothing when the list is empty.
+    void copyAllLines();
+
+signals:
+    // Enter, a double-click on a row or the context menu's Details asked for the current row's
+    // details.
+    void detailsRequested();
+
+public:
 
     // Told before the model resets with a new text: rows before `row` look as they did, so the
     // layout after the reset repaints only the rows from there on.
@@ -33,6 +43,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -6,11 +6,16 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QItemSelectionModel>
 #include <QScreen>
 
+#include <algorithm>
+
 #include "core/twips.h"
+#include "listing/character_details.h"
 #include "main_window/form1_layout.h"
 #include "platform/qt/app_icon.h"
+#include "platform/qt/character_details_window.h"
 #include "platform/qt/character_list_model.h"
 #include "platform/qt/character_list_view.h"
 #include "platform/qt/qt_text.h"
@@ -75,7 +80,14 @@ Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> ope
 
     // The initial text is not listed: the list fills on the first change only.
     events_.emplace(*this, *model_, *this);
-    connect(text1_, &RawTextEdit::rawTextChanged, this, [this] { events_->Text1_Change(); });
+    connect(text1_, &RawTextEdit::rawTextChanged, this, [this] {
+        events_->Text1_Change();
+        followCaret();  // a new text leaves no row current
+    });
+    connect(text1_, &RawTextEdit::rawCaretMoved, this, &Form1Window::followCaret);
+    connect(list1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &Form1Window::followCurrentRow);
+    connect(list1_, &CharacterListView::detailsRequested, this, &Form1Window::openDetails);
     text1_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -117,6 +129,63 @@ void Form1Window::placeControls(int dpi) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void Form1Window::followCaret() {
+    const int rows = model_->rowCount();
+    if (rows == 0) return;
+    // The unit just after the caret, or the first of the selection; past the end, the last.
+    const std::size_t first = text1_->rawSelection().first;
+    const int row = static_cast<int>(std::min<std::size_t>(first, static_cast<std::size_t>(rows - 1)));
+    const QModelIndex index = model_->index(row);
+    if (list1_->currentIndex() != index) {
+        followingCaret_ = true;
+        list1_->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        followingCaret_ = false;
+    }
+    list1_->scrollTo(index);
+}
+
+void Form1Window::followCurrentRow(const QModelIndex& current) {
+    if (!followingCaret_) {
+        const std::u16string_view text = model_->Listing().Text();
+        if (!current.isValid() || static_cast<std::size_t>(current.row()) >= text.size()) {
+            text1_->clearHighlight();
+        } else {
+            // Half of a surrogate pair stands for the pair: both halves are marked.
+            std::size_t start = static_cast<std::size_t>(current.row());
+            std::size_t end = start + 1;
+            const auto high = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+            const auto low = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+            if (high(text[start]) && end < text.size() && low(text[end])) ++end;
+            else if (low(text[start]) && start > 0 && high(text[start - 1])) --start;
+            text1_->highlightRawUnits(start, end);
+        }
+    }
+    if (details_ && details_->isVisible()) showCurrentDetails();
+}
+
+void Form1Window::openDetails() {
+    if (details_ == nullptr) {
+        details_ = new CharacterDetailsWindow(this);
+        // Beside the main window, on the right, where it hides neither the text nor the list.
+        details_->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    showCurrentDetails();
+    details_->show();
+    details_->raise();
+    details_->activateWindow();
+}
+
+void Form1Window::showCurrentDetails() {
+    const QModelIndex current = list1_->currentIndex();
+    const CharacterListing& listing = model_->Listing();
+    details_->showDetails(
+        current.isValid() ? ToQString(CharacterDetailsText(listing.Text(),
+                                                           static_cast<std::size_t>(current.row()),
+                                                           listing.Page()))
+                          : QString());
 }
 
 std::u16string_view Form1Window::Text() const { return text1_->rawUnits(); }
