@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "listing/row_look.h"
+#include "listing/row_tip.h"
 #include "platform/qt/qt_text.h"
 
 namespace glyphery::qt {
@@ -66,9 +67,10 @@ QVariant CharacterListModel::data(const QModelIndex& index, int role) const {
             return ToQString(LineFor(line, TextCarrier::Utf8));
         }
         case Qt::ToolTipRole: {
-            // The row as drawn, its first field isolated: the raw line of an RLO would mirror itself.
+            // Which character, then the row as drawn, its first field isolated: the raw line of
+            // an RLO would mirror itself.
             const std::u16string line = listing_.LineAt(row);
-            return ToQString(ShownLine(line));
+            return ToQString(RowTip(line));
         }
         case Qt::AccessibleDescriptionRole:
             return QStringLiteral("U+%1").arg(unsigned{listing_.UnitAt(row)}, 4, 16, QLatin1Char('0')).toUpper();

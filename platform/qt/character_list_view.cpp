@@ -273,6 +273,8 @@ void CharacterListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!index.isValid() || index.row() >= rows()) return;
     const int row = index.row();
     const int visible = fullyVisibleRows();
+    // Right after a new text the layout is still to come: the scroll bar's range first.
+    if (verticalScrollBar()->maximum() != std::max(0, rows() - visible)) updateGeometries();
     int top = topRow();
     switch (hint) {
         case PositionAtTop:
