@@ -83,6 +83,8 @@ Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> ope
     connect(text1_, &RawTextEdit::rawTextChanged, this, [this] {
         events_->Text1_Change();
         followCaret();  // a new text leaves no row current
+        // An empty text has no row to follow; the window says so.
+        if (details_ && details_->isVisible()) showCurrentDetails();
     });
     connect(text1_, &RawTextEdit::rawCaretMoved, this, &Form1Window::followCaret);
     connect(list1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
