@@ -171,8 +171,19 @@ void Form1Window::followCurrentRow(const QModelIndex& current) {
 void Form1Window::openDetails() {
     if (details_ == nullptr) {
         details_ = new CharacterDetailsWindow(this);
-        // Beside the main window, on the right, where it hides neither the text nor the list.
-        details_->move(frameGeometry().topRight() + QPoint(8, 0));
+        // Beside the main window, where it hides neither the text nor the list: on the right,
+        // else on the left, kept on the screen.
+        const QRect frame = frameGeometry();
+        QRect place(frame.topRight() + QPoint(8, 0), details_->frameGeometry().size());
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (place.right() > room.right()) place.moveRight(frame.left() - 8);
+            if (place.left() < room.left()) place.moveLeft(room.left());
+            if (place.right() > room.right()) place.moveRight(room.right());
+            if (place.bottom() > room.bottom()) place.moveBottom(room.bottom());
+            if (place.top() < room.top()) place.moveTop(room.top());
+        }
+        details_->move(place.topLeft());
     }
     showCurrentDetails();
     details_->show();
