@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -450,6 +452,67 @@ void RowToCaret(benchmark::State& state, const LinkText& text) {
     if (!followed) state.SkipWithError("the text box did not follow the row");
 }
 
+// The caret side of the link alone: the caret moved untimed, with its report held back, then
+// the report (rawCaretMoved) timed until List1's row is current and scrolled to.
+void CaretLink(benchmark::State& state, const LinkText& text) {
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    window.text1()->setFocus();
+    window.text1()->setRawText(qt::ToQString(text.make(kLinkUnits)));
+    QCoreApplication::processEvents();
+    bool followed = true;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const std::size_t at = Spread(k++, kLinkUnits);
+        {
+            const QSignalBlocker quiet(window.text1());
+            window.text1()->setRawSelection(at, at);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        emit window.text1()->rawCaretMoved();
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        // The box keeps no caret inside a CR LF: the row is the caret's, wherever it went.
+        followed = followed && window.list1()->currentIndex().row() ==
+                                   static_cast<int>(window.text1()->rawCaretPosition());
+        QCoreApplication::processEvents();
+    }
+    state.counters["units"] = static_cast<double>(kLinkUnits);
+    if (!followed) state.SkipWithError("the list did not follow the caret");
+}
+
+// The list side of the link alone: the list's current row set untimed, with its report held
+// back, then the report (currentRowChanged) timed until Text1 marks the unit and shows it.
+void RowLink(benchmark::State& state, const LinkText& text) {
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    window.text1()->setRawText(qt::ToQString(text.make(kLinkUnits)));
+    window.list1()->setFocus();
+    QCoreApplication::processEvents();
+    QItemSelectionModel* selection = window.list1()->selectionModel();
+    bool followed = true;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const QModelIndex index = window.listModel()->index(static_cast<int>(Spread(k++, kLinkUnits)));
+        QModelIndex previous;
+        {
+            const QSignalBlocker quiet(selection);
+            previous = selection->currentIndex();
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        emit selection->currentRowChanged(index, previous);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        const std::size_t first = window.text1()->highlightedRawUnits().first;
+        const auto row = static_cast<std::size_t>(index.row());
+        followed = followed && (first == row || first + 1 == row);
+        QCoreApplication::processEvents();
+    }
+    state.counters["units"] = static_cast<double>(kLinkUnits);
+    if (!followed) state.SkipWithError("the text box did not follow the row");
+}
+
 // Copy All of every row onto the clipboard.
 void CopyAll(benchmark::State& state, const LinkText& text) {
     Form1Window window(Page(1252), [](QWidget*) {});
@@ -482,6 +545,8 @@ void RegisterLinkBenchmarks() {
         fast("BM_QtCaretToRow/", CaretToRow);
         fast("BM_RawTextCaretMove/", RawTextCaretMove);
         fast("BM_QtRowToCaret/", RowToCaret);
+        fast("BM_QtCaretLink/", CaretLink);
+        fast("BM_QtRowLink/", RowLink);
         benchmark::RegisterBenchmark(("BM_QtCopyAll/" + suffix).c_str(),
                                      [&text](benchmark::State& state) { CopyAll(state, text); })
             ->UseManualTime()
