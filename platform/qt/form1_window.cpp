@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/twips.h"
+#include "listing/caret_row.h"
 #include "listing/character_details.h"
 #include "main_window/form1_layout.h"
 #include "platform/qt/app_icon.h"
@@ -134,12 +135,10 @@ void Form1Window::placeControls(int dpi) {
 }
 
 void Form1Window::followCaret() {
-    const int rows = model_->rowCount();
-    if (rows == 0) return;
-    // The unit just after the caret, or the first of the selection; past the end, the last.
-    const std::size_t first = text1_->rawSelection().first;
-    const int row = static_cast<int>(std::min<std::size_t>(first, static_cast<std::size_t>(rows - 1)));
-    const QModelIndex index = model_->index(row);
+    const std::optional<std::size_t> row =
+        RowForCaret(text1_->rawSelection().first, static_cast<std::size_t>(model_->rowCount()));
+    if (!row) return;
+    const QModelIndex index = model_->index(static_cast<int>(*row));
     if (list1_->currentIndex() != index) {
         followingCaret_ = true;
         list1_->selectionModel()->setCurrentIndex(
@@ -151,18 +150,13 @@ void Form1Window::followCaret() {
 
 void Form1Window::followCurrentRow(const QModelIndex& current) {
     if (!followingCaret_) {
-        const std::u16string_view text = model_->Listing().Text();
-        if (!current.isValid() || static_cast<std::size_t>(current.row()) >= text.size()) {
+        const UnitSpan units = current.isValid()
+                                   ? UnitsOfRow(model_->Listing().Text(), static_cast<std::size_t>(current.row()))
+                                   : UnitSpan{};
+        if (units.first == units.end) {
             text1_->clearHighlight();
         } else {
-            // Half of a surrogate pair stands for the pair: both halves are marked.
-            std::size_t start = static_cast<std::size_t>(current.row());
-            std::size_t end = start + 1;
-            const auto high = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
-            const auto low = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
-            if (high(text[start]) && end < text.size() && low(text[end])) ++end;
-            else if (low(text[start]) && start > 0 && high(text[start - 1])) --start;
-            text1_->highlightRawUnits(start, end);
+            text1_->highlightRawUnits(units.first, units.end);  // a pair's halves both
         }
     }
     if (details_ && details_->isVisible()) showCurrentDetails();
