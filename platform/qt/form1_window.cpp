@@ -9,7 +9,7 @@
 #include <QItemSelectionModel>
 #include <QScreen>
 
-#include <algorithm>
+#include <optional>
 
 #include "core/twips.h"
 #include "listing/caret_row.h"
