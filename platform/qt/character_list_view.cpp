@@ -304,21 +304,25 @@ void CharacterListView::noteRowsChangeFrom(int row) {
 void CharacterListView::doItemsLayout() {
     rowSize_ = QSize();
     const std::optional<int> changedFrom = std::exchange(changedFrom_, std::nullopt);
-    const bool highlighted = highlightShown_;
     const int oldTop = topRow();
     // QListView's own layout would visit every row; the geometry here is arithmetic, so the
     // layout is the scroll bars' ranges and a repaint.
     updateGeometries();
-    if (!changedFrom || highlighted || topRow() != oldTop || *changedFrom <= oldTop) {
-        highlightShown_ = false;  // the full repaint sets it again for what it draws
+    if (!changedFrom || markedRowsLost_ || topRow() != oldTop || *changedFrom <= oldTop) {
+        markedRows_.clear();  // the full repaint notes again what it draws marked
+        markedRowsLost_ = false;
         viewport()->update();
         return;
     }
-    // Only the text from row *changedFrom on is new; rows above it show what they showed.
+    // Only the text from row *changedFrom on is new; rows above it show what they showed, but
+    // for a row drawn marked: the new text cleared its mark (a new current row is drawn anew).
     const qint64 y = (qint64{*changedFrom} - topRow()) * rowHeight();
     if (y < viewport()->height()) {
         viewport()->update(QRect(0, static_cast<int>(y), viewport()->width(),
                                  viewport()->height() - static_cast<int>(y)));
+    }
+    for (const int row : markedRows_) {
+        if (row < *changedFrom) viewport()->update(visualRect(rowIndex(row)).intersected(viewport()->rect()));
     }
 }
 
@@ -397,8 +401,24 @@ void CharacterListView::paintEvent(QPaintEvent* event) {
         // must then be drawn again even where its text stays.
         constexpr QStyle::State kMarked =
             QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
-        if (option.state & kMarked) highlightShown_ = true;
+        noteMarked(row, option.state & kMarked);
         itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+void CharacterListView::noteMarked(int row, bool marked) {
+    const auto found = std::find(markedRows_.begin(), markedRows_.end(), row);
+    if (!marked) {
+        if (found != markedRows_.end()) markedRows_.erase(found);
+        return;
+    }
+    if (found != markedRows_.end()) return;
+    // A row is marked by being current, selected or hovered: a handful at most. Past the
+    // limit the rows are no longer told apart and the next new text repaints them all.
+    if (markedRows_.size() < kMarkedRowsLimit) {
+        markedRows_.push_back(row);
+    } else {
+        markedRowsLost_ = true;
     }
 }
 

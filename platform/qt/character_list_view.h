@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace glyphery::qt {
 
@@ -76,7 +77,12 @@ private:
 
     mutable QSize rowSize_;  // empty until measured
     std::optional<int> changedFrom_;  // set between a new text and the layout that follows it
-    bool highlightShown_ = false;     // a row has been drawn selected, focused or hovered
+    // The rows last drawn selected, focused or hovered: a new text clears those marks, so each
+    // must be drawn again even where its text stays.
+    void noteMarked(int row, bool marked);
+    static constexpr std::size_t kMarkedRowsLimit = 16;
+    std::vector<int> markedRows_;
+    bool markedRowsLost_ = false;  // more rows were drawn marked than markedRows_ holds
 };
 
 }  // namespace glyphery::qt
