@@ -33,8 +33,8 @@ signals:
 
 public:
 
-    // Told before the model resets with a new text: rows before `row` look as they did, so the
-    // layout after the reset repaints only the rows from there on.
+    // Told right after the model has reset with a new text: rows before `row` look as they did,
+    // so the layout that follows repaints only the rows from there on.
     void noteRowsChangeFrom(int row);
 
     QRect visualRect(const QModelIndex& index) const override;
