@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "listing/row_look.h"
 #include "platform/win32/clipboard_text.h"
@@ -83,7 +84,7 @@ void CharacterListView::FitColumn() {
 
 void CharacterListView::ShowCharacters(std::u16string_view text, std::size_t unchanged) {
     const std::size_t oldCount = listing_.RowCount();
-    const std::size_t kept = listing_.Reset(text, unchanged);
+    const std::size_t kept = listing_.Update(text, unchanged);
     if (hwnd_ == nullptr) {
         return;
     }
@@ -318,20 +319,53 @@ bool CharacterListView::CopySelectedLine() const {
     return SetClipboardText(hwnd_, LineFor(listing_.LineAt(*row), TextCarrier::TerminatedUtf16));
 }
 
-std::u16string CharacterListView::AllReadableLines() const {
-    const std::u16string& text = listing_.Text();
-    std::u16string lines;
-    // Most lines are a unit, a tab, " ASCII:[nnn]" and CR LF, 15 to 17 units; a stand-in's name
-    // makes some longer. Room for 18 a row spares the copies of growing, which at 10,000,000
-    // rows a 32-bit address space has no room for.
-    lines.reserve(text.size() * 18);
-    for (std::size_t row = 0; row < text.size(); ++row) {
-        if (row > 0) {
-            lines += u"\r\n";
+namespace {
+
+// The readable line of every unit the listing holds, each made once by the core however often
+// its unit comes, and the length of all of them with a CR LF between rows. A text has few
+// distinct units, so a copy of all rows is then a run of short copies.
+class ReadableLines {
+public:
+    explicit ReadableLines(const CharacterListing& listing) : listing_(listing), lines_(0x10000) {
+        const std::u16string& text = listing.Text();
+        for (const char16_t unit : text) {
+            std::u16string& line = lines_[unit];
+            if (line.empty()) {
+                AppendReadableLine(line, unit, listing.Page());
+            }
+            length_ += line.size();
         }
-        AppendReadableLine(lines, text[row], listing_.Page());
+        if (!text.empty()) {
+            length_ += 2 * (text.size() - 1);
+        }
     }
-    return lines;
+    std::size_t length() const { return length_; }
+    // Writes length() units at `target`.
+    void WriteTo(char16_t* target) const {
+        const std::u16string& text = listing_.Text();
+        for (std::size_t row = 0; row < text.size(); ++row) {
+            if (row > 0) {
+                *target++ = u'\r';
+                *target++ = u'\n';
+            }
+            const std::u16string& line = lines_[text[row]];
+            target = std::copy(line.begin(), line.end(), target);
+        }
+    }
+
+private:
+    const CharacterListing& listing_;
+    std::vector<std::u16string> lines_;  // by unit; empty until the unit is met
+    std::size_t length_ = 0;
+};
+
+}  // namespace
+
+std::u16string CharacterListView::AllReadableLines() const {
+    const ReadableLines lines(listing_);
+    std::u16string all(lines.length(), u'\0');
+    lines.WriteTo(all.data());
+    return all;
 }
 
 bool CharacterListView::CopyAllLines() const {
@@ -340,9 +374,11 @@ bool CharacterListView::CopyAllLines() const {
     }
     bool copied = false;
     try {
-        copied = SetClipboardText(hwnd_, AllReadableLines());
+        const ReadableLines lines(listing_);
+        copied = SetClipboardTextWrittenBy(hwnd_, lines.length(),
+                                           [&lines](char16_t* target) { lines.WriteTo(target); });
     } catch (const std::bad_alloc&) {
-        copied = false;  // too large for the memory there is: said below, the clipboard as it was
+        copied = false;  // said below; the clipboard stays as it was
     }
     if (!copied) {
         ::MessageBoxW(::GetParent(hwnd_), L"The whole list could not be copied: the clipboard or the memory "

@@ -81,7 +81,6 @@ private:
     CharacterListing listing_;
     std::optional<CharacterRowPainter> painter_;  // made again for each new font
     Actions actions_;
-    std::wstring dispInfoLine_;  // the buffer handed out with the last text request
 };
 
 }  // namespace glyphery::win32

@@ -1,6 +1,7 @@
 // CF_UNICODETEXT in and out, with the clipboard always closed again.
 #include "platform/win32/clipboard_text.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/win32/unique_handles.h"
@@ -35,7 +36,16 @@ private:
 }  // namespace
 
 bool SetClipboardText(HWND owner, std::u16string_view text) {
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    return SetClipboardTextWrittenBy(owner, text.size(), [text](char16_t* target) {
+        std::memcpy(target, text.data(), text.size() * sizeof(char16_t));
+    });
+}
+
+bool SetClipboardTextWrittenBy(HWND owner, std::size_t length, const std::function<void(char16_t*)>& write) {
+    if (length >= SIZE_MAX / sizeof(wchar_t) - 1) {
+        return false;
+    }
+    const std::size_t bytes = (length + 1) * sizeof(wchar_t);
     UniqueGlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, bytes));
     if (!memory) {
         return false;
@@ -44,8 +54,8 @@ bool SetClipboardText(HWND owner, std::u16string_view text) {
     if (target == nullptr) {
         return false;
     }
-    std::memcpy(target, text.data(), text.size() * sizeof(wchar_t));
-    static_cast<wchar_t*>(target)[text.size()] = L'\0';
+    write(static_cast<char16_t*>(target));
+    static_cast<char16_t*>(target)[length] = u'\0';
     ::GlobalUnlock(memory.get());
 
     OpenClipboardScope clipboard(owner);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/twips.h"
+#include "listing/caret_row.h"
 #include "main_window/form1_layout.h"
 #include "platform/win32/clipboard_text.h"
 #include "platform/win32/control_ids.h"
@@ -135,7 +136,10 @@ LRESULT CALLBACK Form1Window::Procedure(HWND window, UINT message, WPARAM wParam
     try {
         return self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        return ::DefWindowProcW(window, message, wParam, lParam);  // never unwind into the system
+        // Never unwind into the system. A window whose creation failed half-way is no window:
+        // WM_CREATE answers -1, so CreateWindowEx fails instead of handing out a half-built one.
+        if (message == WM_CREATE) return -1;
+        return ::DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -534,16 +538,15 @@ void Form1Window::ListFollowsCaret() {
     if (highlightingText1_ || listFollowingCaret_ || !list1_ || text1_ == nullptr) {
         return;
     }
-    const std::size_t count = list1_->listing().RowCount();
-    if (count == 0) {
-        return;
-    }
     DWORD start = 0;
     DWORD end = 0;
     ::SendMessageW(text1_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const std::size_t row = std::min<std::size_t>(start, count - 1);
+    const std::optional<std::size_t> row = RowForCaret(start, list1_->listing().RowCount());
+    if (!row) {
+        return;
+    }
     listFollowingCaret_ = true;
-    list1_->MakeCurrent(row);
+    list1_->MakeCurrent(*row);
     listFollowingCaret_ = false;
 }
 
@@ -556,21 +559,15 @@ void Form1Window::OnCurrentRowChanged() {
     if (!row) {
         return;
     }
-    const std::u16string& text = list1_->listing().Text();
-    std::size_t start = *row;
-    std::size_t end = start + 1;
-    const auto high = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
-    const auto low = [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
-    if (high(text[start]) && end < text.size() && low(text[end])) {
-        ++end;
-    } else if (low(text[start]) && start > 0 && high(text[start - 1])) {
-        --start;
+    const UnitSpan units = UnitsOfRow(list1_->listing().Text(), *row);
+    if (units.end == units.first) {
+        return;
     }
     highlightingText1_ = true;
-    ::SendMessageW(text1_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+    ::SendMessageW(text1_, EM_SETSEL, static_cast<WPARAM>(units.first), static_cast<LPARAM>(units.end));
     ::SendMessageW(text1_, EM_SCROLLCARET, 0, 0);
     highlightingText1_ = false;
-    highlight_ = std::pair<DWORD, DWORD>(static_cast<DWORD>(start), static_cast<DWORD>(end));
+    highlight_ = std::pair<DWORD, DWORD>(static_cast<DWORD>(units.first), static_cast<DWORD>(units.end));
 }
 
 void Form1Window::DropHighlight(HWND edit) {
