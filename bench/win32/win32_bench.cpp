@@ -477,38 +477,47 @@ int Run() {
         Clear(window, text1());
     }
 
-    // The caret and the list following each other at 1,000,000 units (the mixed text in
-    // Text1): the caret put at 64 places far apart (the list's row follows), beside the same
-    // EM_SETSEL in a lone edit; and the list's row moved to as many rows (Text1 highlights
-    // the unit), beside the list view's own SetItemState in a list that nothing follows.
-    if (Wanted("BM_Win32CaretToRow") || Wanted("BM_Win32RowToText1")) {
-        SetAndPaint(window, text1(), mixed);
-        constexpr int kMoves = 64;
-        const auto placeOf = [&](int i) { return static_cast<WPARAM>((i * 7919u * 127u) % kLarge); };
+    // The caret and the list following each other, the mixed text in Text1 (100,000 units:
+    // the system's edit moves its caret in time that grows with the text): the caret put at 16
+    // places far apart (the list's row follows), beside the same EM_SETSEL in a lone edit; and
+    // the list's row moved to as many rows (Text1 highlights the unit and scrolls to it), beside
+    // the same selection and scroll in the lone edit. Figures are per move.
+    if (Wanted("BM_Win32CaretToRow") || Wanted("BM_Win32RowToText1") || Wanted("BM_Win32BareCaret")) {
+        constexpr std::size_t kLinkUnits = 100'000;
+        const std::u16string linked = MixedText(kLinkUnits);
+        constexpr int kMoves = 16;
+        const auto placeOf = [&](int i) { return static_cast<WPARAM>((i * 7919u * 127u) % kLinkUnits); };
+        const auto perMove = [&](Figure figure) {
+            figure.seconds /= kMoves;
+            std::fprintf(stderr, "%s: %.1f us a move\n", figure.name.c_str(), figure.seconds * 1e6);
+            figures.push_back(std::move(figure));
+        };
+        SetAndPaint(window, text1(), linked);
         ::SetFocus(text1());
-        figures.push_back(Measure("BM_Win32CaretToRow/n:1000000", kLarge, 5, 50, [] {}, [&] {
+        perMove(Measure("BM_Win32CaretToRow/n:100000", kLinkUnits, 3, 20, [] {}, [&] {
             for (int i = 0; i < kMoves; ++i) ::SendMessageW(text1(), EM_SETSEL, placeOf(i), placeOf(i));
         }));
         HWND listView = form1->list1().hwnd();
         ::SetFocus(listView);
-        figures.push_back(Measure("BM_Win32RowToText1/n:1000000", kLarge, 5, 50, [] {}, [&] {
+        perMove(Measure("BM_Win32RowToText1/n:100000", kLinkUnits, 3, 20, [] {}, [&] {
             for (int i = 0; i < kMoves; ++i) {
                 ListView_SetItemState(listView, static_cast<int>(placeOf(i)), LVIS_SELECTED | LVIS_FOCUSED,
                                       LVIS_SELECTED | LVIS_FOCUSED);
             }
         }));
-        {
-            LoneEditWindow lone(window, text1(), true);
-            SetAndPaint(lone.hwnd(), lone.edit(), mixed);
-            figures.push_back(Measure("BM_Win32BareCaretMove/n:1000000", kLarge, 5, 50, [] {}, [&] {
-                for (int i = 0; i < kMoves; ++i) {
-                    ::SendMessageW(lone.edit(), EM_SETSEL, placeOf(i), placeOf(i) + 1);
-                    ::SendMessageW(lone.edit(), EM_SCROLLCARET, 0, 0);
-                }
-            }));
-        }
         Clear(window, text1());
-        std::fprintf(stderr, "caret and row: %d moves a figure\n", kMoves);
+        LoneEditWindow lone(window, text1(), true);
+        SetAndPaint(lone.hwnd(), lone.edit(), linked);
+        perMove(Measure("BM_Win32BareCaretMove/n:100000", kLinkUnits, 3, 20, [] {}, [&] {
+            for (int i = 0; i < kMoves; ++i) ::SendMessageW(lone.edit(), EM_SETSEL, placeOf(i), placeOf(i));
+        }));
+        perMove(Measure("BM_Win32BareCaretMarkAndScroll/n:100000", kLinkUnits, 3, 20, [] {}, [&] {
+            for (int i = 0; i < kMoves; ++i) {
+                ::SendMessageW(lone.edit(), EM_SETSEL, placeOf(i), placeOf(i) + 1);
+                ::SendMessageW(lone.edit(), EM_SCROLLCARET, 0, 0);
+            }
+        }));
+        Clear(lone.hwnd(), lone.edit());
     }
     PrintJson(figures);
     return 0;

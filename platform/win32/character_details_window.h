@@ -40,8 +40,8 @@ public:
     static constexpr std::wstring_view kCaption = L"Character Details";
     // Its client area when it opens, in twips (pixels at its monitor's DPI): room for the
     // longest code page line and every line of a unit. It can be resized.
-    static constexpr int kClientWidthTwips = 6600;
-    static constexpr int kClientHeightTwips = 7200;
+    static constexpr int kClientWidthTwips = 5400;
+    static constexpr int kClientHeightTwips = 6000;
 
 private:
     bool Create(HWND owner);
