@@ -505,6 +505,18 @@ int Run() {
                                       LVIS_SELECTED | LVIS_FOCUSED);
             }
         }));
+        // The list view's own share: rows made current with nothing following them, in this
+        // list and in one of 1,000 rows.
+        form1->list1().SetActions({});
+        for (const std::size_t rows : {kLinkUnits, std::size_t{1000}}) {
+            if (rows != kLinkUnits) form1->list1().ShowCharacters(linked.substr(0, rows), 0);
+            perMove(Measure("BM_Win32BareRowMove/n:" + std::to_string(rows), rows, 3, 20, [] {}, [&] {
+                for (int i = 0; i < kMoves; ++i) {
+                    ListView_SetItemState(listView, static_cast<int>(placeOf(i) % rows), LVIS_SELECTED | LVIS_FOCUSED,
+                                          LVIS_SELECTED | LVIS_FOCUSED);
+                }
+            }));
+        }
         Clear(window, text1());
         LoneEditWindow lone(window, text1(), true);
         SetAndPaint(lone.hwnd(), lone.edit(), linked);
