@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "listing/row_look.h"
+#include "listing/row_tip.h"
 #include "platform/win32/clipboard_text.h"
 #include "platform/win32/unique_handles.h"
 
@@ -43,7 +44,7 @@ CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, co
     }
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     painter_->ApplyRowHeight(hwnd_);
-    ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH | LVCF_TEXT;
     column.pszText = const_cast<wchar_t*>(L"Character");
@@ -181,6 +182,10 @@ bool CharacterListView::HandleNotify(const NMHDR& header, LRESULT& result) {
             result = 0;
             return true;
         }
+        case LVN_GETINFOTIPW:
+            OnGetInfoTip(*reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&header)));
+            result = 0;
+            return true;
         case NM_SETFOCUS:  // the list's current row is shown in the text from now on
             if (actions_.currentRowChanged) {
                 actions_.currentRowChanged();
@@ -222,6 +227,28 @@ void CharacterListView::OnGetDispInfo(NMLVDISPINFOW& info) {
     const std::size_t count = std::min(line.size(), static_cast<std::size_t>(item.cchTextMax - 1));
     std::copy_n(line.begin(), count, item.pszText);
     item.pszText[count] = L'\0';
+}
+
+// The row's tip: "U+XXXX NAME", then the row as drawn, the two lines ended by CR LF as a
+// tooltip shows them; cut to the buffer the control hands over.
+void CharacterListView::OnGetInfoTip(NMLVGETINFOTIPW& tip) const {
+    if (tip.pszText == nullptr || tip.cchTextMax <= 0) {
+        return;
+    }
+    if (tip.iItem < 0 || static_cast<std::size_t>(tip.iItem) >= listing_.RowCount()) {
+        tip.pszText[0] = L'\0';
+        return;
+    }
+    std::wstring text;
+    for (const char16_t unit : RowTip(listing_.LineAt(static_cast<std::size_t>(tip.iItem)))) {
+        if (unit == u'\n') {
+            text += L'\r';
+        }
+        text += static_cast<wchar_t>(unit);
+    }
+    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(tip.cchTextMax - 1));
+    std::copy_n(text.begin(), count, tip.pszText);
+    tip.pszText[count] = L'\0';
 }
 
 LRESULT CharacterListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {

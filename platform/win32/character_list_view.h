@@ -74,6 +74,7 @@ public:
 private:
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
     void OnGetDispInfo(NMLVDISPINFOW& info);
+    void OnGetInfoTip(NMLVGETINFOTIPW& tip) const;
     LRESULT OnFindItem(const NMLVFINDITEMW& find) const;
     void FitColumn();
 
