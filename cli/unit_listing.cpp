@@ -94,11 +94,13 @@ std::string NameOf(char32_t c, bool surrogate) {
 
 }  // namespace
 
+void OutputBuffer::Write(const char* bytes, std::size_t size) {
+    if (size > 0 && !failed_) failed_ = std::fwrite(bytes, 1, size, stream_) != size;
+}
+
 void OutputBuffer::Flush() {
-    if (!buffer_.empty() && !failed_) {
-        failed_ = std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size();
-    }
-    buffer_.clear();
+    Write(buffer_.get(), size_);
+    size_ = 0;
     if (!failed_) std::fflush(stream_);
 }
 
@@ -129,7 +131,7 @@ void AppendWtf8(std::string& out, std::u16string_view text) {
 
 UnitListing::UnitListing(const ListOptions& options, const CodePage& page, OutputBuffer& out,
                          OutputBuffer& diagnostics)
-    : options_(options), page_(page), out_(out), diagnostics_(diagnostics), lines_(65536), findings_(65536) {}
+    : options_(options), page_(page), out_(out), diagnostics_(diagnostics), slots_(65536), lines_(65536), findings_(65536) {}
 
 UnitListing::~UnitListing() = default;
 
@@ -155,6 +157,20 @@ std::string_view UnitListing::CachedLine(char16_t unit) {
         line.push_back('\n');
     }
     return line;
+}
+
+const UnitListing::LineSlot& UnitListing::Slot(char16_t unit) {
+    LineSlot& slot = slots_[unit];
+    if (slot.size == 0) {
+        const std::string_view line = CachedLine(unit);
+        if (line.size() < sizeof slot.bytes) {
+            std::memcpy(slot.bytes, line.data(), line.size());
+            slot.size = static_cast<std::uint8_t>(line.size());
+        } else {
+            slot.size = kLongLine;
+        }
+    }
+    return slot;
 }
 
 std::uint8_t UnitListing::FindingsOf(char16_t unit) {
@@ -193,7 +209,13 @@ void UnitListing::ListFast(const DecodedBlock& block) {
         if (nextInvalid < block.invalid.size() && block.invalid[nextInvalid].unitIndex == i) {
             Diagnose(block.invalid[nextInvalid++]);
         }
-        out_.Append(CachedLine(block.units[i]));
+        const char16_t unit = block.units[i];
+        const LineSlot& slot = Slot(unit);
+        if (slot.size != kLongLine) {
+            out_.AppendSlot(slot.bytes, slot.size);
+        } else {
+            out_.Append(CachedLine(unit));
+        }
     }
     index_ += block.units.size();
 }
@@ -208,6 +230,19 @@ void UnitListing::Take(const DecodedBlock& block) {
         const InvalidBytes* invalid = nullptr;
         if (nextInvalid < block.invalid.size() && block.invalid[nextInvalid].unitIndex == i) {
             invalid = &block.invalid[nextInvalid++];
+        }
+        const char16_t unit = block.units[i];
+        // The common case of --check, a character that is no finding, counted and passed over.
+        if (options_.form == OutputForm::Check && invalid == nullptr && !highPending_ &&
+            !IsSurrogate(unit) && FindingsOf(unit) == 0) {
+            ++index_;
+            if (unit == u'\r' || unit == u'\n') {
+                Advance(unit);
+            } else {
+                afterCr_ = false;
+                ++next_.column;
+            }
+            continue;
         }
         Character(block.units[i], block.offsets[i], invalid);
     }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,22 +20,38 @@ namespace glyphery::cli {
 // Bytes to a C stream, in blocks of 64 KiB.
 class OutputBuffer {
 public:
-    explicit OutputBuffer(std::FILE* stream) : stream_(stream) { buffer_.reserve(kBlock + 256); }
+    explicit OutputBuffer(std::FILE* stream) : stream_(stream), buffer_(new char[kBlock]) {}
     ~OutputBuffer() { Flush(); }
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
     void Append(std::string_view bytes) {
-        buffer_.append(bytes);
-        if (buffer_.size() >= kBlock) Flush();
+        if (bytes.size() > kBlock - size_) {
+            Flush();
+            if (bytes.size() > kBlock) {
+                Write(bytes.data(), bytes.size());
+                return;
+            }
+        }
+        std::memcpy(buffer_.get() + size_, bytes.data(), bytes.size());
+        size_ += bytes.size();
+    }
+    // Appends the first `size` of `slot`'s 32 bytes, copying all 32 (which the compiler does in
+    // two moves) while there is room for them.
+    void AppendSlot(const char* slot, std::size_t size) {
+        if (kBlock - size_ < 32) Flush();
+        std::memcpy(buffer_.get() + size_, slot, 32);
+        size_ += size;
     }
     void Flush();
     bool failed() const { return failed_; }
 
 private:
     static constexpr std::size_t kBlock = 1 << 16;
+    void Write(const char* bytes, std::size_t size);
     std::FILE* stream_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
     bool failed_ = false;
 };
 
@@ -99,7 +117,15 @@ private:
     char16_t high_ = 0;
     std::uint64_t highOffset_ = 0;
 
-    // Per unit, filled on first use: the list line with its line end, and the findings.
+    // Per unit, filled on first use: the list line with its line end (in a slot of 32 bytes,
+    // the last its size, when it fits), and the findings.
+    struct LineSlot {
+        char bytes[31];
+        std::uint8_t size;  // 0 until filled; kLongLine when the line is only in lines_
+    };
+    static constexpr std::uint8_t kLongLine = 0xFF;
+    const LineSlot& Slot(char16_t unit);
+    std::vector<LineSlot> slots_;
     std::vector<std::string> lines_;
     std::vector<std::uint8_t> findings_;  // 0x80 once known
     std::string scratch_;
