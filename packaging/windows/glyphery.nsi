@@ -1,7 +1,7 @@
 ; Glyphery's installer for Windows: Glyphery.exe into Program Files, a Start menu shortcut, an
 ; entry in Add/Remove Programs and an uninstaller that takes all of it away again.
 ;
-; makensis -DVERSION=1.0.0 -DFILES=<folder with Glyphery.exe, README.txt, LICENSE.txt>
+; makensis -DVERSION=1.0.0 -DFILES=<folder with Glyphery.exe, glyphery-list.exe, README.txt, LICENSE.txt>
 ;          -DICON=<glyphery.ico> -DOUTFILE=<setup.exe> glyphery.nsi
 ; (cmake --build --preset windows --target glyphery_installer runs it with the build's files.)
 ; Both the installer and the uninstaller run without a window with /S.
@@ -88,6 +88,7 @@ Section "${PRODUCT}" SectionProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
   File "${FILES}/Glyphery.exe"
+  File "${FILES}/glyphery-list.exe"
   File "${FILES}/README.txt"
   File "${FILES}/LICENSE.txt"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
@@ -121,6 +122,7 @@ Section "Uninstall"
     SetErrorLevel 5 ; ERROR_ACCESS_DENIED
     Abort
   ${EndIf}
+  Delete "$INSTDIR\glyphery-list.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Uninstall.exe"
