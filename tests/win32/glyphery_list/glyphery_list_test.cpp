@@ -51,18 +51,18 @@ struct Handle {
     Handle& operator=(const Handle&) = delete;
 };
 
-struct Run {
+struct ListRun {
     DWORD exitCode = 0xFFFFFFFF;
     std::string out;
     std::string err;
 };
 
 // glyphery-list.exe with `arguments`, standard input from `input`, its output and errors kept.
-Run RunList(const std::wstring& arguments, const std::string& input = {}) {
+ListRun RunList(const std::wstring& arguments, const std::string& input = {}) {
     const std::wstring inPath = TempPath(L"stdin"), outPath = TempPath(L"stdout"), errPath = TempPath(L"stderr");
     WriteFile(inPath, input);
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    Run run;
+    ListRun run;
     {
         Handle in(::CreateFileW(inPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr));
         Handle out(::CreateFileW(outPath.c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr));
@@ -146,7 +146,7 @@ TEST(GlypheryListExe, JudgesEveryUnitOfEveryListedCodePageAsTheSystemConvertsIt)
     for (const glyphery::ListedCodePage& listed : glyphery::ListedCodePages()) {
         SCOPED_TRACE("code page " + std::to_string(listed.number));
         const auto page = static_cast<UINT>(listed.number);
-        const Run run = RunList(L"--json --code-page " + std::to_wstring(listed.number) + L" \"" + path + L"\"");
+        const ListRun run = RunList(L"--json --code-page " + std::to_wstring(listed.number) + L" \"" + path + L"\"");
         ASSERT_EQ(run.exitCode, 0u) << run.err;
         std::istringstream lines(run.out);
         std::string line;
@@ -200,30 +200,30 @@ TEST(GlypheryListExe, JudgesEveryUnitOfEveryListedCodePageAsTheSystemConvertsIt)
 
 // Written out by hand: UTF-8 bytes on a file, no CR added before LF.
 TEST(GlypheryListExe, WritesUtf8LinesInTheActiveCodePage) {
-    const Run run = RunList(L"", "A\xC3\xA9\r\n\xE2\x80\xAE");
+    const ListRun run = RunList(L"", "A\xC3\xA9\r\n\xE2\x80\xAE");
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     EXPECT_EQ(::GetACP(), 1252u) << "run through CTest, which sets LC_ALL=en_US.UTF-8";
     EXPECT_EQ(run.out,
               "A\t ASCII:[65]\n\xC3\xA9\t ASCII:[233]\n<CR>\t ASCII:[13]\n<LF>\t ASCII:[10]\n<RLO>\t ASCII:[63]\n");
-    const Run raw = RunList(L"--raw --input-encoding utf-16le", std::string("\x3D\xD8", 2));
+    const ListRun raw = RunList(L"--raw --input-encoding utf-16le", std::string("\x3D\xD8", 2));
     EXPECT_EQ(raw.out, "\xED\xA0\xBD\t ASCII:[63]\n");
 }
 
 TEST(GlypheryListExe, ExitsOneOnFindingsAndTwoOnTrouble) {
-    const Run clean = RunList(L"--check", "plain\r\n");
+    const ListRun clean = RunList(L"--check", "plain\r\n");
     EXPECT_EQ(clean.exitCode, 0u);
     EXPECT_EQ(clean.out, "");
-    const Run found = RunList(L"--check --code-page 932", "x\r\n\xC3\xA9\xE2\x80\xAE");
+    const ListRun found = RunList(L"--check --code-page 932", "x\r\n\xC3\xA9\xE2\x80\xAE");
     EXPECT_EQ(found.exitCode, 1u);
     EXPECT_EQ(found.out,
               "-:2:1: U+00E9 LATIN SMALL LETTER E WITH ACUTE: no mapping in code page 932\n"
               "-:2:2: U+202E RIGHT-TO-LEFT OVERRIDE: bidi control\n"
               "-:2:2: U+202E RIGHT-TO-LEFT OVERRIDE: no mapping in code page 932\n");
-    const Run missing = RunList(L"--check no-such-file.txt -", "\xE2\x80\xAE");
+    const ListRun missing = RunList(L"--check no-such-file.txt -", "\xE2\x80\xAE");
     EXPECT_EQ(missing.exitCode, 2u);
     EXPECT_NE(missing.err.find("no-such-file.txt"), std::string::npos) << missing.err;
     EXPECT_NE(missing.out.find("-:1:1: U+202E"), std::string::npos) << "the other input is still checked";
-    const Run bad = RunList(L"--code-page 437");
+    const ListRun bad = RunList(L"--code-page 437");
     EXPECT_EQ(bad.exitCode, 2u);
     EXPECT_NE(bad.err.find("unknown code page '437'"), std::string::npos) << bad.err;
 }
