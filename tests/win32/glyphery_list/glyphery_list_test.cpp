@@ -216,7 +216,7 @@ TEST(GlypheryListExe, ExitsOneOnFindingsAndTwoOnTrouble) {
     const ListRun found = RunList(L"--check --code-page 932", "x\r\n\xC3\xA9\xE2\x80\xAE");
     EXPECT_EQ(found.exitCode, 1u);
     EXPECT_EQ(found.out,
-              "-:2:1: U+00E9 LATIN SMALL LETTER E WITH ACUTE: no mapping in code page 932\n"
+              "-:2:1: U+00E9 LATIN SMALL LETTER E WITH ACUTE: best fit in code page 932: written as 65, U+0065 e\n"
               "-:2:2: U+202E RIGHT-TO-LEFT OVERRIDE: bidi control\n"
               "-:2:2: U+202E RIGHT-TO-LEFT OVERRIDE: no mapping in code page 932\n");
     const ListRun missing = RunList(L"--check no-such-file.txt -", "\xE2\x80\xAE");
