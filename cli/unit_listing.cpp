@@ -131,7 +131,7 @@ void AppendWtf8(std::string& out, std::u16string_view text) {
 
 UnitListing::UnitListing(const ListOptions& options, const CodePage& page, OutputBuffer& out,
                          OutputBuffer& diagnostics)
-    : options_(options), page_(page), out_(out), diagnostics_(diagnostics), slots_(65536), lines_(65536), findings_(65536) {}
+    : options_(options), page_(page), out_(out), diagnostics_(diagnostics), slots_(65536), lines_(65536), findings_(65536), findingTexts_(65536) {}
 
 UnitListing::~UnitListing() = default;
 
@@ -299,55 +299,86 @@ void UnitListing::Character(char16_t unit, std::uint64_t offset, const InvalidBy
     Emit({unit, unit, false, invalid, index_++, offset, Advance(unit)});
 }
 
-void UnitListing::EmitFinding(const Unit& unit, std::uint8_t findings) {
-    static constexpr Finding kOrder[] = {Finding::Invalid,  Finding::LoneSurrogate, Finding::Bidi,
-                                         Finding::Invisible, Finding::NoMapping,    Finding::BestFit};
+// What follows "FILE:LINE:COLUMN: " for each of a character's findings but invalid input, a
+// line each: the same for every occurrence of the character.
+std::string UnitListing::FindingTexts(char16_t unit, char32_t codePoint, bool pairHalf, std::uint8_t findings) {
+    static constexpr Finding kOrder[] = {Finding::LoneSurrogate, Finding::Bidi, Finding::Invisible,
+                                         Finding::NoMapping, Finding::BestFit};
+    std::string texts;
     for (const Finding finding : kOrder) {
         if ((findings & Bit(finding)) == 0) continue;
-        found_ = true;
-        std::string& text = scratch_;
-        text.clear();
-        text += name_;
-        text.push_back(':');
-        AppendNumber(text, unit.position.line);
-        text.push_back(':');
-        AppendNumber(text, unit.position.column);
-        text += ": ";
-        if (finding == Finding::Invalid) {
-            text += "invalid " + encodingName_ + " (";
-            AppendBytes(text, unit.invalid->bytes.data(), unit.invalid->size);
-            text += ")";
-            text += " at byte offset ";
-            AppendNumber(text, unit.offset);
-            text += "\n";
-            out_.Append(text);
-            continue;
-        }
-        AppendCodePoint(text, unit.codePoint);
-        const std::string name = NameOf(unit.codePoint, !unit.pairHalf && IsSurrogate(unit.unit));
-        if (!name.empty()) text += " " + name;
-        text += ": ";
+        AppendCodePoint(texts, codePoint);
+        const std::string name = NameOf(codePoint, !pairHalf && IsSurrogate(unit));
+        if (!name.empty()) texts += " " + name;
+        texts += ": ";
         switch (finding) {
-            case Finding::LoneSurrogate: text += "lone surrogate"; break;
-            case Finding::Bidi: text += "bidi control"; break;
-            case Finding::Invisible: text += "invisible format character"; break;
+            case Finding::LoneSurrogate: texts += "lone surrogate"; break;
+            case Finding::Bidi: texts += "bidi control"; break;
+            case Finding::Invisible: texts += "invisible format character"; break;
             case Finding::NoMapping:
-                text += "no mapping in code page " + std::to_string(page_.Number());
+                texts += "no mapping in code page " + std::to_string(page_.Number());
                 break;
             case Finding::BestFit: {
-                const std::optional<UnitVerdict> verdict = JudgeUnit(page_, unit.unit);
-                text += "best fit in code page " + std::to_string(page_.Number()) + ": written as ";
-                AppendBytes(text, verdict->written.value.data(), verdict->written.size);
-                text += ", ";
-                AppendCodePoint(text, verdict->writtenStandsFor);
-                text += " ";
-                AppendWtf8(text, std::u16string_view(&verdict->writtenStandsFor, 1));
+                const std::optional<UnitVerdict> verdict = JudgeUnit(page_, unit);
+                texts += "best fit in code page " + std::to_string(page_.Number()) + ": written as ";
+                AppendBytes(texts, verdict->written.value.data(), verdict->written.size);
+                texts += ", ";
+                AppendCodePoint(texts, verdict->writtenStandsFor);
+                texts += " ";
+                AppendWtf8(texts, std::u16string_view(&verdict->writtenStandsFor, 1));
                 break;
             }
             case Finding::Invalid: break;
         }
+        texts += "\n";
+    }
+    return texts;
+}
+
+void UnitListing::EmitFinding(const Unit& unit, std::uint8_t findings) {
+    found_ = true;
+    std::string& prefix = scratch_;
+    prefix.clear();
+    prefix += name_;
+    prefix.push_back(':');
+    AppendNumber(prefix, unit.position.line);
+    prefix.push_back(':');
+    AppendNumber(prefix, unit.position.column);
+    prefix += ": ";
+    if ((findings & Bit(Finding::Invalid)) != 0) {
+        out_.Append(prefix);
+        std::string text = "invalid " + encodingName_ + " (";
+        AppendBytes(text, unit.invalid->bytes.data(), unit.invalid->size);
+        text += ") at byte offset ";
+        AppendNumber(text, unit.offset);
         text += "\n";
         out_.Append(text);
+        return;
+    }
+    // The texts of a unit, or of a pair's code point, are made once; only so many pairs are
+    // kept, so that memory stays bounded whatever the input.
+    std::string made;
+    const std::string* texts = nullptr;
+    if (!unit.pairHalf) {
+        std::string& kept = findingTexts_[unit.unit];
+        if (kept.empty()) kept = FindingTexts(unit.unit, unit.codePoint, false, findings);
+        texts = &kept;
+    } else if (const auto kept = pairTexts_.find(unit.codePoint); kept != pairTexts_.end()) {
+        texts = &kept->second;
+    } else {
+        made = FindingTexts(unit.unit, unit.codePoint, true, findings);
+        if (pairTexts_.size() < kKeptPairTexts) {
+            texts = &pairTexts_.emplace(unit.codePoint, std::move(made)).first->second;
+        } else {
+            texts = &made;
+        }
+    }
+    std::string_view rest = *texts;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n') + 1;
+        out_.Append(prefix);
+        out_.Append(rest.substr(0, end));
+        rest.remove_prefix(end);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/input_decoding.h"
@@ -95,6 +96,7 @@ private:
     void Character(char16_t unit, std::uint64_t offset, const InvalidBytes* invalid);
     void Emit(const Unit& unit);
     void EmitFinding(const Unit& unit, std::uint8_t findings);
+    std::string FindingTexts(char16_t unit, char32_t codePoint, bool pairHalf, std::uint8_t findings);
     void Diagnose(const InvalidBytes& invalid);
     TextPosition Advance(char32_t c);
     std::string_view CachedLine(char16_t unit);
@@ -128,6 +130,10 @@ private:
     std::vector<LineSlot> slots_;
     std::vector<std::string> lines_;
     std::vector<std::uint8_t> findings_;  // 0x80 once known
+    // The texts of each unit's findings, and of the first pairs' (see EmitFinding).
+    std::vector<std::string> findingTexts_;
+    static constexpr std::size_t kKeptPairTexts = 4096;
+    std::unordered_map<char32_t, std::string> pairTexts_;
     std::string scratch_;
     std::u16string scratch16_;
 };
