@@ -12,4 +12,7 @@ cmake --preset windows -DGLYPHERY_BUILD_TESTS=ON
 cmake --build --preset windows
 
 wine_session_start "$PWD/build/windows" fresh private
+# The layout tests' prefixes at other DPIs (the session's own is at 96); GLYPHERY_TEST_DPIS in
+# tests/win32/CMakeLists.txt names the same ones.
+wine_session_add_dpi_prefixes "$PWD/build/windows" 120 144 192
 ctest --preset windows --parallel "$(nproc)"

@@ -1,6 +1,9 @@
 // The About dialog: an empty in-memory template whose controls come from the frmAbout table,
-// sized in pixels at the system DPI, centred on its owner, with transparent labels.
+// sized in pixels at the dialog's DPI and laid out again when it changes, centred on its owner,
+// with transparent labels over the picture.
 #include "platform/win32/about_box.h"
+
+#include <utility>
 
 #include "about/frm_about_layout.h"
 #include "about/start_sys_info.h"
@@ -33,7 +36,7 @@ const wchar_t* ClassFor(ControlKind kind) {
 }  // namespace
 
 AboutBox::AboutBox(HINSTANCE instance, HICON icon, RegistryApi& registry, const CodePage& page)
-    : instance_(instance), icon_(icon), registry_(registry), page_(page), font_(CreateMessageFont()) {}
+    : instance_(instance), icon_(icon), registry_(registry), page_(page) {}
 
 void AboutBox::ShowModal(HWND owner) {
     if (!picture_) {
@@ -79,17 +82,20 @@ INT_PTR AboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnEraseBackground(reinterpret_cast<HDC>(wParam));
         case WM_CTLCOLORSTATIC:
             return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case kDpiChangedMessage:
+            return OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         default:
             return FALSE;
     }
 }
 
 INT_PTR AboutBox::OnInitDialog() {
-    const int dpi = SystemDpi();
+    dpi_ = WindowDpi(hwnd_);
+    const int dpi = dpi_;
     const WindowLayout& layout = FrmAboutLayout();
     const SIZE size = WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi),
                                           TwipsToPixels(layout.clientHeight, dpi), kDialogStyle,
-                                          kDialogExStyle, false);
+                                          kDialogExStyle, false, dpi);
     RECT ownerRect{};
     if (owner_ == nullptr || !::GetWindowRect(owner_, &ownerRect)) {
         ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerRect, 0);
@@ -98,7 +104,7 @@ INT_PTR AboutBox::OnInitDialog() {
     ::SetWindowPos(hwnd_, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-    CreateControls(dpi);
+    CreateControls(dpi_);  // the move may have taken it to a monitor of another DPI
 
     LoadFrmAbout(*this);  // caption, version, title: afresh at every opening
 
@@ -111,7 +117,19 @@ INT_PTR AboutBox::OnInitDialog() {
     return FALSE;  // the focus is set
 }
 
+void AboutBox::UseFontFor(int dpi) {
+    if (font_ && fontDpi_ == dpi) {
+        return;
+    }
+    UniqueFont font = CreateMessageFont(dpi);
+    if (font || !font_) {
+        font_ = std::move(font);
+        fontDpi_ = dpi;
+    }
+}
+
 void AboutBox::CreateControls(int dpi) {
+    UseFontFor(dpi);
     for (const ControlLayout& control : FrmAboutLayout().controls) {
         const int id = ControlId(control.name);
         const RECT box = ControlRect(control, dpi);
@@ -182,6 +200,41 @@ void AboutBox::FitLabelText(HWND label) {
     }
 }
 
+// Moved to a monitor of another DPI: the frame at the system's rectangle, then every control
+// at its place and with its font at the new DPI, each label fitted again. The controls do not
+// exist yet when the first move in WM_INITDIALOG changes the DPI.
+INT_PTR AboutBox::OnDpiChanged(int dpi, const RECT& suggested) {
+    if (dpi <= 0) {
+        return FALSE;
+    }
+    dpi_ = dpi;
+    UniqueFont old;  // the controls draw with it until they have the new one
+    if (UniqueFont font = CreateMessageFont(dpi)) {
+        old = std::exchange(font_, std::move(font));
+        fontDpi_ = dpi;
+    }
+    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    std::vector<UniqueFont> oldFitted = std::exchange(fittedFonts_, {});
+    for (const ControlLayout& control : FrmAboutLayout().controls) {
+        HWND child = ::GetDlgItem(hwnd_, ControlId(control.name));
+        if (child == nullptr) {
+            continue;
+        }
+        const RECT box = ControlRect(control, dpi);
+        ::SetWindowPos(child, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        if (control.kind == ControlKind::Label) {
+            FitLabelText(child);
+        }
+    }
+    // The labels are transparent: the picture under them is drawn again first.
+    ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, 0);
+    return TRUE;  // handled: the dialog manager scales nothing of its own
+}
+
 INT_PTR AboutBox::OnCommand(int id, int code) {
     if (id == IDOK || id == IDCANCEL) {  // OK, Enter, Esc and the close button
         ::EndDialog(hwnd_, id);
@@ -198,9 +251,17 @@ INT_PTR AboutBox::OnCommand(int id, int code) {
 INT_PTR AboutBox::OnEraseBackground(HDC dc) {
     RECT client{};
     ::GetClientRect(hwnd_, &client);
-    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_3DFACE));
+    // The picture covers the client area; only what it leaves, if anything, is filled.
+    if (picture_ && !picture_->empty()) {
+        const SIZE covered = picture_->SizeAt(dpi_);
+        const SavedDcState saved(dc);
+        ::ExcludeClipRect(dc, 0, 0, covered.cx, covered.cy);
+        ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_3DFACE));
+    } else {
+        ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_3DFACE));
+    }
     if (picture_) {
-        picture_->Draw(dc);
+        picture_->Draw(dc, dpi_);
     }
     ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
     return TRUE;

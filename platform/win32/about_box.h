@@ -26,6 +26,8 @@ public:
 
     // The dialog while it is open, otherwise nullptr.
     HWND hwnd() const { return hwnd_; }
+    // The DPI the open dialog is laid out for: its monitor's, followed on WM_DPICHANGED.
+    int dpi() const { return dpi_; }
 
     void SetCaption(std::u16string_view caption) override;
     void SetLabelText(std::string_view controlName, std::u16string_view text) override;
@@ -37,7 +39,10 @@ private:
     INT_PTR OnCommand(int id, int code);
     INT_PTR OnEraseBackground(HDC dc);
     INT_PTR OnCtlColorStatic(HDC dc, HWND label);
+    INT_PTR OnDpiChanged(int dpi, const RECT& suggested);
     void CreateControls(int dpi);
+    // Makes font_ for `dpi` unless it is made for it already.
+    void UseFontFor(int dpi);
     void FitLabelText(HWND label);
 
     HINSTANCE instance_;
@@ -45,6 +50,8 @@ private:
     RegistryApi& registry_;
     const CodePage& page_;
     UniqueFont font_;
+    int fontDpi_ = 0;
+    int dpi_ = 96;
     std::vector<UniqueFont> fittedFonts_;  // smaller fonts of labels whose text would not fit
     std::optional<AboutPicture> picture_;  // decoded at the first opening
     HWND hwnd_ = nullptr;

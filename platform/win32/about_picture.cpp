@@ -1,7 +1,10 @@
-// OleLoadPicture over a stream on a copy of the resource bytes, then a plain BitBlt.
+// OleLoadPicture over a stream on a copy of the resource bytes; a plain BitBlt at 96 dpi, and at
+// other DPIs a BitBlt of a copy scaled once with HALFTONE.
 #include "platform/win32/about_picture.h"
 
 #include <cstring>
+
+#include "core/twips.h"
 
 namespace glyphery::win32 {
 
@@ -50,7 +53,12 @@ AboutPicture::AboutPicture(HMODULE module, int resourceId) {
     size_ = {description.bmWidth, description.bmHeight};
 }
 
-void AboutPicture::Draw(HDC dc) const {
+SIZE AboutPicture::SizeAt(int dpi) const {
+    constexpr int kTwipsPerPixelAt96 = kTwipsPerInch / 96;
+    return {TwipsToPixels(size_.cx * kTwipsPerPixelAt96, dpi), TwipsToPixels(size_.cy * kTwipsPerPixelAt96, dpi)};
+}
+
+void AboutPicture::Draw(HDC dc, int dpi) {
     if (bitmap_ == nullptr) {
         return;
     }
@@ -58,8 +66,36 @@ void AboutPicture::Draw(HDC dc) const {
     if (!memory) {
         return;
     }
-    const SelectedObject selected(memory.get(), bitmap_);
-    ::BitBlt(dc, 0, 0, size_.cx, size_.cy, memory.get(), 0, 0, SRCCOPY);
+    const SIZE target = SizeAt(dpi);
+    if (target.cx == size_.cx && target.cy == size_.cy) {
+        const SelectedObject selected(memory.get(), bitmap_);
+        ::BitBlt(dc, 0, 0, size_.cx, size_.cy, memory.get(), 0, 0, SRCCOPY);
+        return;
+    }
+    if (!scaled_ || scaledDpi_ != dpi) {
+        scaled_.reset(::CreateCompatibleBitmap(dc, target.cx, target.cy));
+        scaledDpi_ = scaled_ ? dpi : 0;
+        const UniqueMemoryDc source(::CreateCompatibleDC(dc));
+        if (!scaled_ || !source) {  // no memory for the copy: scaled straight onto `dc`
+            scaled_.reset();
+            scaledDpi_ = 0;
+            const SelectedObject from(memory.get(), bitmap_);
+            const int oldMode = ::SetStretchBltMode(dc, HALFTONE);
+            POINT oldOrigin{};
+            ::SetBrushOrgEx(dc, 0, 0, &oldOrigin);
+            ::StretchBlt(dc, 0, 0, target.cx, target.cy, memory.get(), 0, 0, size_.cx, size_.cy, SRCCOPY);
+            ::SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
+            ::SetStretchBltMode(dc, oldMode);
+            return;
+        }
+        const SelectedObject into(memory.get(), scaled_.get());
+        const SelectedObject from(source.get(), bitmap_);
+        ::SetStretchBltMode(memory.get(), HALFTONE);
+        ::SetBrushOrgEx(memory.get(), 0, 0, nullptr);  // as HALFTONE asks
+        ::StretchBlt(memory.get(), 0, 0, target.cx, target.cy, source.get(), 0, 0, size_.cx, size_.cy, SRCCOPY);
+    }
+    const SelectedObject selected(memory.get(), scaled_.get());
+    ::BitBlt(dc, 0, 0, target.cx, target.cy, memory.get(), 0, 0, SRCCOPY);
 }
 
 }  // namespace glyphery::win32

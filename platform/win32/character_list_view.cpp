@@ -22,7 +22,8 @@ wchar_t Upper(wchar_t unit) {
 
 CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, const CodePage& page,
                                      HFONT font)
-    : listing_(page), painter_(font) {
+    : listing_(page) {
+    painter_.emplace(font);
     constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LVS_REPORT |
                              LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
     hwnd_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Characters", kStyle, bounds.left,
@@ -34,13 +35,33 @@ CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, co
         return;
     }
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    painter_.ApplyRowHeight(hwnd_);
+    painter_->ApplyRowHeight(hwnd_);
     ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH | LVCF_TEXT;
     column.pszText = const_cast<wchar_t*>(L"Character");
     column.cx = 100;
     ListView_InsertColumn(hwnd_, 0, &column);
+    FitColumn();
+}
+
+void CharacterListView::SetFont(HFONT font) {
+    painter_.emplace(font);
+    if (hwnd_ == nullptr) {
+        return;
+    }
+    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    painter_->ApplyRowHeight(hwnd_);  // the rows as tall as the new font's
+    FitColumn();
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void CharacterListView::Place(const RECT& bounds) {
+    if (hwnd_ == nullptr) {
+        return;
+    }
+    ::SetWindowPos(hwnd_, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+                   bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
     FitColumn();
 }
 
@@ -184,7 +205,7 @@ LRESULT CharacterListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
                 return CDRF_DODEFAULT;
             }
             const UINT state = ListView_GetItemState(hwnd_, static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED);
-            painter_.Paint(draw.nmcd.hdc, bounds, listing_.LineAt(row),
+            painter_->Paint(draw.nmcd.hdc, bounds, listing_.LineAt(row),
                            (state & LVIS_SELECTED) != 0, (state & LVIS_FOCUSED) != 0,
                            ::GetFocus() == hwnd_);
             return CDRF_SKIPDEFAULT;

@@ -29,6 +29,13 @@ public:
     // stay while they are in range; rows from the first changed unit on are repainted.
     void ShowCharacters(std::u16string_view text, std::size_t unchanged) override;
 
+    // Draws with `font` from now on (the window's DPI changed): the painter is made again for
+    // it and the rows take its row height. The caller keeps the font alive as long as the list uses it.
+    void SetFont(HFONT font);
+
+    // Moves the control to `bounds` in its parent's client pixels; the column follows its width.
+    void Place(const RECT& bounds);
+
     // The parent hands on every WM_NOTIFY from the control; true with `result` set when handled.
     bool HandleNotify(const NMHDR& header, LRESULT& result);
 
@@ -50,7 +57,7 @@ private:
 
     HWND hwnd_ = nullptr;
     CharacterListing listing_;
-    CharacterRowPainter painter_;
+    std::optional<CharacterRowPainter> painter_;  // made again for each new font
     std::wstring dispInfoLine_;  // the buffer handed out with the last text request
 };
 

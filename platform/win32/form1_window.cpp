@@ -1,5 +1,5 @@
 // Builds Form1 from its window table: fixed single border, no minimize or maximize box, the
-// client area in twips at the system DPI, centred on the screen.
+// client area in twips at the window's DPI, centred on the screen, laid out again when the DPI changes.
 #include "platform/win32/form1_window.h"
 
 #include <commctrl.h>
@@ -57,8 +57,7 @@ HICON LoadAppIcon(HINSTANCE instance, int size) {
 
 Form1Window::Form1Window(HINSTANCE instance, const CodePage& page, RegistryApi& registry,
                          std::function<void()> onEnded)
-    : instance_(instance), page_(page), registry_(registry), onEnded_(std::move(onEnded)),
-      font_(CreateMessageFont()) {}
+    : instance_(instance), page_(page), registry_(registry), onEnded_(std::move(onEnded)) {}
 
 Form1Window::~Form1Window() {
     if (hwnd_ != nullptr) {
@@ -92,9 +91,10 @@ std::unique_ptr<Form1Window> Form1Window::Create(HINSTANCE instance, const CodeP
     const WindowLayout& layout = Form1Layout();
     const int dpi = SystemDpi();
     UniqueMenu menu(::LoadMenuW(instance, MAKEINTRESOURCEW(IDR_FORM1_MENU)));
+    const bool hasMenu = static_cast<bool>(menu);
     const SIZE size = WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi),
                                           TwipsToPixels(layout.clientHeight, dpi), kStyle, kExStyle,
-                                          static_cast<bool>(menu));
+                                          hasMenu, dpi);
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const POINT corner = CentredOver(work, size);
@@ -105,6 +105,13 @@ std::unique_ptr<Form1Window> Form1Window::Create(HINSTANCE instance, const CodeP
         return nullptr;
     }
     static_cast<void>(menu.release());  // the window owns its menu now
+    if (window->dpi_ != dpi) {  // its monitor is not at the system's DPI: the size of its own
+        const SIZE own = WindowSizeForClient(TwipsToPixels(layout.clientWidth, window->dpi_),
+                                             TwipsToPixels(layout.clientHeight, window->dpi_), kStyle,
+                                             kExStyle, hasMenu, window->dpi_);
+        const POINT centred = CentredOver(work, own);
+        ::SetWindowPos(created, nullptr, centred.x, centred.y, own.cx, own.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     return window;
 }
 
@@ -149,6 +156,8 @@ LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnSetFocus();
         case WM_DESTROY:
             return OnDestroy();
+        case kDpiChangedMessage:
+            return OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         case kRetireText1Message:
             for (HWND retired : std::exchange(retiredText1_, {})) {
                 ::DestroyWindow(retired);
@@ -165,12 +174,14 @@ LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Form1Window::OnCreate() {
     const WindowLayout& layout = Form1Layout();
-    const int dpi = SystemDpi();
+    dpi_ = WindowDpi(hwnd_);
+    const int dpi = dpi_;
     const ControlLayout* text = FindControl(layout, "Text1");
     const ControlLayout* list = FindControl(layout, "List1");
     if (text == nullptr || list == nullptr) {
         return -1;
     }
+    font_ = CreateMessageFont(dpi);
     const RECT textBox = ControlRect(*text, dpi);
     const std::wstring initial = ToWide(text->text);
     text1_ = CreateText1(true, textBox);
@@ -449,6 +460,40 @@ void Form1Window::OpenAboutBox() {
 }
 
 void Form1Window::UnloadAndEnd() { ::DestroyWindow(hwnd_); }
+
+LRESULT Form1Window::OnDpiChanged(int dpi, const RECT& suggested) {
+    const WindowLayout& layout = Form1Layout();
+    const ControlLayout* text = FindControl(layout, "Text1");
+    const ControlLayout* list = FindControl(layout, "List1");
+    if (dpi <= 0 || text == nullptr || list == nullptr) {
+        return 0;
+    }
+    dpi_ = dpi;
+    UniqueFont font = CreateMessageFont(dpi);
+    if (!font) {
+        return 0;  // the controls keep the font they have
+    }
+    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Text1 made again later (its wrapping changing) takes font_ and its place from the old one.
+    const RECT textBox = ControlRect(*text, dpi);
+    for (HWND edit : retiredText1_) {
+        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    }
+    if (text1_ != nullptr) {
+        ::SendMessageW(text1_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        ::SetWindowPos(text1_, nullptr, textBox.left, textBox.top, textBox.right - textBox.left,
+                       textBox.bottom - textBox.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SendMessageW(text1_, EM_SCROLLCARET, 0, 0);
+    }
+    if (list1_) {
+        list1_->SetFont(font.get());
+        list1_->Place(ControlRect(*list, dpi));
+    }
+    const UniqueFont old = std::exchange(font_, std::move(font));  // no control draws with it now
+    ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    return 0;
+}
 
 LRESULT Form1Window::OnDestroy() {
     if (onEnded_) {

@@ -36,6 +36,10 @@ public:
     bool PreTranslateMessage(const MSG& message);
 
     HWND hwnd() const { return hwnd_; }
+    // The DPI the window is laid out for now: its monitor's, followed on WM_DPICHANGED.
+    int dpi() const { return dpi_; }
+    // The font of Text1 and List1, made for that DPI.
+    HFONT font() const { return font_.get(); }
     // Text1 as it is now: it is re-created when its wrapping turns off or on, with the same
     // text, caret, selection, focus, font, id and place in the tab order.
     HWND text1() const { return text1_; }
@@ -67,6 +71,9 @@ private:
     LRESULT OnActivate(WPARAM state);
     LRESULT OnSetFocus();
     LRESULT OnDestroy();
+    // The window has moved to a monitor of `dpi`: new fonts, the window at `suggested` (the
+    // system's rectangle in screen pixels), the controls from the table at the new DPI.
+    LRESULT OnDpiChanged(int dpi, const RECT& suggested);
     HWND CreateText1(bool wrap, const RECT& bounds);
     // Gives Text1 the wrapping `wrap`, re-creating it when that changes. `keepText`: false when
     // the caller replaces the whole text at once, which the new Text1 then starts without.
@@ -83,6 +90,7 @@ private:
     HWND hwnd_ = nullptr;
     HWND text1_ = nullptr;
     HWND lastFocus_ = nullptr;
+    int dpi_ = 96;
     bool settingText1_ = false;  // inside a WM_SETTEXT of Text1
     bool text1Wraps_ = true;
     bool rewrapPosted_ = false;

@@ -1,4 +1,4 @@
-// System DPI, message font and the pixel geometry of windows and controls.
+// System and window DPI, message font and the pixel geometry of windows and controls.
 #include "platform/win32/system_metrics.h"
 
 #include <algorithm>
@@ -6,6 +6,33 @@
 #include "core/twips.h"
 
 namespace glyphery::win32 {
+namespace {
+
+// The per-monitor functions of user32, looked up at run time: the program also starts on
+// systems that do not have them.
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+
+template <typename Function>
+Function User32Function(const char* name) {
+    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    if (user32 == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(user32, name)));
+}
+
+GetDpiForWindowFunction GetDpiForWindowIfAny() {
+    static const auto function = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    return function;
+}
+
+AdjustWindowRectExForDpiFunction AdjustWindowRectExForDpiIfAny() {
+    static const auto function = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+    return function;
+}
+
+}  // namespace
 
 int SystemDpi() {
     const WindowDc screen(nullptr);
@@ -13,15 +40,31 @@ int SystemDpi() {
     return dpi > 0 ? dpi : 96;
 }
 
-UniqueFont CreateMessageFont() {
+int WindowDpi(HWND window) {
+    if (const GetDpiForWindowFunction function = GetDpiForWindowIfAny(); function != nullptr && window != nullptr) {
+        const UINT dpi = function(window);
+        if (dpi > 0) {
+            return static_cast<int>(dpi);
+        }
+    }
+    return SystemDpi();
+}
+
+UniqueFont CreateMessageFont(int dpi) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
+    LOGFONTW font{};
     if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        return UniqueFont(::CreateFontIndirectW(&metrics.lfMessageFont));
+        font = metrics.lfMessageFont;
+    } else {
+        ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
     }
-    LOGFONTW fallback{};
-    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof fallback, &fallback);
-    return UniqueFont(::CreateFontIndirectW(&fallback));
+    const int systemDpi = SystemDpi();
+    if (dpi > 0 && dpi != systemDpi) {
+        font.lfHeight = ::MulDiv(font.lfHeight, dpi, systemDpi);
+        font.lfWidth = ::MulDiv(font.lfWidth, dpi, systemDpi);
+    }
+    return UniqueFont(::CreateFontIndirectW(&font));
 }
 
 RECT ControlRect(const ControlLayout& control, int dpi) {
@@ -30,9 +73,13 @@ RECT ControlRect(const ControlLayout& control, int dpi) {
     return {left, top, left + TwipsToPixels(control.width, dpi), top + TwipsToPixels(control.height, dpi)};
 }
 
-SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool hasMenu) {
+SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool hasMenu, int dpi) {
     RECT frame{0, 0, clientWidth, clientHeight};
-    ::AdjustWindowRectEx(&frame, style, hasMenu ? TRUE : FALSE, exStyle);
+    const AdjustWindowRectExForDpiFunction forDpi = AdjustWindowRectExForDpiIfAny();
+    if (forDpi == nullptr || !forDpi(&frame, style, hasMenu ? TRUE : FALSE, exStyle, static_cast<UINT>(dpi))) {
+        frame = {0, 0, clientWidth, clientHeight};
+        ::AdjustWindowRectEx(&frame, style, hasMenu ? TRUE : FALSE, exStyle);
+    }
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 

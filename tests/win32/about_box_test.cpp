@@ -226,7 +226,7 @@ TEST(AboutPictureTest, TheJpegIsDecodedByTheSystemAtItsPixelSize) {
     HGDIOBJ old = ::SelectObject(memory, bitmap);
     RECT all{0, 0, 320, 260};
     ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-    picture.Draw(memory);
+    picture.Draw(memory, 96);
     const COLORREF inside = ::GetPixel(memory, 299, 230);
     const COLORREF outside = ::GetPixel(memory, 300, 231);
     const COLORREF bottomLeft = ::GetPixel(memory, 2, 228);
