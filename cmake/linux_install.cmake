@@ -3,18 +3,13 @@
 
 include(GNUInstallDirs)
 
-# The application id: the desktop entry's and the metadata's file names, the icon's name and the
-# name the program gives itself to the desktop (platform/qt/application.cpp). Lower case, which
-# AppStream recommends for component ids.
-set(GLYPHERY_APP_ID org.glyphery.glyphery)
+# GLYPHERY_APP_ID, the application id, is set in CMakeLists.txt.
 set(GLYPHERY_RELEASE_DATE 2026-12-22)
 set(GLYPHERY_ICON_SIZES 16 24 32 48 64 128 256)
 # AppStream wants an https address for the screenshot; nothing serves docs/glyphery-linux.png
 # yet, so the default is a name under the reserved .invalid domain, to be set at publication.
 set(GLYPHERY_SCREENSHOT_URL "https://glyphery.invalid/docs/glyphery-linux.png" CACHE STRING
   "https address where docs/glyphery-linux.png is published, for the AppStream metadata")
-
-target_compile_definitions(glyphery_qt PRIVATE GLYPHERY_APP_ID="${GLYPHERY_APP_ID}")
 
 set(GLYPHERY_LINUX_FILES ${PROJECT_BINARY_DIR}/linux)
 configure_file(${PROJECT_SOURCE_DIR}/resources/linux/glyphery.desktop.in

@@ -20,16 +20,22 @@ add_custom_command(
   COMMAND ${CMAKE_STRIP} --strip-all -o ${GLYPHERY_PACKAGE_FILES}/glyphery-list.exe $<TARGET_FILE:glyphery-list>
   DEPENDS glyphery-list
   COMMENT "Stripping glyphery-list.exe for the packages")
+# README.txt is the Windows users' own short text (resources/windows/README.txt.in, the version
+# filled in), not the repository's Markdown README; LICENSE.txt is LICENSE.
+set(GLYPHERY_WINDOWS_README ${PROJECT_BINARY_DIR}/generated/README.txt)
+configure_file(${PROJECT_SOURCE_DIR}/resources/windows/README.txt.in ${GLYPHERY_WINDOWS_README} @ONLY)
 set(GLYPHERY_PACKAGE_TEXTS)
-foreach(text IN ITEMS README.md LICENSE)
-  get_filename_component(name ${text} NAME_WE)
-  set(output ${GLYPHERY_PACKAGE_FILES}/${name}.txt)
+foreach(pair IN ITEMS "${GLYPHERY_WINDOWS_README}|README.txt" "${PROJECT_SOURCE_DIR}/LICENSE|LICENSE.txt")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 input)
+  list(GET pair 1 name)
+  set(output ${GLYPHERY_PACKAGE_FILES}/${name})
   add_custom_command(
     OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${text} -DOUTPUT=${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output}
             -P ${PROJECT_SOURCE_DIR}/cmake/windows_text_file.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/${text} ${PROJECT_SOURCE_DIR}/cmake/windows_text_file.cmake
-    COMMENT "Writing ${name}.txt with CRLF line ends")
+    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/windows_text_file.cmake
+    COMMENT "Writing ${name} with CRLF line ends")
   list(APPEND GLYPHERY_PACKAGE_TEXTS ${output})
 endforeach()
 add_custom_target(glyphery_package_files ALL
@@ -58,15 +64,27 @@ include(CPack)
 find_program(GLYPHERY_MAKENSIS makensis)
 set(GLYPHERY_NSIS_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/windows/glyphery.nsi)
 set(GLYPHERY_ICON ${PROJECT_SOURCE_DIR}/resources/icons/glyphery.ico)
+# The uninstaller the installer puts beside Glyphery.exe, from packaging/windows/glyphery_uninstall.nsi.
+set(GLYPHERY_UNINSTALL_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/windows/glyphery_uninstall.nsi)
+set(GLYPHERY_UNINSTALLER ${PROJECT_BINARY_DIR}/uninstaller/Uninstall.exe)
 if(GLYPHERY_MAKENSIS)
+  add_custom_command(
+    OUTPUT ${GLYPHERY_UNINSTALLER}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/uninstaller
+    COMMAND ${GLYPHERY_MAKENSIS} -V2 -WX -NOCD
+            -DVERSION=${PROJECT_VERSION} -DICON=${GLYPHERY_ICON} -DOUTFILE=${GLYPHERY_UNINSTALLER}
+            ${GLYPHERY_UNINSTALL_SCRIPT}
+    DEPENDS ${GLYPHERY_UNINSTALL_SCRIPT} ${GLYPHERY_ICON}
+    COMMENT "Building Uninstall.exe with makensis"
+    VERBATIM)
   add_custom_command(
     OUTPUT ${GLYPHERY_INSTALLER}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${GLYPHERY_PACKAGES_DIR}
     COMMAND ${GLYPHERY_MAKENSIS} -V2 -WX -NOCD
             -DVERSION=${PROJECT_VERSION} -DFILES=${GLYPHERY_PACKAGE_FILES}
-            -DICON=${GLYPHERY_ICON} -DOUTFILE=${GLYPHERY_INSTALLER}
+            -DUNINSTALLER=${GLYPHERY_UNINSTALLER} -DICON=${GLYPHERY_ICON} -DOUTFILE=${GLYPHERY_INSTALLER}
             ${GLYPHERY_NSIS_SCRIPT}
-    DEPENDS ${GLYPHERY_NSIS_SCRIPT} ${GLYPHERY_ICON}
+    DEPENDS ${GLYPHERY_NSIS_SCRIPT} ${GLYPHERY_ICON} ${GLYPHERY_UNINSTALLER}
             ${GLYPHERY_PACKAGE_FILES}/Glyphery.exe ${GLYPHERY_PACKAGE_FILES}/glyphery-list.exe
             ${GLYPHERY_PACKAGE_TEXTS}
     COMMENT "Building ${PROJECT_NAME}-${PROJECT_VERSION}-setup.exe with makensis"

@@ -3,11 +3,10 @@
 
 #include <string_view>
 
+#include "core/app_version.h"  // generated from core/app_version.h.in
+
 namespace glyphery {
 
 inline constexpr std::u16string_view kAppTitle = u"Glyphery";
-inline constexpr int kVersionMajor = 1;
-inline constexpr int kVersionMinor = 0;
-inline constexpr int kVersionRevision = 0;
 
 }  // namespace glyphery

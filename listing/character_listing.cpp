@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace glyphery {
 
@@ -22,7 +23,9 @@ std::size_t CommonPrefixLength(std::u16string_view a, std::u16string_view b) noe
 
 std::size_t CharacterListing::Reset(std::u16string_view text, std::size_t unchanged) {
     const std::u16string_view kept(text_);
-    if (text.data() >= kept.data() && text.data() < kept.data() + kept.size()) {
+    // std::less orders any two pointers, also ones into different arrays, where < need not.
+    const std::less<const char16_t*> before;
+    if (!before(text.data(), kept.data()) && before(text.data(), kept.data() + kept.size())) {
         text_ = std::u16string(text);  // a view into the listing itself: copy it out first
         return 0;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,12 @@ public:
     // Bytes to text; a byte or pair the code page does not define becomes its
     // replacement character, a lead byte without its trail byte becomes '?'.
     virtual std::u16string Decode(std::string_view bytes) const = 0;
+
+    // Encode and Decode, or nothing when the conversion itself fails (a system conversion
+    // that refuses the text), which the two above cannot tell from an empty result. A page
+    // whose conversions cannot fail has these as they are.
+    virtual std::optional<std::string> TryEncode(std::u16string_view text) const { return Encode(text); }
+    virtual std::optional<std::u16string> TryDecode(std::string_view bytes) const { return Decode(bytes); }
 };
 
 // The code of a one-unit text in the given code page.

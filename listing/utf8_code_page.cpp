@@ -1,13 +1,13 @@
-// UTF-8 as an ANSI code page: the code rule for one unit, and the byte conversions.
+// UTF-8 as an ANSI code page: the code rule for one unit, and the byte conversions, lenient for
+// the code page and strict for file names: the program's one UTF-8 encoder and decoder.
 #include "listing/utf8_code_page.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace glyphery {
 namespace {
-
-bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -37,6 +37,72 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     }
 }
 
+// One character of UTF-16 text at `i`, or nothing for a surrogate without its partner; and the
+// units it takes.
+struct Utf16Character {
+    std::optional<char32_t> character;
+    std::size_t length = 1;
+};
+
+Utf16Character ReadUtf16(std::u16string_view text, std::size_t i) {
+    const char16_t unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        return {0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00), 2};
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+        return {std::nullopt, 1};
+    }
+    return {unit, 1};
+}
+
+// One UTF-8 sequence at `i`: its character, or nothing for an ill-formed part, and the bytes
+// it takes. Ill-formed parts are cut as the system's CP_UTF8 conversion cuts them: a stray
+// trail byte or a bad lead byte alone; a sequence cut short up to the byte that breaks it,
+// which is read afresh; an overlong, surrogate or beyond-U+10FFFF form as its lead and second
+// byte, the bytes after them read afresh.
+struct Utf8Sequence {
+    std::optional<char32_t> character;
+    std::size_t length = 1;
+};
+
+Utf8Sequence ReadUtf8(std::string_view bytes, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+        return {lead, 1};
+    }
+    int length = 0;
+    unsigned char low = 0x80;   // the second byte's range, which rules out overlong,
+    unsigned char high = 0xBF;  // surrogate and beyond-U+10FFFF forms
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    }
+    if (length == 0) {
+        return {std::nullopt, 1};
+    }
+    char32_t c = lead & (0x7F >> length);
+    std::size_t taken = 1;
+    for (; taken < static_cast<std::size_t>(length) && i + taken < bytes.size(); ++taken) {
+        const auto trail = static_cast<unsigned char>(bytes[i + taken]);
+        if ((trail & 0xC0) != 0x80) break;
+        if (taken == 1 && (trail < low || trail > high)) {
+            return {std::nullopt, 2};  // the system takes the out-of-range trail byte into the bad part
+        }
+        c = (c << 6) | (trail & 0x3F);
+    }
+    if (taken < static_cast<std::size_t>(length)) {
+        return {std::nullopt, taken};
+    }
+    return {c, taken};
+}
+
 class Utf8Page final : public CodePage {
 public:
     int Number() const override { return kUtf8CodePageNumber; }
@@ -47,74 +113,26 @@ public:
     std::string Encode(std::u16string_view text) const override {
         std::string bytes;
         bytes.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char16_t unit = text[i];
-            if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                text[i + 1] <= 0xDFFF) {
-                AppendUtf8(bytes, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-                ++i;
-            } else if (IsSurrogate(unit)) {
-                bytes.push_back('?');
+        for (std::size_t i = 0; i < text.size();) {
+            const Utf16Character read = ReadUtf16(text, i);
+            if (read.character) {
+                AppendUtf8(bytes, *read.character);
             } else {
-                AppendUtf8(bytes, unit);
+                bytes.push_back('?');
             }
+            i += read.length;
         }
         return bytes;
     }
 
-    // Each ill-formed part becomes one U+FFFD, cut as the system's CP_UTF8 conversion cuts
-    // it: a stray trail byte or a bad lead byte alone; a sequence cut short up to the byte that
-    // breaks it, which is read afresh; an overlong, surrogate or beyond-U+10FFFF form as its
-    // lead and second byte, the bytes after them read afresh.
+    // Each ill-formed part becomes one U+FFFD, cut as ReadUtf8 cuts it.
     std::u16string Decode(std::string_view bytes) const override {
         std::u16string text;
         text.reserve(bytes.size());
-        std::size_t i = 0;
-        while (i < bytes.size()) {
-            const auto lead = static_cast<unsigned char>(bytes[i]);
-            if (lead < 0x80) {
-                text.push_back(lead);
-                ++i;
-                continue;
-            }
-            int length = 0;
-            unsigned char low = 0x80;   // the second byte's range, which rules out overlong,
-            unsigned char high = 0xBF;  // surrogate and beyond-U+10FFFF forms
-            if (lead >= 0xC2 && lead <= 0xDF) {
-                length = 2;
-            } else if (lead >= 0xE0 && lead <= 0xEF) {
-                length = 3;
-                if (lead == 0xE0) low = 0xA0;
-                if (lead == 0xED) high = 0x9F;
-            } else if (lead >= 0xF0 && lead <= 0xF4) {
-                length = 4;
-                if (lead == 0xF0) low = 0x90;
-                if (lead == 0xF4) high = 0x8F;
-            }
-            if (length == 0) {
-                text.push_back(u'\uFFFD');
-                ++i;
-                continue;
-            }
-            char32_t c = lead & (0x7F >> length);
-            std::size_t taken = 1;
-            bool refused = false;
-            for (; taken < static_cast<std::size_t>(length) && i + taken < bytes.size(); ++taken) {
-                const auto trail = static_cast<unsigned char>(bytes[i + taken]);
-                if ((trail & 0xC0) != 0x80) break;
-                if (taken == 1 && (trail < low || trail > high)) {
-                    ++taken;  // the system takes the out-of-range trail byte into the bad part
-                    refused = true;
-                    break;
-                }
-                c = (c << 6) | (trail & 0x3F);
-            }
-            if (refused || taken < static_cast<std::size_t>(length)) {
-                text.push_back(u'\uFFFD');
-            } else {
-                AppendUtf16(text, c);
-            }
-            i += taken;
+        for (std::size_t i = 0; i < bytes.size();) {
+            const Utf8Sequence read = ReadUtf8(bytes, i);
+            AppendUtf16(text, read.character.value_or(U'\uFFFD'));
+            i += read.length;
         }
         return text;
     }
@@ -136,6 +154,34 @@ std::int16_t Utf8CodeOf(char16_t unit) {
 const CodePage& Utf8CodePage() {
     static const Utf8Page page;
     return page;
+}
+
+std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf16Character read = ReadUtf16(text, i);
+        if (!read.character) {
+            return std::nullopt;
+        }
+        AppendUtf8(bytes, *read.character);
+        i += read.length;
+    }
+    return bytes;
+}
+
+std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Sequence read = ReadUtf8(bytes, i);
+        if (!read.character) {
+            return std::nullopt;
+        }
+        AppendUtf16(text, *read.character);
+        i += read.length;
+    }
+    return text;
 }
 
 }  // namespace glyphery

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "listing/code_page.h"
 
@@ -19,5 +22,13 @@ std::int16_t Utf8CodeOf(char16_t unit);
 // The code page itself: Encode writes UTF-8 (a lone surrogate becomes '?'); Decode reads it,
 // an ill-formed sequence becoming U+FFFD, as the system's conversion does.
 const CodePage& Utf8CodePage();
+
+// The same conversions, strict, for text that must come back exactly (the Linux calls that
+// take file names): nothing for a lone surrogate, which has no UTF-8 form ...
+std::optional<std::string> Utf16ToUtf8(std::u16string_view text);
+
+// ... and nothing for bytes that are not well-formed UTF-8 (overlong forms, surrogates, forms
+// beyond U+10FFFF and cut-short sequences included).
+std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);
 
 }  // namespace glyphery

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace glyphery {
 namespace {
@@ -28,9 +30,14 @@ private:
 };
 
 // A name the registry receives as a zero-terminated byte string; a zero inside it would
-// silently shorten the name to another key or value, so such a name is refused.
+// silently shorten the name to another key or value, so such a name is refused. So is a name
+// the code page failed to convert: its empty bytes would name the root key itself.
 bool EncodeName(const CodePage& page, std::u16string_view name, std::string& bytes) {
-    bytes = page.Encode(name);
+    std::optional<std::string> encoded = page.TryEncode(name);
+    if (!encoded) {
+        return false;
+    }
+    bytes = std::move(*encoded);
     return bytes.find('\0') == std::string::npos;
 }
 
@@ -67,9 +74,15 @@ bool ReadValue(RegistryApi& registry, const CodePage& page, RegistryKey keyRoot,
     const std::size_t kept = buffer[size - 1] == 0 ? size - 1 : size;
 
     switch (type) {
-    case kRegSz:
-        keyVal = page.Decode(std::string_view(reinterpret_cast<const char*>(buffer.data()), kept));
+    case kRegSz: {
+        std::optional<std::u16string> text =
+            page.TryDecode(std::string_view(reinterpret_cast<const char*>(buffer.data()), kept));
+        if (!text) {
+            return false;  // bytes the code page could not convert are not an empty value
+        }
+        keyVal = std::move(*text);
         return true;
+    }
     case kRegDword: {
         if (size != 4) {
             return false;  // not a valid DWORD: a DWORD is exactly four bytes

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace glyphery {
 namespace {
@@ -11,18 +12,15 @@ namespace {
 constexpr RegistryKey kPredefinedRoots[] = {kHkeyClassesRoot, kHkeyCurrentUser, kHkeyLocalMachine,
                                             kHkeyUsers};
 
-// KEY_WOW64_64KEY and KEY_WOW64_32KEY choose a registry view; they ask for no right.
-constexpr std::uint32_t kWow64ViewFlags = 0x0100 | 0x0200;
+}  // namespace
 
-std::string FoldName(std::string_view name) {
+std::string InMemoryRegistry::FoldName(std::string_view name) {
     std::string folded(name);
     std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     });
     return folded;
 }
-
-}  // namespace
 
 InMemoryRegistry::InMemoryRegistry() {
     for (RegistryKey root : kPredefinedRoots) {
@@ -90,53 +88,8 @@ bool InMemoryRegistry::SetValue(RegistryKey root, std::string_view keyPath, std:
     return true;
 }
 
-bool InMemoryRegistry::RemoveKey(RegistryKey root, std::string_view keyPath) {
-    const std::optional<std::string> folded = FoldPath(keyPath);
-    if (!folded || folded->empty() || !keys_.contains({root, *folded})) {
-        return false;
-    }
-    const std::string below = *folded + '\\';
-    std::erase_if(keys_, [&](const auto& entry) {
-        const KeyId& id = entry.first;
-        return id.first == root && (id.second == *folded || id.second.starts_with(below));
-    });
-    return true;
-}
-
-bool InMemoryRegistry::SetReadOnly(RegistryKey root, std::string_view keyPath, bool readOnly) {
-    KeyData* data = FindKey(root, keyPath);
-    if (data == nullptr) {
-        return false;
-    }
-    data->readOnly = readOnly;
-    return true;
-}
-
-bool InMemoryRegistry::HasKey(RegistryKey root, std::string_view keyPath) const {
-    return FindKey(root, keyPath) != nullptr;
-}
-
-std::optional<InMemoryRegistry::StoredValue> InMemoryRegistry::GetValue(
-    RegistryKey root, std::string_view keyPath, std::string_view valueName) const {
-    const KeyData* data = FindKey(root, keyPath);
-    if (data == nullptr) {
-        return std::nullopt;
-    }
-    const auto found = data->values.find(FoldName(valueName));
-    if (found == data->values.end()) {
-        return std::nullopt;
-    }
-    return found->second;
-}
-
-long InMemoryRegistry::OpenKeyEx(RegistryKey root, const char* subKey, std::uint32_t options,
-                                 std::uint32_t samDesired, RegistryKey* result) {
-    requestedAccess_.push_back(samDesired);
-    if (result == nullptr || options != 0) {
-        return kErrorInvalidParameter;
-    }
-    *result = 0;
-
+std::optional<InMemoryRegistry::KeyId> InMemoryRegistry::OpenTarget(RegistryKey root,
+                                                                    const char* subKey) const {
     // The base is a predefined root, or a key this registry opened earlier.
     KeyId base;
     if (IsPredefinedRoot(root)) {
@@ -144,9 +97,8 @@ long InMemoryRegistry::OpenKeyEx(RegistryKey root, const char* subKey, std::uint
     } else if (const OpenHandle* handle = FindHandle(root)) {
         base = handle->key;
     } else {
-        return kErrorInvalidHandle;
+        return std::nullopt;
     }
-
     std::string path = base.second;
     if (subKey != nullptr && *subKey != '\0') {
         if (!path.empty()) {
@@ -154,16 +106,27 @@ long InMemoryRegistry::OpenKeyEx(RegistryKey root, const char* subKey, std::uint
         }
         path += subKey;
     }
-    const KeyData* data = FindKey(base.first, path);
-    if (data == nullptr) {
+    if (FindKey(base.first, path) == nullptr) {
+        return std::nullopt;
+    }
+    return KeyId{base.first, *FoldPath(path)};
+}
+
+long InMemoryRegistry::OpenKeyEx(RegistryKey root, const char* subKey, std::uint32_t options,
+                                 std::uint32_t samDesired, RegistryKey* result) {
+    if (result == nullptr || options != 0) {
+        return kErrorInvalidParameter;
+    }
+    *result = 0;
+    if (!IsPredefinedRoot(root) && FindHandle(root) == nullptr) {
+        return kErrorInvalidHandle;
+    }
+    const std::optional<KeyId> target = OpenTarget(root, subKey);
+    if (!target) {
         return kErrorFileNotFound;
     }
-    if (data->readOnly && (samDesired & ~(kKeyRead | kWow64ViewFlags)) != 0) {
-        return kErrorAccessDenied;
-    }
-
     const RegistryKey handle = nextHandle_++;
-    handles_[handle] = OpenHandle{{base.first, *FoldPath(path)}, data->serial, samDesired};
+    handles_[handle] = OpenHandle{*target, keys_.at(*target).serial, samDesired};
     *result = handle;
     return kErrorSuccess;
 }

@@ -1,5 +1,5 @@
 // A registry held in memory with the Windows ANSI calls' behaviour: the Linux build's registry,
-// and the one the tests fill to show every path of the registry readers.
+// and the base of the one the tests fill to show every path of the registry readers.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "registry/registry_api.h"
 
@@ -21,7 +20,7 @@ inline constexpr long kErrorKeyDeleted = 1018;
 // Keys are a root plus a backslash-separated path of non-empty names; key and value names
 // compare without regard to ASCII case, as on Windows. Values are typed bytes, exactly as the
 // ANSI calls return them (a string's terminating zero is part of its bytes, or not).
-class InMemoryRegistry final : public RegistryApi {
+class InMemoryRegistry : public RegistryApi {
 public:
     InMemoryRegistry();
 
@@ -39,40 +38,33 @@ public:
     bool SetValue(RegistryKey root, std::string_view keyPath, std::string_view valueName,
                   std::uint32_t type, std::string bytes);
 
-    // Removes the key with its values and every key below it; handles still open on them
-    // then answer kErrorKeyDeleted. False when there was no such key. A root stays.
-    bool RemoveKey(RegistryKey root, std::string_view keyPath);
-
-    // A key an ordinary user may read but not change, like most of HKEY_LOCAL_MACHINE:
-    // opening it asking for any right beyond kKeyRead fails with kErrorAccessDenied.
-    bool SetReadOnly(RegistryKey root, std::string_view keyPath, bool readOnly = true);
-
-    bool HasKey(RegistryKey root, std::string_view keyPath) const;
-    std::optional<StoredValue> GetValue(RegistryKey root, std::string_view keyPath,
-                                        std::string_view valueName) const;
-
-    // Handles opened and not yet closed.
-    std::size_t OpenHandleCount() const { return handles_.size(); }
-
-    // The access mask of every OpenKeyEx call, in call order, failed calls included.
-    const std::vector<std::uint32_t>& RequestedAccess() const { return requestedAccess_; }
-
     long OpenKeyEx(RegistryKey root, const char* subKey, std::uint32_t options,
                    std::uint32_t samDesired, RegistryKey* result) override;
     long QueryValueEx(RegistryKey key, const char* valueName, std::uint32_t* reserved,
                       std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataSize) override;
     long CloseKey(RegistryKey key) override;
 
-private:
+protected:
     // A key's identity: its root and its path folded to lower case.
     using KeyId = std::pair<RegistryKey, std::string>;
 
     struct KeyData {
         std::uint64_t serial = 0;  // tells a key from a later one of the same name
         std::map<std::string, StoredValue> values;  // by folded name
-        bool readOnly = false;
     };
 
+    // What a registry built on this one may look into: the names as they are compared, the
+    // keys (the roots, with an empty path, always among them), the key an open call would
+    // reach, and the handles not yet closed. A key removed from Keys() leaves its handles
+    // answering kErrorKeyDeleted.
+    static std::string FoldName(std::string_view name);
+    static std::optional<std::string> FoldPath(std::string_view path);
+    std::map<KeyId, KeyData>& Keys() { return keys_; }
+    const KeyData* FindKey(RegistryKey root, std::string_view keyPath) const;
+    std::optional<KeyId> OpenTarget(RegistryKey root, const char* subKey) const;
+    std::size_t HandleCount() const { return handles_.size(); }
+
+private:
     struct OpenHandle {
         KeyId key;
         std::uint64_t serial = 0;
@@ -80,16 +72,13 @@ private:
     };
 
     static bool IsPredefinedRoot(RegistryKey key);
-    static std::optional<std::string> FoldPath(std::string_view path);
 
-    const KeyData* FindKey(RegistryKey root, std::string_view keyPath) const;
     KeyData* FindKey(RegistryKey root, std::string_view keyPath);
     const OpenHandle* FindHandle(RegistryKey key) const;
 
-    std::map<KeyId, KeyData> keys_;  // the roots (empty path) always among them
+    std::map<KeyId, KeyData> keys_;
     std::uint64_t nextSerial_ = 1;
     std::map<RegistryKey, OpenHandle> handles_;
-    std::vector<std::uint32_t> requestedAccess_;
     RegistryKey nextHandle_ = 0x100;
 };
 

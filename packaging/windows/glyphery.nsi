@@ -1,15 +1,16 @@
 ; Glyphery's installer for Windows: Glyphery.exe into Program Files, a Start menu shortcut, an
-; entry in Add/Remove Programs and an uninstaller that takes all of it away again.
+; entry in Add/Remove Programs and an uninstaller that takes all of it away again (its own
+; program, made from glyphery_uninstall.nsi).
 ;
 ; makensis -DVERSION=1.0.0 -DFILES=<folder with Glyphery.exe, glyphery-list.exe, README.txt, LICENSE.txt>
-;          -DICON=<glyphery.ico> -DOUTFILE=<setup.exe> glyphery.nsi
+;          -DUNINSTALLER=<Uninstall.exe> -DICON=<glyphery.ico> -DOUTFILE=<setup.exe> glyphery.nsi
 ; (cmake --build --preset windows --target glyphery_installer runs it with the build's files.)
 ; Both the installer and the uninstaller run without a window with /S.
 
 Unicode true
 
-!ifndef VERSION | FILES | ICON | OUTFILE
-  !error "define VERSION, FILES, ICON and OUTFILE (makensis -DVERSION=1.0.0 -DFILES=... -DICON=... -DOUTFILE=...)"
+!ifndef VERSION | FILES | UNINSTALLER | ICON | OUTFILE
+  !error "define VERSION, FILES, UNINSTALLER, ICON and OUTFILE (makensis -DVERSION=1.0.0 -DFILES=... -DUNINSTALLER=... -DICON=... -DOUTFILE=...)"
 !endif
 !searchparse /noerrors "${VERSION}" "" VERSION_MAJOR "." VERSION_MINOR "." VERSION_PATCH
 !ifndef VERSION_MAJOR | VERSION_MINOR | VERSION_PATCH
@@ -38,6 +39,8 @@ ManifestSupportedOS all
 BrandingText "${PRODUCT} ${VERSION}"
 
 !define MUI_ICON "${ICON}"
+; NSIS keeps an uninstaller icon beside the installer's even without an uninstaller of its own
+; kind; the same icon, so that the installer's icon is glyphery.ico exactly.
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 ; The MIT licence asks for no agreement: the page shows it, Next goes on.
@@ -50,8 +53,6 @@ BrandingText "${PRODUCT} ${VERSION}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
-!insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
 VIProductVersion "${VERSION_MAJOR}.${VERSION_MINOR}.${VERSION_PATCH}.0"
@@ -80,10 +81,6 @@ Function .onInit
   !insertmacro RequireAdministrator
 FunctionEnd
 
-Function un.onInit
-  !insertmacro RequireAdministrator
-FunctionEnd
-
 Section "${PRODUCT}" SectionProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
@@ -91,7 +88,7 @@ Section "${PRODUCT}" SectionProgram
   File "${FILES}/glyphery-list.exe"
   File "${FILES}/README.txt"
   File "${FILES}/LICENSE.txt"
-  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  File "/oname=Uninstall.exe" "${UNINSTALLER}"
 
   CreateDirectory "${START_MENU_FOLDER}"
   CreateShortcut "${START_MENU_FOLDER}\${PRODUCT}.lnk" "$INSTDIR\Glyphery.exe" "" \
@@ -109,27 +106,4 @@ Section "${PRODUCT}" SectionProgram
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
-SectionEnd
-
-; Only what the installer put there goes, by name: a folder the user chose that holds other
-; files keeps them, and the folder itself stays then.
-Section "Uninstall"
-  ; A running Glyphery.exe cannot be removed: say so and change nothing.
-  ClearErrors
-  Delete "$INSTDIR\Glyphery.exe"
-  ${If} ${Errors}
-    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR\Glyphery.exe could not be removed. Close ${PRODUCT} and run the uninstaller again." /SD IDOK
-    SetErrorLevel 5 ; ERROR_ACCESS_DENIED
-    Abort
-  ${EndIf}
-  Delete "$INSTDIR\glyphery-list.exe"
-  Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\LICENSE.txt"
-  Delete "$INSTDIR\Uninstall.exe"
-  RMDir "$INSTDIR"
-
-  Delete "${START_MENU_FOLDER}\${PRODUCT}.lnk"
-  RMDir "${START_MENU_FOLDER}"
-
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

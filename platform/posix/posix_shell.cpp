@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "platform/posix/utf8_text.h"
+#include "listing/utf8_code_page.h"
 
 namespace glyphery {
 namespace {
@@ -25,7 +25,7 @@ std::optional<std::string> SystemPath(const std::u16string& path) {
     if (path.empty() || path.find(u'\0') != std::u16string::npos) {
         return std::nullopt;
     }
-    return posix::Utf16ToUtf8(path);
+    return Utf16ToUtf8(path);
 }
 
 // One file descriptor, closed when it goes.
@@ -220,8 +220,8 @@ void PosixShell::ShowMessage(std::u16string_view text, std::u16string_view capti
         showMessage_(text, caption);
         return;
     }
-    const std::string textBytes = posix::Utf16ToUtf8(text).value_or("?");
-    const std::string captionBytes = posix::Utf16ToUtf8(caption).value_or("?");
+    const std::string textBytes = Utf16ToUtf8(text).value_or("?");
+    const std::string captionBytes = Utf16ToUtf8(caption).value_or("?");
     std::fprintf(stderr, "%s: %s\n", captionBytes.c_str(), textBytes.c_str());
 }
 

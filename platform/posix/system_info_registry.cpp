@@ -6,44 +6,35 @@
 #include <unistd.h>
 
 #include "about/start_sys_info.h"
-#include "platform/posix/utf8_text.h"
+#include "listing/utf8_code_page.h"
 
 namespace glyphery {
 namespace {
 
 constexpr std::string_view kToolNames[] = {"hardinfo2", "hardinfo", "kinfocenter", "lshw-gtk", "cpu-x"};
 
-// The registry's bytes for a path, or nothing when the code page would change it: a path
-// with a '?' put in place of a character would only name a file that is not there.
-std::optional<std::string> AnsiPath(const CodePage& page, std::string_view utf8Path) {
-    const std::optional<std::u16string> text = posix::Utf8ToUtf16(utf8Path);
-    if (!text || text->empty() || text->find(u'\0') != std::u16string::npos) {
-        return std::nullopt;
-    }
-    std::string bytes = page.Encode(*text);
-    if (page.Decode(bytes) != *text) {
-        return std::nullopt;
-    }
-    bytes += '\0';
-    return bytes;
+// A path the launcher can be handed: well-formed UTF-8 (it reads the value as UTF-8 text and
+// names the file with the same bytes again) with no zero inside.
+bool CanBeRecorded(std::string_view path) {
+    return !path.empty() && path.find('\0') == std::string_view::npos && Utf8ToUtf16(path).has_value();
 }
 
-std::string Ansi(const CodePage& page, std::u16string_view text) { return page.Encode(text); }
+// Key and value names, ASCII in every code page, as the registry's bytes.
+std::string Name(std::u16string_view text) { return SystemInfoRegistryCodePage().Encode(text); }
 
 }  // namespace
 
 std::span<const std::string_view> SystemInfoToolNames() { return kToolNames; }
 
-void FillSystemInfoEntries(InMemoryRegistry& registry, const CodePage& page,
+const CodePage& SystemInfoRegistryCodePage() { return Utf8CodePage(); }
+
+void FillSystemInfoEntries(InMemoryRegistry& registry,
                            const std::function<std::optional<std::string>(std::string_view name)>& findOnPath) {
     for (std::string_view name : kToolNames) {
         const std::optional<std::string> found = findOnPath(name);
-        if (!found) {
-            continue;
-        }
-        if (const std::optional<std::string> bytes = AnsiPath(page, *found)) {
-            registry.SetValue(kHkeyLocalMachine, Ansi(page, kSysInfoPathKey), Ansi(page, kSysInfoPathValue),
-                              kRegSz, *bytes);
+        if (found && CanBeRecorded(*found)) {
+            registry.SetValue(kHkeyLocalMachine, Name(kSysInfoPathKey), Name(kSysInfoPathValue), kRegSz,
+                              *found + '\0');
             return;
         }
     }

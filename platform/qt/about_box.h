@@ -15,6 +15,7 @@ namespace glyphery::qt {
 
 class AboutBox {
 public:
+    // `page`: the code page `registry` holds its names and strings in.
     AboutBox(const CodePage& page, RegistryApi& registry);
 
     // Loads the box and shows it modally over `owner`; returns when it has closed.

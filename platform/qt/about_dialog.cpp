@@ -147,8 +147,8 @@ QString AboutDialog::objectNameFor(std::string_view layoutName) {
 void AboutDialog::applyLayout() {
     const WindowLayout& layout = FrmAboutLayout();
     const QScreen* where = screen();
-    dpi_ = where != nullptr ? qRound(where->logicalDotsPerInch()) : 96;
-    const auto px = [this](int twips) { return TwipsToPixels(twips, dpi_); };
+    const int dpi = where != nullptr ? qRound(where->logicalDotsPerInch()) : 96;
+    const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
 
     setWindowTitle(ToQString(layout.caption));
     setFixedSize(px(layout.clientWidth), px(layout.clientHeight));

@@ -26,9 +26,6 @@ public:
     // "lblDescription_1", plain names stay as they are.
     static QString objectNameFor(std::string_view layoutName);
 
-    // The logical dots per inch the controls were last placed at.
-    int layoutDpi() const { return dpi_; }
-
     void SetCaption(std::u16string_view caption) override;
     void SetLabelText(std::string_view controlName, std::u16string_view text) override;
 
@@ -45,7 +42,6 @@ private:
     void centreOnOwner();
 
     QPixmap background_;
-    int dpi_ = 96;
 };
 
 }  // namespace glyphery::qt

@@ -20,16 +20,17 @@ int RunGlyphery(const std::function<void(Form1Window&, AboutBox&)>& shown) {
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
     QApplication::setWindowIcon(AppIcon());
-    // The desktop entry names the program by its application id (cmake/linux_install.cmake).
-    QApplication::setDesktopFileName(QStringLiteral(GLYPHERY_APP_ID));
+    // The desktop entry names the program by its application id.
+    QApplication::setDesktopFileName(QString::fromLatin1(kAppId));
 
     const CodePage& page = platform::ActiveCodePage();
 
-    // The registry the program sees: the System Information entry names an equivalent tool.
+    // The registry the program sees: the System Information entry names an equivalent tool,
+    // its path in the registry's own UTF-8, not in the listing's code page.
     InMemoryRegistry registry;
-    FillSystemInfoEntries(registry, page, FindExecutableOnPath);
+    FillSystemInfoEntries(registry, FindExecutableOnPath);
 
-    AboutBox about(page, registry);
+    AboutBox about(SystemInfoRegistryCodePage(), registry);
     Form1Window form1(page, [&about](QWidget* owner) { about.open(owner); });
     form1.show();
     if (shown) shown(form1, about);

@@ -33,6 +33,13 @@ const wchar_t* ClassFor(ControlKind kind) {
     return kind == ControlKind::CommandButton ? L"BUTTON" : L"STATIC";
 }
 
+// The program's icon at the small icon size; shared, so the system keeps and frees it.
+HICON LoadSmallIcon(HINSTANCE instance) {
+    const int size = ::GetSystemMetrics(SM_CXSMICON);
+    return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_GLYPHERY), IMAGE_ICON, size,
+                                           size, LR_DEFAULTCOLOR | LR_SHARED));
+}
+
 }  // namespace
 
 AboutBox::AboutBox(HINSTANCE instance, HICON icon, RegistryApi& registry, const CodePage& page)
@@ -103,7 +110,9 @@ INT_PTR AboutBox::OnInitDialog() {
     const POINT corner = CentredOver(ownerRect, size);
     ::SetWindowPos(hwnd_, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    // The caption's icon at the small size, drawn for it, rather than the big one scaled down.
+    const HICON smallIcon = LoadSmallIcon(instance_);
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon != nullptr ? smallIcon : icon_));
     CreateControls(dpi_);  // the move may have taken it to a monitor of another DPI
 
     LoadFrmAbout(*this);  // caption, version, title: afresh at every opening

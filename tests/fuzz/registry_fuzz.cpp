@@ -15,7 +15,7 @@
 
 #include "listing/table_code_page.h"
 #include "registry/get_key_value.h"
-#include "registry/in_memory_registry.h"
+#include "tests/support/test_registry.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -56,7 +56,7 @@ struct QueryCall {
     std::string given;  // the bytes the reader may read: data[0, sizeOut) when that fits and succeeded
 };
 
-// A RegistryApi over an InMemoryRegistry that does what `faults` say and records every call.
+// A RegistryApi over a TestRegistry that does what `faults` say and records every call.
 class LyingRegistry final : public RegistryApi {
 public:
     long OpenKeyEx(RegistryKey root, const char* subKey, std::uint32_t options, std::uint32_t access,
@@ -154,7 +154,7 @@ public:
         }
     }
 
-    InMemoryRegistry inner;
+    TestRegistry inner;
     OpenFault openFault = OpenFault::Honest;
     QueryFault queryFault = QueryFault::Honest;
     CloseFault closeFault = CloseFault::Honest;

@@ -83,14 +83,14 @@ def desktop_entry(path):
     return keys
 
 
-def run_validator(command, checks, name):
+def run_validator(command, checks, name, findings=(" error: ", " warning: ")):
     result = subprocess.run(command, capture_output=True, text=True)
     output = (result.stdout + result.stderr).strip()
     if output:
         print(f"{name}:\n{output}")
     checks.expect(result.returncode == 0, f"{name} failed (exit {result.returncode}): {output}")
-    bad = [line for line in output.splitlines() if " error: " in line or " warning: " in line]
-    checks.expect(not bad, f"{name} reports errors or warnings: {bad}")
+    bad = [line for line in output.splitlines() if any(kind in line for kind in findings)]
+    checks.expect(not bad, f"{name} reports {'/'.join(k.strip(' :') for k in findings)}: {bad}")
 
 
 def licence_terms_of_copyright(text):
@@ -169,11 +169,13 @@ def main(argv):
 
         if desktop in installed:
             path = os.path.join(usr, desktop)
-            run_validator(["desktop-file-validate", path], checks, "desktop-file-validate")
+            # Its hints too: two main categories, for one, put the program in two menus.
+            run_validator(["desktop-file-validate", path], checks, "desktop-file-validate",
+                          findings=(" error: ", " warning: ", " hint: "))
             entry = desktop_entry(path)
             for key, value in [("Type", "Application"), ("Name", "Glyphery"),
                                ("Icon", app_id), ("Exec", "glyphery"), ("Terminal", "false"),
-                               ("Categories", "Development;Utility;")]:
+                               ("Categories", "Utility;TextTools;")]:
                 checks.expect(entry.get(key) == value,
                               f"{desktop}: {key}={entry.get(key)!r}, expected {value!r}")
             checks.expect(bool(entry.get("Comment")), f"{desktop}: no Comment")

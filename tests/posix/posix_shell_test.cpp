@@ -20,8 +20,10 @@
 
 #include "about/start_sys_info.h"
 #include "listing/table_code_page.h"
+#include "platform/posix/locale_environment.h"
 #include "platform/posix/system_info_registry.h"
-#include "platform/posix/utf8_text.h"
+#include "listing/utf8_code_page.h"
+#include "tests/support/test_registry.h"
 #include "registry/get_key_value.h"
 
 namespace glyphery {
@@ -29,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Text(const std::string& utf8) { return posix::Utf8ToUtf16(utf8).value(); }
+std::u16string Text(const std::string& utf8) { return Utf8ToUtf16(utf8).value(); }
 
 // A fresh folder, removed afterwards, made the current folder for the test's duration so that
 // anything a stray shell or a relative path might create lands here and can be looked for.
@@ -130,7 +132,7 @@ TEST_F(PosixShellFiles, OnlyExistingVisibleRegularFilesTakenLiterally) {
         {u"/dev/null", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(shell.IsOrdinaryFile(c.path), c.expected) << *posix::Utf16ToUtf8(c.path.substr(0, c.path.find(u'\0')));
+        EXPECT_EQ(shell.IsOrdinaryFile(c.path), c.expected) << *Utf16ToUtf8(c.path.substr(0, c.path.find(u'\0')));
     }
 }
 
@@ -215,7 +217,7 @@ TEST_F(PosixShellStart, WhatCannotBeExecutedIsAFailure) {
         u"\xDC00",
     };
     for (const std::u16string& path : paths) {
-        EXPECT_FALSE(shell.StartProgram(path)) << *posix::Utf16ToUtf8(path.substr(0, path.find(u'\0')));
+        EXPECT_FALSE(shell.StartProgram(path)) << *Utf16ToUtf8(path.substr(0, path.find(u'\0')));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(dir / "ran"));
@@ -236,15 +238,24 @@ TEST(PosixShellMessage, GoesToTheGivenSink) {
 class FillSystemInfo : public testing::Test {
 protected:
     void Fill(std::map<std::string, std::string> tools) {
-        FillSystemInfoEntries(registry, *page, [&](std::string_view name) -> std::optional<std::string> {
+        FillSystemInfoEntries(registry, [&](std::string_view name) -> std::optional<std::string> {
             asked.emplace_back(name);
             const auto found = tools.find(std::string(name));
             return found == tools.end() ? std::nullopt : std::optional<std::string>(found->second);
         });
     }
 
-    InMemoryRegistry registry;
-    const CodePage* page = FindTableCodePage(1252);
+    // The PATH entry as the launcher reads it, through the registry's own code page.
+    std::optional<std::u16string> PathEntry() {
+        std::u16string path;
+        if (!GetKeyValue(registry, SystemInfoRegistryCodePage(), kHkeyLocalMachine, kSysInfoPathKey,
+                         kSysInfoPathValue, path)) {
+            return std::nullopt;
+        }
+        return path;
+    }
+
+    TestRegistry registry;
     std::vector<std::string> asked;
 };
 
@@ -256,22 +267,43 @@ TEST_F(FillSystemInfo, FirstToolFoundIsRecordedWithItsZero) {
     EXPECT_EQ(value->bytes, std::string("/usr/bin/kinfocenter\0", 21));
     EXPECT_FALSE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location"));
     EXPECT_EQ(asked, (std::vector<std::string>{"hardinfo2", "hardinfo", "kinfocenter"}));
-
-    // And the launcher's reader gets the path back.
-    std::u16string path;
-    EXPECT_TRUE(GetKeyValue(registry, *page, kHkeyLocalMachine, kSysInfoPathKey, kSysInfoPathValue, path));
-    EXPECT_EQ(path, u"/usr/bin/kinfocenter");
+    EXPECT_EQ(PathEntry(), u"/usr/bin/kinfocenter");
 }
 
-TEST_F(FillSystemInfo, PathTheCodePageCannotHoldIsPassedOver) {
-    Fill({{"hardinfo2", "/opt/\xE6\x97\xA5\xE6\x9C\xAC/hardinfo2"}, {"cpu-x", "/usr/bin/caf\xC3\xA9/cpu-x"}});
-    const auto value = registry.GetValue(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
-    ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(value->bytes, std::string("/usr/bin/caf\xE9/cpu-x\0", 20));
+// The path is kept as the bytes it was found as, whatever an ANSI code page could spell of it
+// (1252, C.UTF-8's page, has neither \u65E5\u672C nor \u0141, \u0144 and \u017A); only bytes that
+// are not UTF-8, which the launcher could not name again, are passed over.
+TEST_F(FillSystemInfo, PathIsRecordedAsFoundWhateverTheAnsiCodePageSpells) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> tools;
+        std::string recorded;    // the value's bytes, without the terminating zero
+        std::u16string read;     // what the launcher reads
+    };
+    const Case cases[] = {
+        {"Japanese folder", {{"hardinfo2", "/opt/\xE6\x97\xA5\xE6\x9C\xAC/hardinfo2"}},
+         "/opt/\xE6\x97\xA5\xE6\x9C\xAC/hardinfo2", u"/opt/\u65E5\u672C/hardinfo2"},
+        {"Polish folder", {{"cpu-x", "/home/ewa/\xC5\x81\xC3\xB3\x64\xC5\xBA/cpu-x"}},
+         "/home/ewa/\xC5\x81\xC3\xB3\x64\xC5\xBA/cpu-x", u"/home/ewa/\u0141\u00F3d\u017A/cpu-x"},
+        {"Character beyond U+FFFF", {{"hardinfo", "/opt/\xF0\x9F\x98\x80/hardinfo"}},
+         "/opt/\xF0\x9F\x98\x80/hardinfo", u"/opt/\U0001F600/hardinfo"},
+        {"Not UTF-8 is passed over", {{"hardinfo2", "/opt/caf\xE9/hardinfo2"}, {"cpu-x", "/usr/bin/cpu-x"}},
+         "/usr/bin/cpu-x", u"/usr/bin/cpu-x"},
+        {"Overlong form is passed over", {{"hardinfo2", "/opt/\xC0\xAF/hardinfo2"}, {"lshw-gtk", "/usr/bin/lshw-gtk"}},
+         "/usr/bin/lshw-gtk", u"/usr/bin/lshw-gtk"},
+    };
+    for (const Case& c : cases) {
+        registry = TestRegistry();
+        Fill(c.tools);
+        const auto value = registry.GetValue(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
+        ASSERT_TRUE(value.has_value()) << c.name;
+        EXPECT_EQ(value->bytes, c.recorded + '\0') << c.name;
+        EXPECT_EQ(PathEntry(), c.read) << c.name;
+    }
 }
 
 TEST_F(FillSystemInfo, NoToolLeavesBothEntriesAbsent) {
-    Fill({{"not-a-listed-tool", "/usr/bin/not-a-listed-tool"}});
+    Fill({{"not-a-listed-tool", "/usr/bin/not-a-listed-tool"}, {"hardinfo", "/opt/\xFF/hardinfo"}});
     EXPECT_EQ(asked.size(), SystemInfoToolNames().size());
     EXPECT_FALSE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"));
     EXPECT_FALSE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location"));
@@ -312,16 +344,15 @@ TEST_F(SystemInfoEndToEnd, AToolOnThePathStartsOncePerPressAndNoneGivesTheMessag
     const fs::path log = dir / "started.log";
     WriteFile(dir / "bin" / "hardinfo", "#!/bin/sh\necho \"started $#\" >> '" + log.string() + "'\n",
               fs::perms::owner_all);
-    const CodePage& page = *FindTableCodePage(1252);
     std::vector<std::u16string> messages;
     PosixShell shell([&](std::u16string_view text, std::u16string_view) { messages.emplace_back(text); });
 
-    InMemoryRegistry withTool;
-    FillSystemInfoEntries(withTool, page, [&](std::string_view name) {
+    TestRegistry withTool;
+    FillSystemInfoEntries(withTool, [&](std::string_view name) {
         return FindExecutableInSearchPath(name, (dir / "bin").string());
     });
-    StartSysInfo(withTool, page, shell);
-    StartSysInfo(withTool, page, shell);
+    StartSysInfo(withTool, SystemInfoRegistryCodePage(), shell);
+    StartSysInfo(withTool, SystemInfoRegistryCodePage(), shell);
     std::string started;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (started != "started 0\nstarted 0\n" && std::chrono::steady_clock::now() < deadline) {
@@ -333,12 +364,47 @@ TEST_F(SystemInfoEndToEnd, AToolOnThePathStartsOncePerPressAndNoneGivesTheMessag
     EXPECT_EQ(started, "started 0\nstarted 0\n");  // twice, each time with no arguments
     EXPECT_TRUE(messages.empty());
 
-    InMemoryRegistry withoutTool;
-    FillSystemInfoEntries(withoutTool, page, [&](std::string_view name) {
+    TestRegistry withoutTool;
+    FillSystemInfoEntries(withoutTool, [&](std::string_view name) {
         return FindExecutableInSearchPath(name, (dir / "empty").string());
     });
-    StartSysInfo(withoutTool, page, shell);
+    StartSysInfo(withoutTool, SystemInfoRegistryCodePage(), shell);
     EXPECT_EQ(messages, std::vector<std::u16string>{std::u16string(kSysInfoUnavailable)});
+}
+
+// A tool in a folder whose name the ANSI code page of LANG=C.UTF-8 (1252) cannot spell is still
+// found, recorded and started: the path never passes through that code page.
+TEST_F(SystemInfoEndToEnd, AToolInAFolderTheAnsiCodePageCannotSpellStarts) {
+    const CodePage& listingPage = *FindTableCodePage(platform::ActiveCodePageNumberFromEnvironment(nullptr, nullptr, "C.UTF-8"));
+    ASSERT_EQ(listingPage.Number(), 1252);
+    for (const std::string folder : {"\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xE6\x97\xA5\xE6\x9C\xAC"}) {  // Łódź, 日本
+        const fs::path bin = dir / folder / "bin";
+        fs::create_directories(bin);
+        const fs::path log = dir / (folder + ".log");
+        WriteFile(bin / "kinfocenter", "#!/bin/sh\necho \"$0\" >> '" + log.string() + "'\n", fs::perms::owner_all);
+        const std::u16string toolPath = Text((bin / "kinfocenter").string());
+        ASSERT_NE(listingPage.Decode(listingPage.Encode(toolPath)), toolPath) << "1252 spells " << folder;
+
+        std::vector<std::u16string> messages;
+        PosixShell shell([&](std::u16string_view text, std::u16string_view) { messages.emplace_back(text); });
+        TestRegistry registry;
+        FillSystemInfoEntries(registry, [&](std::string_view name) {
+            return FindExecutableInSearchPath(name, bin.string());
+        });
+        StartSysInfo(registry, SystemInfoRegistryCodePage(), shell);
+
+        std::string started;
+        const std::string expected = (bin / "kinfocenter").string() + "\n";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (started != expected && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::stringstream content;
+            content << std::ifstream(log).rdbuf();
+            started = content.str();
+        }
+        EXPECT_EQ(started, expected) << folder;
+        EXPECT_TRUE(messages.empty()) << folder;
+    }
 }
 
 }  // namespace

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "about/start_sys_info.h"
-#include "listing/table_code_page.h"
 #include "platform/posix/posix_shell.h"
-#include "platform/posix/utf8_text.h"
-#include "registry/in_memory_registry.h"
+#include "platform/posix/system_info_registry.h"
+#include "listing/utf8_code_page.h"
+#include "tests/support/test_registry.h"
 
 namespace glyphery {
 namespace {
@@ -97,9 +97,9 @@ TEST_P(SysInfoLaunch, StartsExactlyTheNamedFileOrSaysItIsUnavailable) {
     for (const std::string& tool : c.tools) MakeTool(Expand(tool, dir_));
     fs::create_directory(fs::path(dir_) / "folder");
 
-    const CodePage& page = *FindTableCodePage(1252);
+    const CodePage& page = SystemInfoRegistryCodePage();  // as the program reads its registry
     const std::string value = Expand(c.value, dir_);
-    InMemoryRegistry registry;
+    TestRegistry registry;
     if (c.entry == Entry::Path) {
         ASSERT_TRUE(registry.SetValue(kHkeyLocalMachine, kPathKey, "PATH", kRegSz, value + '\0'));
     } else {
@@ -177,11 +177,11 @@ TEST(SysInfoLookup, WildcardFoldersFindNoFile) {
     PosixShell shell(nullptr);
     const std::string d = dir.string();
     for (const std::string& folder : {std::string("*"), std::string("?"), d + "/*", d + "/?", d + "/[ab]", d + "/s*"}) {
-        const std::u16string path = posix::Utf8ToUtf16(folder).value() + std::u16string(kSysInfoFileName);
+        const std::u16string path = Utf8ToUtf16(folder).value() + std::u16string(kSysInfoFileName);
         EXPECT_FALSE(shell.IsOrdinaryFile(path)) << folder;
     }
     for (const std::string& folder : {std::string("a"), d + "/b"}) {
-        const std::u16string path = posix::Utf8ToUtf16(folder).value() + std::u16string(kSysInfoFileName);
+        const std::u16string path = Utf8ToUtf16(folder).value() + std::u16string(kSysInfoFileName);
         EXPECT_TRUE(shell.IsOrdinaryFile(path)) << folder;
     }
     fs::current_path(previous);

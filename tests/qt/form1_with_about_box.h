@@ -15,7 +15,7 @@
 #include "listing/table_code_page.h"
 #include "platform/qt/about_box.h"
 #include "platform/qt/form1_window.h"
-#include "registry/in_memory_registry.h"
+#include "tests/support/test_registry.h"
 
 namespace glyphery::qt {
 
@@ -45,7 +45,7 @@ protected:
     // Returns once the box has closed again.
     void openFromMenu() { window_->findChild<QAction*>("mnufileabout")->trigger(); }
 
-    InMemoryRegistry registry_;  // no System Information entries at all
+    TestRegistry registry_;  // no System Information entries at all
     const CodePage* page_ = nullptr;
     std::unique_ptr<AboutBox> about_;
     std::unique_ptr<Form1Window> window_;

@@ -1,6 +1,6 @@
 // A paste of 10,000,000 units into Form1 (GLYPHERY_HUGE_PASTE_UNITS sets another size): every
-// unit is listed, the program answers a queued event soon after, and the figures for time and
-// memory are printed for the record.
+// unit is listed, the event loop is never kept from answering for long, the paste included, and
+// the figures for time and memory are printed for the record.
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -12,6 +12,7 @@
 
 #include "tests/qt/qt_printers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -69,17 +70,35 @@ TEST(HugePaste, TenMillionUnitsAreListedAndTheProgramStaysResponsive) {
     QApplication::clipboard()->setText(text);
     text1->setFocus();
     QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
+
+    // Responsive: a heartbeat timer, armed before the paste, beats whenever the event loop is
+    // free. The longest silence between two beats, from the last beat before the paste through
+    // whatever the paste left queued, is how long a user would have waited for an answer: it
+    // must stay under a bound far above the paste's own time (about a second for 10,000,000
+    // units), so that only a program that blocks on the text, not a slow machine, fails it.
+    constexpr qint64 kLongestSilenceLimitMs = 10000;
     QElapsedTimer clock;
     clock.start();
+    std::vector<qint64> beats;
+    QTimer heartbeat;
+    heartbeat.setInterval(5);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { beats.push_back(clock.elapsed()); });
+    heartbeat.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return beats.size() >= 2; }, 5000)) << "the heartbeat never beat";
+    const qint64 pasteStart = clock.elapsed();
     QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
-    const qint64 pasteMs = clock.elapsed();
-
-    // Responsive: a queued call runs within a few seconds of the paste's return.
-    clock.restart();
-    bool answered = false;
-    QTimer::singleShot(0, qApp, [&] { answered = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
-    const qint64 answerMs = clock.elapsed();
+    const qint64 pasteMs = clock.elapsed() - pasteStart;
+    const std::size_t beatsBefore = beats.size();
+    // Ten beats after the paste: the loop has come back and kept answering.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beats.size() >= beatsBefore + 10; }, kLongestSilenceLimitMs + 5000))
+        << "the event loop did not answer after the paste";
+    heartbeat.stop();
+    ASSERT_GT(beats.size(), beatsBefore);
+    const qint64 answerMs = beats[beatsBefore] - pasteStart;  // from the paste's start to the first beat after it
+    qint64 longestSilenceMs = 0;
+    for (std::size_t i = 1; i < beats.size(); ++i) longestSilenceMs = std::max(longestSilenceMs, beats[i] - beats[i - 1]);
+    EXPECT_GE(longestSilenceMs, pasteMs) << "the paste itself lies between two beats";
+    EXPECT_LT(longestSilenceMs, kLongestSilenceLimitMs) << "the program did not answer for " << longestSilenceMs << " ms";
 
     // Every unit listed: the row count, the first and last rows and some in between.
     ASSERT_EQ(text1->rawUnits().size(), static_cast<std::size_t>(units));
@@ -102,10 +121,11 @@ TEST(HugePaste, TenMillionUnitsAreListedAndTheProgramStaysResponsive) {
     EXPECT_EQ(list1->verticalScrollBar()->value(), list1->verticalScrollBar()->maximum());
 
     const std::size_t residentAfter = testing::ResidentBytes();
-    std::printf("[huge paste] %lld units: paste %lld ms, queued call answered after %lld ms, scroll to the end "
-                "%lld ms; resident %.1f MB before, %.1f MB after, %.1f MB at the peak (heap in use %.1f MB)\n",
+    std::printf("[huge paste] %lld units: paste %lld ms, event loop answered %lld ms after the paste began, "
+                "longest silence %lld ms, scroll to the end %lld ms; resident %.1f MB before, %.1f MB after, "
+                "%.1f MB at the peak (heap in use %.1f MB)\n",
                 static_cast<long long>(units), static_cast<long long>(pasteMs), static_cast<long long>(answerMs),
-                static_cast<long long>(scrollMs), residentBefore / 1048576.0, residentAfter / 1048576.0,
+                static_cast<long long>(longestSilenceMs), static_cast<long long>(scrollMs), residentBefore / 1048576.0, residentAfter / 1048576.0,
                 testing::PeakResidentBytes() / 1048576.0, testing::HeapBytesInUse() / 1048576.0);
     std::fflush(stdout);
 

@@ -33,6 +33,7 @@ struct Seen {
     bool pressed = false;
     bool message = false;
     bool ended = false;
+    bool identity = false;  // the desktop entry's name and the version, as the program gives them
 };
 
 void Drive(Form1Window& window, AboutBox& about, Seen& seen) {
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         Q_INIT_RESOURCE(glyphery);
         code = glyphery::qt::RunGlyphery([&seen](Form1Window& window, AboutBox& about) {
+            seen.identity = QGuiApplication::desktopFileName() == QStringLiteral("org.glyphery.glyphery") &&
+                            QCoreApplication::applicationVersion() == QStringLiteral("1.0.0");
             QTimer::singleShot(0, qApp, [&] { Drive(window, about, seen); });
             QTimer::singleShot(60000, qApp, [] {
                 std::fprintf(stderr, "driver: the program did not end within 60 s\n");
@@ -88,7 +91,7 @@ int main(int argc, char** argv) {
         });
     }
     glyphery::testing_support::ReleaseLoaderErrorText();
-    std::printf("driver: edited=%d about=%d pressed=%d sysinfo=%s ended=%d exit=%d\n", seen.edited, seen.aboutShown,
-                seen.pressed, seen.message ? "message" : "quiet", seen.ended, code);
-    return code == 0 && seen.edited && seen.aboutShown && seen.pressed && seen.ended ? 0 : 1;
+    std::printf("driver: identity=%d edited=%d about=%d pressed=%d sysinfo=%s ended=%d exit=%d\n", seen.identity,
+                seen.edited, seen.aboutShown, seen.pressed, seen.message ? "message" : "quiet", seen.ended, code);
+    return code == 0 && seen.identity && seen.edited && seen.aboutShown && seen.pressed && seen.ended ? 0 : 1;
 }

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "listing/table_code_page.h"
-#include "registry/in_memory_registry.h"
+#include "tests/support/test_registry.h"
 
 namespace glyphery {
 namespace {
@@ -42,7 +43,7 @@ TEST_P(GetKeyValueTable, ReadsAsTheRegistryHoldsIt) {
     const CodePage* page = FindTableCodePage(c.codePage);
     ASSERT_NE(page, nullptr);
 
-    InMemoryRegistry registry;
+    TestRegistry registry;
     if (c.storeKey) {
         ASSERT_TRUE(registry.CreateKey(kHkeyLocalMachine, c.keyPath));
         // As an ordinary user sees HKEY_LOCAL_MACHINE: reading works, asking to write fails.
@@ -123,7 +124,7 @@ public:
     }
     long CloseKey(RegistryKey key) override { return inner.CloseKey(key); }
 
-    InMemoryRegistry inner;
+    TestRegistry inner;
 
 private:
     Fault fault_;
@@ -146,13 +147,64 @@ TEST(GetKeyValueFaults, RegistryThatThrowsIsAFailureAndTheKeyIsClosed) {
 }
 
 TEST(GetKeyValueFaults, NameWithAZeroInsideIsRefusedNotShortened) {
-    InMemoryRegistry registry;
+    TestRegistry registry;
     registry.SetValue(kHkeyLocalMachine, "SOFTWARE", "Tool", kRegSz, "wrong key" + std::string(1, '\0'));
     std::u16string value;
     EXPECT_FALSE(GetKeyValue(registry, *FindTableCodePage(1252), kHkeyLocalMachine,
                              std::u16string(u"SOFTWARE\0\\Glyphery Test", 23), kValueNameText, value));
     EXPECT_EQ(value, u"");
     EXPECT_EQ(registry.OpenHandleCount(), 0u);
+}
+
+// Code page 1252 whose conversions the system refused: the names, or the value's bytes.
+class RefusingCodePage final : public CodePage {
+public:
+    enum class Refuses { Names, Values };
+    explicit RefusingCodePage(Refuses refuses) : refuses_(refuses) {}
+    int Number() const override { return 1252; }
+    std::int16_t CodeOf(char16_t unit) const override { return inner_.CodeOf(unit); }
+    std::string Encode(std::u16string_view text) const override { return inner_.Encode(text); }
+    std::u16string Decode(std::string_view bytes) const override { return inner_.Decode(bytes); }
+    std::optional<std::string> TryEncode(std::u16string_view text) const override {
+        if (refuses_ == Refuses::Names) return std::nullopt;
+        return inner_.Encode(text);
+    }
+    std::optional<std::u16string> TryDecode(std::string_view bytes) const override {
+        if (refuses_ == Refuses::Values) return std::nullopt;
+        return inner_.Decode(bytes);
+    }
+
+private:
+    Refuses refuses_;
+    const CodePage& inner_ = *FindTableCodePage(1252);
+};
+
+// A name the code page failed to convert is no name at all: the root key is never opened in
+// its place (the root's default value is there to be read if it were), and bytes it failed to
+// convert are no empty value.
+TEST(GetKeyValueFaults, ConversionTheCodePageRefusesIsAFailure) {
+    TestRegistry registry;
+    registry.SetValue(kHkeyLocalMachine, "", "", kRegSz, "the root's own" + std::string(1, '\0'));
+    registry.SetValue(kHkeyLocalMachine, kKeyPath, kValueName, kRegSz, "tool" + std::string(1, '\0'));
+
+    std::u16string value = u"stale";
+    EXPECT_FALSE(GetKeyValue(registry, RefusingCodePage(RefusingCodePage::Refuses::Names), kHkeyLocalMachine,
+                             kKeyName, kValueNameText, value));
+    EXPECT_EQ(value, u"");
+    EXPECT_TRUE(registry.RequestedAccess().empty()) << "a key was opened with a name that failed to convert";
+    EXPECT_FALSE(GetKeyValue(registry, RefusingCodePage(RefusingCodePage::Refuses::Names), kHkeyLocalMachine,
+                             u"", u"", value));
+    EXPECT_TRUE(registry.RequestedAccess().empty());
+
+    value = u"stale";
+    EXPECT_FALSE(GetKeyValue(registry, RefusingCodePage(RefusingCodePage::Refuses::Values), kHkeyLocalMachine,
+                             kKeyName, kValueNameText, value));
+    EXPECT_EQ(value, u"");
+    EXPECT_EQ(registry.OpenHandleCount(), 0u);
+
+    // The same reads with conversions that work.
+    EXPECT_TRUE(GetKeyValue(registry, *FindTableCodePage(1252), kHkeyLocalMachine, kKeyName, kValueNameText, value));
+    EXPECT_EQ(value, u"tool");
 }
 
 }  // namespace

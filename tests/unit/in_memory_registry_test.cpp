@@ -1,6 +1,7 @@
 // The in-memory registry keeps the Windows contract the readers rely on: sizes, errors,
-// handles, case-insensitive names, and read-only keys refusing write access.
-#include "registry/in_memory_registry.h"
+// handles, case-insensitive names; and the test registry built on it removes keys and keeps
+// read-only keys from write access as Windows does.
+#include "tests/support/test_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
         return key;
     }
 
-    InMemoryRegistry registry;
+    TestRegistry registry;
 };
 
 TEST_F(InMemoryRegistryTest, QueryFollowsTheSizeContract) {

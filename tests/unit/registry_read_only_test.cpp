@@ -9,7 +9,7 @@
 #include "about/start_sys_info.h"
 #include "listing/table_code_page.h"
 #include "registry/get_key_value.h"
-#include "registry/in_memory_registry.h"
+#include "tests/support/test_registry.h"
 
 namespace glyphery {
 namespace {
@@ -58,7 +58,7 @@ class RegistryReadOnly : public testing::TestWithParam<RegistryState> {};
 TEST_P(RegistryReadOnly, EveryOpenAsksForExactlyKeyRead) {
     const RegistryState& state = GetParam();
     const CodePage& page = *FindTableCodePage(1252);
-    InMemoryRegistry registry;
+    TestRegistry registry;
     if (state.keysOnly) {
         ASSERT_TRUE(registry.CreateKey(kHkeyLocalMachine, kPathKey));
         ASSERT_TRUE(registry.CreateKey(kHkeyLocalMachine, kLocationKey));

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "listing/table_code_page.h"
-#include "registry/in_memory_registry.h"
+#include "tests/support/test_registry.h"
 
 namespace glyphery {
 namespace {
@@ -74,7 +74,7 @@ const Entry kFolderEntry{kRegSz, "C:\\Program Files\\Common Files\\Microsoft Sha
 
 TEST_P(StartSysInfoTable, StartsTheToolOrSaysItIsUnavailable) {
     const PressCase& c = GetParam();
-    InMemoryRegistry registry;
+    TestRegistry registry;
     if (c.pathEntry) {
         ASSERT_TRUE(registry.SetValue(kHkeyLocalMachine, kPathKey, "PATH", c.pathEntry->type, c.pathEntry->bytes));
     }
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
 
 TEST(StartSysInfo, PathEntryIsStartedWithoutAFileTest) {
-    InMemoryRegistry registry;
+    TestRegistry registry;
     registry.SetValue(kHkeyLocalMachine, kPathKey, "PATH", kRegSz, kToolEntry.bytes);
     RecordingShell shell;
     shell.files = {kTool};
@@ -135,7 +135,7 @@ TEST(StartSysInfo, PathEntryIsStartedWithoutAFileTest) {
 }
 
 TEST(StartSysInfo, EveryPressStartsItOnce) {
-    InMemoryRegistry registry;
+    TestRegistry registry;
     registry.SetValue(kHkeyLocalMachine, kLocationKey, "MSINFO", kRegSz, kFolderEntry.bytes);
     RecordingShell shell;
     shell.files = {kFolderTool};

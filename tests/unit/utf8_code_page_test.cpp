@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "listing/character_line.h"
@@ -73,6 +74,40 @@ TEST(Utf8CodePage, DecodesWellFormedTextAndReplacesEachIllFormedPart) {
     for (const DecodeCase& c : cases) {
         EXPECT_EQ(Utf8CodePage().Decode(c.bytes), c.text) << c.name;
     }
+}
+
+// The strict conversions file names go through: well-formed text both ways, exactly; anything
+// else refused whole, never patched.
+TEST(StrictUtf8, ConvertsWellFormedTextExactlyAndRefusesEverythingElse) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::u16string> text;  // nothing: the bytes are refused
+    };
+    const Case fromBytes[] = {
+        {"empty", "", u""},
+        {"ASCII", "/usr/bin/tool", u"/usr/bin/tool"},
+        {"two, three and four bytes", Bytes({0xC5, 0x81, 0xE6, 0x97, 0xA5, 0xF0, 0x9F, 0x98, 0x80}),
+         u"\u0141\u65E5\U0001F600"},
+        {"the last character", Bytes({0xF4, 0x8F, 0xBF, 0xBF}), u"\U0010FFFF"},
+        {"stray trail byte", Bytes({'a', 0x80}), std::nullopt},
+        {"cut off at the end", Bytes({'a', 0xE2, 0x82}), std::nullopt},
+        {"cut off before ASCII", Bytes({0xE2, 0x82, 'x'}), std::nullopt},
+        {"overlong", Bytes({0xC0, 0xAF}), std::nullopt},
+        {"overlong three bytes", Bytes({0xE0, 0x80, 0xAF}), std::nullopt},
+        {"encoded surrogate", Bytes({0xED, 0xA0, 0x80}), std::nullopt},
+        {"beyond U+10FFFF", Bytes({0xF4, 0x90, 0x80, 0x80}), std::nullopt},
+        {"invalid lead", Bytes({0xFF}), std::nullopt},
+        {"Latin-1, not UTF-8", "caf\xE9", std::nullopt},
+    };
+    for (const Case& c : fromBytes) {
+        EXPECT_EQ(Utf8ToUtf16(c.bytes), c.text) << c.name;
+        if (c.text) EXPECT_EQ(Utf16ToUtf8(*c.text), c.bytes) << c.name;
+    }
+    EXPECT_EQ(Utf16ToUtf8(u"a\xD800"), std::nullopt);
+    EXPECT_EQ(Utf16ToUtf8(u"\xDC00" u"a"), std::nullopt);
+    EXPECT_EQ(Utf16ToUtf8(u"\xDE00\xD83D"), std::nullopt);  // a pair in the wrong order
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(u"a\0b", 3)), std::string("a\0b", 3));
 }
 
 TEST(Utf8CodePage, ListingLinesUseTheRule) {

@@ -12,7 +12,7 @@
 #include "platform/win32/control_ids.h"
 #include "platform/win32/form1_window.h"
 #include "platform/win32/system_metrics.h"
-#include "registry/in_memory_registry.h"
+#include "tests/support/test_registry.h"
 #include "resources/windows/resource_ids.h"
 #include "win32_test_support.h"
 
@@ -42,7 +42,7 @@ protected:
     HWND about() const { return window->aboutBox() ? window->aboutBox()->hwnd() : nullptr; }
     bool AboutIsUp() const { return about() != nullptr && ::IsWindowVisible(about()); }
 
-    InMemoryRegistry registry;  // empty: no System Information tool
+    TestRegistry registry;  // empty: no System Information tool
     std::unique_ptr<Form1Window> window;
 };
 
@@ -99,7 +99,7 @@ TEST_F(AboutBoxTest, AltFThenBOpensTheAboutBox) {
 TEST_F(AboutBoxTest, HasNoTaskbarEntryTheMainIconAFixedFrameAndTheTableSize) {
     DWORD style = 0, exStyle = 0;
     HWND owner = nullptr;
-    HICON icon = nullptr;
+    HICON icon = nullptr, smallIcon = nullptr;
     RECT client{}, frame{}, form1{};
     OpenAboutWith({
         [&] { return AboutIsUp(); },
@@ -108,6 +108,7 @@ TEST_F(AboutBoxTest, HasNoTaskbarEntryTheMainIconAFixedFrameAndTheTableSize) {
             exStyle = static_cast<DWORD>(::GetWindowLongPtrW(about(), GWL_EXSTYLE));
             owner = ::GetWindow(about(), GW_OWNER);
             icon = reinterpret_cast<HICON>(::SendMessageW(about(), WM_GETICON, ICON_BIG, 0));
+            smallIcon = reinterpret_cast<HICON>(::SendMessageW(about(), WM_GETICON, ICON_SMALL, 0));
             ::GetClientRect(about(), &client);
             ::GetWindowRect(about(), &frame);
             ::GetWindowRect(window->hwnd(), &form1);
@@ -121,6 +122,16 @@ TEST_F(AboutBoxTest, HasNoTaskbarEntryTheMainIconAFixedFrameAndTheTableSize) {
     EXPECT_NE(style & WS_SYSMENU, 0u);
     EXPECT_EQ(icon, reinterpret_cast<HICON>(::GetClassLongPtrW(window->hwnd(), GCLP_HICON)));
     EXPECT_NE(icon, nullptr);
+    // The caption's small icon is the one drawn at the small size, as Form1's is.
+    EXPECT_EQ(smallIcon, reinterpret_cast<HICON>(::GetClassLongPtrW(window->hwnd(), GCLP_HICONSM)));
+    EXPECT_NE(smallIcon, icon);
+    ICONINFO info{};
+    ASSERT_TRUE(::GetIconInfo(smallIcon, &info));
+    BITMAP mask{};
+    ::GetObjectW(info.hbmMask, sizeof mask, &mask);
+    if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    EXPECT_EQ(mask.bmWidth, ::GetSystemMetrics(SM_CXSMICON));
     const int dpi = SystemDpi();
     EXPECT_EQ(client.right, TwipsToPixels(FrmAboutLayout().clientWidth, dpi));
     EXPECT_EQ(client.bottom, TwipsToPixels(FrmAboutLayout().clientHeight, dpi));

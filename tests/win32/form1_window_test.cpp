@@ -5,16 +5,16 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "core/twips.h"
-#include "listing/character_line.h"
 #include "main_window/form1_layout.h"
 #include "platform/active_code_page.h"
 #include "platform/win32/clipboard_text.h"
 #include "platform/win32/system_metrics.h"
-#include "registry/in_memory_registry.h"
+#include "tests/support/test_registry.h"
 #include "resources/windows/resource_ids.h"
 #include "win32_test_support.h"
 
@@ -32,25 +32,28 @@ protected:
         window->Show(SW_SHOWNORMAL);
         ::SetForegroundWindow(window->hwnd());
         Pump(30);
+        // The lines below are written out for code page 1252, the Wine session's (C.UTF-8).
+        ASSERT_EQ(platform::ActiveCodePage().Number(), 1252) << "run under a locale with ANSI code page 1252";
     }
 
     HWND list() const { return window->list1().hwnd(); }
-
-    std::u16string Line(char16_t unit) const { return FormatCharacterLine(unit, platform::ActiveCodePage()); }
 
     void SetText(std::u16string_view text) {
         const std::wstring wide(text.begin(), text.end());
         ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     }
 
-    void ExpectListed(std::u16string_view text) {
-        ASSERT_EQ(ListRowCount(list()), static_cast<int>(text.size()));
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            EXPECT_EQ(ListRowText(list(), static_cast<int>(i)), Line(text[i])) << "row " << i;
+    // The list holds exactly these lines, in order.
+    void ExpectLines(std::initializer_list<std::u16string_view> lines) {
+        ASSERT_EQ(ListRowCount(list()), static_cast<int>(lines.size()));
+        int row = 0;
+        for (const std::u16string_view line : lines) {
+            EXPECT_EQ(ListRowText(list(), row), line) << "row " << row;
+            ++row;
         }
     }
 
-    InMemoryRegistry registry;
+    TestRegistry registry;
     bool ended = false;
     std::unique_ptr<Form1Window> window;
 };
@@ -115,10 +118,15 @@ TEST_F(Form1Test, Text1IsAWrappingMultiLineEditWithoutScrollBarsOrLengthLimit) {
 
 // The raw units reach the list: CR LF stays two units, a lone LF and a no-break space stay.
 constexpr std::u16string_view kRawText = u"a\r\nb\nc\u00A0d\te\r";
+const std::initializer_list<std::u16string_view> kRawTextLines = {
+    u"a\t ASCII:[97]", u"\r\t ASCII:[13]", u"\n\t ASCII:[10]", u"b\t ASCII:[98]",   u"\n\t ASCII:[10]",
+    u"c\t ASCII:[99]", u"\u00A0\t ASCII:[160]", u"d\t ASCII:[100]", u"\t\t ASCII:[9]", u"e\t ASCII:[101]",
+    u"\r\t ASCII:[13]",
+};
 
 TEST_F(Form1Test, SetTextListsEveryUnitExactly) {
     SetText(kRawText);
-    ExpectListed(kRawText);
+    ExpectLines(kRawTextLines);
     EXPECT_EQ(window->Text(), kRawText);
 }
 
@@ -126,7 +134,7 @@ TEST_F(Form1Test, ClipboardPasteOverTheTextListsEveryUnitExactly) {
     ASSERT_TRUE(SetClipboardText(window->hwnd(), kRawText));
     ::SendMessageW(window->text1(), EM_SETSEL, 0, -1);
     ::SendMessageW(window->text1(), WM_PASTE, 0, 0);
-    ExpectListed(kRawText);
+    ExpectLines(kRawTextLines);
 }
 
 // Text in lines, as pastes usually come: the system's edit control lays a single paragraph of
@@ -147,15 +155,18 @@ TEST_F(Form1Test, PasteLongerThanTheEditDefaultLimitIsKeptWhole) {
     ::SendMessageW(window->text1(), EM_SETSEL, 0, -1);
     ::SendMessageW(window->text1(), WM_PASTE, 0, 0);
     ASSERT_EQ(ListRowCount(list()), 100000);
-    EXPECT_EQ(ListRowText(list(), 0), Line(u'T'));
-    EXPECT_EQ(ListRowText(list(), 50000), Line(u'\u20AC'));
-    EXPECT_EQ(ListRowText(list(), 99999), Line(text[99999]));
+    EXPECT_EQ(ListRowText(list(), 0), u"T\t ASCII:[84]");
+    EXPECT_EQ(ListRowText(list(), 50000), u"\u20AC\t ASCII:[128]");
+    EXPECT_EQ(ListRowText(list(), 99999), u"a\t ASCII:[97]");  // 100,000 = 1,612 lines of 62 and 56 units
 }
 
 TEST_F(Form1Test, TypingOneCharacterAfterTheInitialTextListsSixteenRows) {
     ::SendMessageW(window->text1(), EM_SETSEL, 15, 15);
     ::SendMessageW(window->text1(), WM_CHAR, L'!', 0);
-    ExpectListed(u"Paste text here!");
+    ExpectLines({u"P\t ASCII:[80]", u"a\t ASCII:[97]", u"s\t ASCII:[115]", u"t\t ASCII:[116]", u"e\t ASCII:[101]",
+                 u" \t ASCII:[32]", u"t\t ASCII:[116]", u"e\t ASCII:[101]", u"x\t ASCII:[120]", u"t\t ASCII:[116]",
+                 u" \t ASCII:[32]", u"h\t ASCII:[104]", u"e\t ASCII:[101]", u"r\t ASCII:[114]", u"e\t ASCII:[101]",
+                 u"!\t ASCII:[33]"});
 }
 
 TEST_F(Form1Test, EnterTypesCarriageReturnLineFeed) {
@@ -164,16 +175,16 @@ TEST_F(Form1Test, EnterTypesCarriageReturnLineFeed) {
     ::SendMessageW(window->text1(), WM_KEYDOWN, VK_RETURN, 0);
     ::SendMessageW(window->text1(), WM_CHAR, L'\r', 0);
     ::SendMessageW(window->text1(), WM_KEYUP, VK_RETURN, 0);
-    ExpectListed(u"a\r\nb");
+    ExpectLines({u"a\t ASCII:[97]", u"\r\t ASCII:[13]", u"\n\t ASCII:[10]", u"b\t ASCII:[98]"});
 }
 
 TEST_F(Form1Test, EveryChangeRebuildsTheWholeListFromTheText) {
     SetText(u"Hi");
-    ExpectListed(u"Hi");
+    ExpectLines({u"H\t ASCII:[72]", u"i\t ASCII:[105]"});
     SetText(u"");
     EXPECT_EQ(ListRowCount(list()), 0);
     SetText(u"\U0001F600x");  // a surrogate pair is two rows, each half on its own
-    ExpectListed(u"\U0001F600x");
+    ExpectLines({u"\xD83D\t ASCII:[63]", u"\xDE00\t ASCII:[63]", u"x\t ASCII:[120]"});
 }
 
 TEST_F(Form1Test, AMillionUnitsAreListedCompletely) {
@@ -184,10 +195,10 @@ TEST_F(Form1Test, AMillionUnitsAreListedCompletely) {
     SetText(text);
     ASSERT_EQ(ListRowCount(list()), 1000000);
     EXPECT_EQ(window->list1().listing().Text(), text);
-    EXPECT_EQ(ListRowText(list(), 0), Line(u'\u3042'));
-    EXPECT_EQ(ListRowText(list(), 1), Line(u'h'));
-    EXPECT_EQ(ListRowText(list(), 500000), Line(u'\u00A0'));
-    EXPECT_EQ(ListRowText(list(), 999999), Line(u'\u00E9'));
+    EXPECT_EQ(ListRowText(list(), 0), u"\u3042\t ASCII:[63]");  // not in 1252
+    EXPECT_EQ(ListRowText(list(), 1), u"h\t ASCII:[104]");
+    EXPECT_EQ(ListRowText(list(), 500000), u"\u00A0\t ASCII:[160]");
+    EXPECT_EQ(ListRowText(list(), 999999), u"\u00E9\t ASCII:[233]");
     ListView_EnsureVisible(list(), 999999, FALSE);
     Pump(30);
     EXPECT_GT(ListView_GetTopIndex(list()), 990000);
@@ -223,9 +234,7 @@ TEST_F(Form1Test, TheMessagesScreenReadersUseGiveTheExactLines) {
     ListView_SetItemState(list(), 2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), 2);
     EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_FOCUSED), 2);
-    for (int row = 0; row < 4; ++row) {
-        EXPECT_EQ(ListRowText(list(), row), Line(u"A\r\n\u00E9"[row])) << "row " << row;
-    }
+    ExpectLines({u"A\t ASCII:[65]", u"\r\t ASCII:[13]", u"\n\t ASCII:[10]", u"\u00E9\t ASCII:[233]"});
     // A reader's buffer that is too small gets the start of the line, ended properly.
     wchar_t small[4] = {L'x', L'x', L'x', L'x'};
     LVITEMW item{};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/active_code_page.h"
+#include "platform/win32/system_code_page.h"
 #include "registry/get_key_value.h"
 #include "win32_test_support.h"
 
@@ -102,6 +103,30 @@ TEST(RealRegistry, TooSmallABufferAsksForMoreAndGivesTheSize) {
     EXPECT_EQ(size, 9u);
     EXPECT_EQ(type, kRegSz);
     EXPECT_EQ(registry.CloseKey(opened), kErrorSuccess);
+}
+
+// A conversion the system refuses (here: to a code page it does not have) is a failure the
+// caller sees, never an empty name that opens HKEY_LOCAL_MACHINE itself.
+TEST(RealRegistry, NameTheSystemCannotConvertIsAFailureNotTheRootKey) {
+    const SystemCodePage missing(54321);
+    EXPECT_EQ(missing.TryEncode(u"SOFTWARE"), std::nullopt);
+    EXPECT_EQ(missing.TryDecode("SOFTWARE"), std::nullopt);
+    EXPECT_EQ(missing.Encode(u"SOFTWARE"), "????????");
+    EXPECT_EQ(missing.Decode("ab"), u"\uFFFD\uFFFD");
+    EXPECT_EQ(missing.TryEncode(u""), std::string());  // nothing to convert is no failure
+
+    ScratchKey key(kTestKey);
+    ASSERT_TRUE(key.ok());
+    ASSERT_TRUE(key.SetValue("Value", REG_SZ, std::string("tool\0", 5)));
+    SystemRegistry registry;
+    std::u16string value = u"stale";
+    EXPECT_FALSE(GetKeyValue(registry, missing, kHkeyLocalMachine, u"SOFTWARE\\Glyphery tests\\GetKeyValue",
+                             u"Value", value));
+    EXPECT_EQ(value, u"");
+    // The same read through the active code page works.
+    EXPECT_TRUE(GetKeyValue(registry, platform::ActiveCodePage(), kHkeyLocalMachine,
+                            u"SOFTWARE\\Glyphery tests\\GetKeyValue", u"Value", value));
+    EXPECT_EQ(value, u"tool");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Glyphery.exe's version resource, read back the way Explorer reads it.
+// Glyphery.exe's version resource, read back the way Explorer reads it, and its manifest's
+// version, all against the project's version as CMakeLists.txt's project() gives it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,21 @@ namespace glyphery::win32 {
 namespace {
 
 using namespace testing_support;
+
+// The project's version, "major.minor.patch", read apart.
+struct ProjectVersion {
+    unsigned major = 0, minor = 0, patch = 0;
+};
+
+ProjectVersion ReadProjectVersion() {
+    ProjectVersion version;
+    char rest = 0;
+    EXPECT_EQ(std::sscanf(GLYPHERY_PROJECT_VERSION, "%u.%u.%u%c", &version.major, &version.minor, &version.patch, &rest), 3)
+        << GLYPHERY_PROJECT_VERSION;
+    return version;
+}
+
+std::u16string Utf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 class VersionInfoTest : public testing::Test {
 protected:
@@ -41,14 +58,19 @@ protected:
     std::vector<unsigned char> block;
 };
 
-TEST_F(VersionInfoTest, FileAndProductVersionAre1000) {
+TEST_F(VersionInfoTest, FileAndProductVersionAreTheProjectVersion) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
     ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    const DWORD expectedMs = (kVersionMajor << 16) | kVersionMinor;
-    const DWORD expectedLs = (kVersionRevision << 16) | 0;
+    const ProjectVersion version = ReadProjectVersion();
+    const DWORD expectedMs = (version.major << 16) | version.minor;
+    const DWORD expectedLs = (version.patch << 16) | 0;
+    // What the program itself says is the same version.
+    EXPECT_EQ(static_cast<unsigned>(kVersionMajor), version.major);
+    EXPECT_EQ(static_cast<unsigned>(kVersionMinor), version.minor);
+    EXPECT_EQ(static_cast<unsigned>(kVersionRevision), version.patch);
     EXPECT_EQ(fixed->dwFileVersionMS, expectedMs);
     EXPECT_EQ(fixed->dwFileVersionLS, expectedLs);
     EXPECT_EQ(fixed->dwProductVersionMS, expectedMs);
@@ -66,8 +88,12 @@ TEST_F(VersionInfoTest, TheOnlyTranslationIsUsEnglishUnicode) {
 }
 
 TEST_F(VersionInfoTest, StringsAreExactly) {
-    EXPECT_EQ(String(L"FileVersion"), u"1.00");
-    EXPECT_EQ(String(L"ProductVersion"), u"1.00");
+    // The major version, a dot, the minor version in two digits: "1.00" for 1.0.0.
+    const ProjectVersion version = ReadProjectVersion();
+    char shown[32] = {};
+    std::snprintf(shown, sizeof shown, "%u.%02u", version.major, version.minor);
+    EXPECT_EQ(String(L"FileVersion"), Utf16(shown));
+    EXPECT_EQ(String(L"ProductVersion"), Utf16(shown));
     EXPECT_EQ(String(L"ProductName"), kAppTitle);
     EXPECT_EQ(String(L"InternalName"), kAppTitle);
     EXPECT_EQ(String(L"OriginalFilename"), u"Glyphery.exe");
@@ -77,6 +103,22 @@ TEST_F(VersionInfoTest, StringsAreExactly) {
         EXPECT_NE(value, u"<missing>") << "no " << std::wstring(ours).size();
         EXPECT_FALSE(value.empty());
     }
+}
+
+// The manifest names the same version, with a zero for the fourth part.
+TEST(ManifestVersion, IsTheProjectVersion) {
+    const std::wstring exe = ProgramFolder() + L"\\Glyphery.exe";
+    HMODULE module = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /* RT_MANIFEST */);
+    ASSERT_NE(found, nullptr);
+    const auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(module, found)));
+    const std::string manifest(bytes, ::SizeofResource(module, found));
+    ::FreeLibrary(module);
+    const ProjectVersion version = ReadProjectVersion();
+    const std::string identity = "name=\"Glyphery\" version=\"" + std::to_string(version.major) + "." +
+                                 std::to_string(version.minor) + "." + std::to_string(version.patch) + ".0\"";
+    EXPECT_NE(manifest.find(identity), std::string::npos) << manifest.substr(0, 400);
 }
 
 }  // namespace

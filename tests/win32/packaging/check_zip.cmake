@@ -1,9 +1,11 @@
-# Checks the Windows ZIP: one top folder holding exactly Glyphery.exe, glyphery-list.exe, README.txt
-# and LICENSE.txt;
-# the program stripped, 32-bit GUI and the packages' own copy; the texts the sources with CRLF.
-# Run with -DZIP= -DTOP= -DFILES= -DSOURCE= -DOBJDUMP= -DWORK= (tests/win32/packaging sets them).
+# Checks the Windows ZIP: one top folder holding exactly Glyphery.exe, glyphery-list.exe, README.txt and
+# LICENSE.txt;
+# the program stripped, 32-bit GUI and the packages' own copy; the texts the sources with CRLF,
+# README.txt the Windows users' own (resources/windows/README.txt.in filled in), not the Markdown.
+# Run with -DZIP= -DTOP= -DFILES= -DSOURCE= -DREADME= -DVERSION= -DOBJDUMP= -DWORK=
+# (tests/win32/packaging sets them).
 cmake_minimum_required(VERSION 3.25)
-foreach(variable IN ITEMS ZIP TOP FILES SOURCE OBJDUMP WORK)
+foreach(variable IN ITEMS ZIP TOP FILES SOURCE README VERSION OBJDUMP WORK)
   if(NOT ${variable})
     message(FATAL_ERROR "${variable} is not set")
   endif()
@@ -63,12 +65,12 @@ function(read_bytes path out)
   string(REGEX REPLACE "(..)" "\\1 " spaced "${hex}")  # "ef bb bf 23 ...", one byte a token
   set(${out} "${spaced}" PARENT_SCOPE)
 endfunction()
-foreach(pair IN ITEMS "README.txt:README.md" "LICENSE.txt:LICENSE")
-  string(REPLACE ":" ";" pair "${pair}")
+foreach(pair IN ITEMS "README.txt|${README}" "LICENSE.txt|${SOURCE}/LICENSE")
+  string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 packaged)
   list(GET pair 1 source)
   read_bytes("${unpacked}/${packaged}" actual)
-  read_bytes("${SOURCE}/${source}" expected)
+  read_bytes("${source}" expected)
   # Every token is two hex digits and a space, so "0a " can only match a whole byte.
   if(expected MATCHES "0d ")
     message(FATAL_ERROR "${source} itself has CR bytes: this check expects LF line ends there")
@@ -90,3 +92,21 @@ foreach(pair IN ITEMS "README.txt:README.md" "LICENSE.txt:LICENSE")
   endif()
   message(STATUS "${packaged}: ${source} with CRLF line ends (${crlf_count} lines)")
 endforeach()
+
+# README.txt speaks to Windows users: it names this version, the program and its installer, and
+# holds nothing of the repository's README (Markdown, Linux build steps, benchmark tables).
+file(READ "${unpacked}/README.txt" readme)
+foreach(wanted IN ITEMS "Glyphery ${VERSION} for Windows" "Glyphery.exe" "Glyphery-${VERSION}-setup.exe"
+                        "Uninstall.exe /S" "LICENSE.txt")
+  string(FIND "${readme}" "${wanted}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "README.txt does not mention \"${wanted}\"")
+  endif()
+endforeach()
+foreach(unwanted IN ITEMS "```" "](" "| ---" "|---:" "apt-get" "cmake --" "scripts/" "## ")
+  string(FIND "${readme}" "${unwanted}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "README.txt holds \"${unwanted}\", which belongs to the repository's README")
+  endif()
+endforeach()
+message(STATUS "README.txt: the Windows users' own, for ${VERSION}")

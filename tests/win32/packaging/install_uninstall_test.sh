@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs Glyphery's installer silently in the Wine session's prefix, checks what it put where,
-# starts the program from its Start menu shortcut (the uninstaller must refuse while it runs),
+# starts the program from its Start menu shortcut (the uninstaller must refuse, with a non-zero
+# status, while it runs),
 # then uninstalls silently and checks that nothing of it is left. Needs the session of
 # scripts/wine-session.sh (WINEPREFIX, DISPLAY).
 # usage: install_uninstall_test.sh <setup.exe> <package files folder> <package_probe.exe> <glyphery.ico> <version>
@@ -162,32 +163,35 @@ else
 fi
 
 # The program, started the way the Start menu starts it; Form1 appears and closes again. While
-# it is open the uninstaller, run in place (_?=) so that its exit code is its own, must refuse
-# and remove nothing.
-in_place_uninstall="\"$install_dir\\Uninstall.exe\" /S _?=$install_dir"
+# it is open the uninstaller, run as a user runs it ("Uninstall.exe /S", nothing more), must
+# refuse with a non-zero status and remove nothing.
+quiet=${value_data[QuietUninstallString]:-}
 probe_output=$(run_wine "$probe" start-shortcut "$common_programs\\Glyphery\\Glyphery.lnk" \
-                 "$install_dir\\Glyphery.exe" "$in_place_uninstall") && started_ok=1 || started_ok=0
+                 "$install_dir\\Glyphery.exe" "$quiet") && started_ok=1 || started_ok=0
 echo "$probe_output" | sed 's/^/  /'
 [ "$started_ok" = 1 ] && pass "the shortcut starts the installed Glyphery.exe, whose Form1 appears and closes" ||
   fail "starting Glyphery from its shortcut failed"
 grep -qx "while open: exit code=5" <<<"$probe_output" &&
-  pass "the uninstaller refuses with ERROR_ACCESS_DENIED (5) while Glyphery runs" ||
-  fail "the uninstaller did not refuse while Glyphery ran"
+  pass "'$quiet' refuses with ERROR_ACCESS_DENIED (5) while Glyphery runs" ||
+  fail "'$quiet' did not end with 5 while Glyphery ran"
 for name in Glyphery.exe README.txt LICENSE.txt Uninstall.exe; do
   [ -f "$unix_install_dir/$name" ] || fail "the refused uninstall removed $name"
 done
 [ -f "$unix_shortcut" ] && key_exists && pass "the refused uninstall left the shortcut and the key" ||
   fail "the refused uninstall removed the shortcut or the key"
 
-# Silent uninstall as Add/Remove Programs runs it. The uninstaller copies itself to %TEMP%
-# and starts that copy, so it returns before the work is done: wait until all is gone.
-quiet=${value_data[QuietUninstallString]:-}
+# Silent uninstall as Add/Remove Programs runs it: its status is its own. Its own file and the
+# folder go a moment after it has ended, deleted by a copy of it in the temporary folder.
 if [[ "$quiet" =~ ^\"(.+)\"\ /S$ ]]; then
   uninstall_started=$SECONDS
-  run_wine "${BASH_REMATCH[1]}" /S || fail "the uninstaller ended with $?"
+  if run_wine "${BASH_REMATCH[1]}" /S; then
+    pass "the silent uninstall ended with 0 after $((SECONDS - uninstall_started)) s"
+  else
+    fail "the uninstaller ended with $?"
+  fi
   wait_until_nothing_installed 30 &&
-    echo "uninstalled in $((SECONDS - uninstall_started)) s" ||
-    echo "still not all removed after 30 s"
+    pass "nothing is left $((SECONDS - uninstall_started)) s after the uninstaller was started" ||
+    fail "still not all removed 30 s after the uninstaller ended"
 else
   fail "cannot run the QuietUninstallString '$quiet'"
 fi

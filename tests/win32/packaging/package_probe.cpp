@@ -5,8 +5,8 @@
 //   package_probe version <file.exe>
 //   package_probe icon <file.exe> <file.ico>
 //   package_probe start-shortcut <shortcut.lnk> <expected target path> [<command line>]
-// The command line, when given, is run exactly as written while Form1 is open (an uninstaller
-// with its "_?=" argument, which must not be quoted) and its exit code printed.
+// The command line, when given, is run exactly as written while Form1 is open (the uninstaller
+// as Add/Remove Programs runs it) and its exit code printed.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
