@@ -37,7 +37,7 @@ class ListingList final : public CharacterList {
 public:
     explicit ListingList(const CodePage& page) : listing(page) {}
     void ShowCharacters(std::u16string_view text, std::size_t unchanged) override {
-        listing.Reset(text, unchanged);
+        listing.Update(text, unchanged);
     }
     CharacterListing listing;
 };
@@ -89,7 +89,7 @@ void BM_Rebuild(benchmark::State& state) {
 void BM_AllLines(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     CharacterListing listing(Page(state.range(1)));
-    listing.Reset(MixedText(n));
+    listing.Update(MixedText(n));
     for (auto _ : state) {
         std::size_t units = 0;
         for (std::size_t row = 0; row < listing.RowCount(); ++row) {

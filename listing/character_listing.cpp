@@ -21,7 +21,7 @@ std::size_t CommonPrefixLength(std::u16string_view a, std::u16string_view b) noe
     return start;
 }
 
-std::size_t CharacterListing::Reset(std::u16string_view text, std::size_t unchanged) {
+std::size_t CharacterListing::Update(std::u16string_view text, std::size_t unchanged) {
     const std::u16string_view kept(text_);
     // std::less orders any two pointers, also ones into different arrays, where < need not.
     const std::less<const char16_t*> before;

@@ -17,10 +17,11 @@ class CharacterListing {
 public:
     explicit CharacterListing(const CodePage& page) : page_(&page) {}
 
-    // Empties the listing and lists every unit of `text`, in order. Returns the number of rows
-    // at the start that stay as they were; only the units after them are copied. `unchanged`
-    // units at the start are known to be the listing's own already and are not compared.
-    std::size_t Reset(std::u16string_view text, std::size_t unchanged = 0);
+    // Makes the listing list every unit of `text`, in order, as if emptied and filled again,
+    // but by difference: returns the number of rows at the start that stay as they were, and
+    // copies only the units after them. `unchanged` units at the start are known to be the
+    // listing's own already and are not compared.
+    std::size_t Update(std::u16string_view text, std::size_t unchanged = 0);
 
     std::size_t RowCount() const { return text_.size(); }
     char16_t UnitAt(std::size_t row) const { return text_[row]; }

@@ -7,7 +7,7 @@
 #include "core/app_identity.h"
 #include "platform/active_code_page.h"
 #include "platform/posix/system_info_registry.h"
-#include "platform/qt/about_box.h"
+#include "platform/qt/about_box_opener.h"
 #include "platform/qt/app_icon.h"
 #include "platform/qt/form1_window.h"
 #include "platform/qt/qt_text.h"
@@ -15,7 +15,7 @@
 
 namespace glyphery::qt {
 
-int RunGlyphery(const std::function<void(Form1Window&, AboutBox&)>& shown) {
+int RunGlyphery(const std::function<void(Form1Window&, AboutBoxOpener&)>& shown) {
     QApplication::setApplicationName(ToQString(kAppTitle));
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
@@ -30,7 +30,7 @@ int RunGlyphery(const std::function<void(Form1Window&, AboutBox&)>& shown) {
     InMemoryRegistry registry;
     FillSystemInfoEntries(registry, FindExecutableOnPath);
 
-    AboutBox about(SystemInfoRegistryCodePage(), registry);
+    AboutBoxOpener about(SystemInfoRegistryCodePage(), registry);
     Form1Window form1(page, [&about](QWidget* owner) { about.open(owner); });
     form1.show();
     if (shown) shown(form1, about);

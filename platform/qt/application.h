@@ -6,12 +6,12 @@
 
 namespace glyphery::qt {
 
-class AboutBox;
+class AboutBoxOpener;
 class Form1Window;
 
 // Sets the program up in the running QApplication (its resources initialised) and runs the
 // event loop until the program ends; returns its exit code. `shown`, when given, is called once
 // the main window is shown, before the loop starts.
-int RunGlyphery(const std::function<void(Form1Window&, AboutBox&)>& shown = {});
+int RunGlyphery(const std::function<void(Form1Window&, AboutBoxOpener&)>& shown = {});
 
 }  // namespace glyphery::qt

@@ -14,7 +14,7 @@ CharacterListModel::CharacterListModel(const CodePage& page, QObject* parent)
 
 void CharacterListModel::ShowCharacters(std::u16string_view text, std::size_t known) {
     beginResetModel();
-    const std::size_t unchanged = listing_.Reset(text, known);
+    const std::size_t unchanged = listing_.Update(text, known);
     endResetModel();
     constexpr auto kMaxRow = static_cast<std::size_t>(std::numeric_limits<int>::max());
     emit rowsChangeFrom(static_cast<int>(std::min(unchanged, kMaxRow)));

@@ -22,8 +22,8 @@ public:
     // Puts the current row's exact line on the clipboard; nothing when no row is current.
     void copyCurrentLine();
 
-    // Told before the model resets with a new text: rows before `row` look as they did, so the
-    // layout after the reset repaints only the rows from there on.
+    // Told right after the model has reset with a new text: rows before `row` look as they did,
+    // so the layout that follows repaints only the rows from there on.
     void noteRowsChangeFrom(int row);
 
     QRect visualRect(const QModelIndex& index) const override;

@@ -77,7 +77,7 @@ void CharacterListView::FitColumn() {
 
 void CharacterListView::ShowCharacters(std::u16string_view text, std::size_t unchanged) {
     const std::size_t oldCount = listing_.RowCount();
-    const std::size_t kept = listing_.Reset(text, unchanged);
+    const std::size_t kept = listing_.Update(text, unchanged);
     if (hwnd_ == nullptr) {
         return;
     }

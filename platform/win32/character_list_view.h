@@ -58,7 +58,6 @@ private:
     HWND hwnd_ = nullptr;
     CharacterListing listing_;
     std::optional<CharacterRowPainter> painter_;  // made again for each new font
-    std::wstring dispInfoLine_;  // the buffer handed out with the last text request
 };
 
 }  // namespace glyphery::win32

@@ -135,7 +135,10 @@ LRESULT CALLBACK Form1Window::Procedure(HWND window, UINT message, WPARAM wParam
     try {
         return self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        return ::DefWindowProcW(window, message, wParam, lParam);  // never unwind into the system
+        // Never unwind into the system. A window whose creation failed half-way is no window:
+        // WM_CREATE answers -1, so CreateWindowEx fails instead of handing out a half-built one.
+        if (message == WM_CREATE) return -1;
+        return ::DefWindowProcW(window, message, wParam, lParam);
     }
 }
 

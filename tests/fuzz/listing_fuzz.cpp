@@ -93,7 +93,7 @@ void CheckPage(const PageFacts& facts, const std::u16string& text, std::string_v
     const std::string where = "code page " + std::to_string(page.Number()) + ", text " + Shown(text);
 
     glyphery::CharacterListing listing(page);
-    listing.Reset(text);
+    listing.Update(text);
     FUZZ_CHECK(listing.RowCount() == text.size(), where);
 
     std::u16string appended;

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "listing/table_code_page.h"
-#include "platform/qt/about_box.h"
+#include "platform/qt/about_box_opener.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/character_list_view.h"
 #include "platform/qt/form1_window.h"

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "listing/table_code_page.h"
-#include "platform/qt/about_box.h"
+#include "platform/qt/about_box_opener.h"
 #include "platform/qt/form1_window.h"
 #include "tests/support/test_registry.h"
 
@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         page_ = FindTableCodePage(1252);
         ASSERT_NE(page_, nullptr);
-        about_ = std::make_unique<AboutBox>(*page_, registry_);
+        about_ = std::make_unique<AboutBoxOpener>(*page_, registry_);
         window_ = std::make_unique<Form1Window>(*page_, [this](QWidget* owner) {
             about_->open(owner);
             ++returns_;
@@ -47,7 +47,7 @@ protected:
 
     TestRegistry registry_;  // no System Information entries at all
     const CodePage* page_ = nullptr;
-    std::unique_ptr<AboutBox> about_;
+    std::unique_ptr<AboutBoxOpener> about_;
     std::unique_ptr<Form1Window> window_;
     QTimer watchdog_;
     int returns_ = 0;  // how often the About command has returned

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/qt/about_box.h"
+#include "platform/qt/about_box_opener.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/application.h"
 #include "platform/qt/character_list_model.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using glyphery::qt::AboutBox;
+using glyphery::qt::AboutBoxOpener;
 using glyphery::qt::Form1Window;
 using glyphery::qt::RawTextEdit;
 
@@ -36,7 +36,7 @@ struct Seen {
     bool identity = false;  // the desktop entry's name and the version, as the program gives them
 };
 
-void Drive(Form1Window& window, AboutBox& about, Seen& seen) {
+void Drive(Form1Window& window, AboutBoxOpener& about, Seen& seen) {
     RawTextEdit* text1 = window.findChild<RawTextEdit*>("Text1");
     text1->setFocus();
     QTest::keyClick(text1, Qt::Key_End, Qt::ControlModifier);
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         Q_INIT_RESOURCE(glyphery);
-        code = glyphery::qt::RunGlyphery([&seen](Form1Window& window, AboutBox& about) {
+        code = glyphery::qt::RunGlyphery([&seen](Form1Window& window, AboutBoxOpener& about) {
             seen.identity = QGuiApplication::desktopFileName() == QStringLiteral("org.glyphery.glyphery") &&
                             QCoreApplication::applicationVersion() == QStringLiteral("1.0.0");
             QTimer::singleShot(0, qApp, [&] { Drive(window, about, seen); });

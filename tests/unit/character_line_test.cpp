@@ -77,7 +77,7 @@ class RecordingList final : public CharacterList {
 public:
     explicit RecordingList(const CodePage& page) : listing(page) {}
     void ShowCharacters(std::u16string_view text, std::size_t unchanged) override {
-        listing.Reset(text, unchanged);
+        listing.Update(text, unchanged);
     }
     std::u16string Row(std::size_t i) const { return listing.LineAt(i); }
     CharacterListing listing;

@@ -36,10 +36,10 @@ struct ResetCase {
     std::u16string before;
     std::u16string after;
     std::size_t vouched;   // what the caller says is unchanged
-    std::size_t kept;      // what Reset reports as kept
+    std::size_t kept;      // what Update reports as kept
 };
 
-TEST(CharacterListingReset, ListsTheNewTextAndReportsWhatItKept) {
+TEST(CharacterListingUpdate, ListsTheNewTextAndReportsWhatItKept) {
     const std::u16string text = Units(5000);
     const ResetCase cases[] = {
         {"typed at the end", text, text + u"!", text.size(), text.size()},
@@ -57,8 +57,8 @@ TEST(CharacterListingReset, ListsTheNewTextAndReportsWhatItKept) {
     for (const ResetCase& c : cases) {
         SCOPED_TRACE(c.name);
         CharacterListing listing(*page);
-        listing.Reset(c.before);
-        EXPECT_EQ(listing.Reset(c.after, c.vouched), c.kept);
+        listing.Update(c.before);
+        EXPECT_EQ(listing.Update(c.after, c.vouched), c.kept);
         EXPECT_EQ(listing.Text(), c.after);
         ASSERT_EQ(listing.RowCount(), c.after.size());
         if (!c.after.empty()) {
@@ -67,13 +67,13 @@ TEST(CharacterListingReset, ListsTheNewTextAndReportsWhatItKept) {
     }
 }
 
-TEST(CharacterListingReset, TakesInAViewOfItsOwnText) {
+TEST(CharacterListingUpdate, TakesInAViewOfItsOwnText) {
     const CodePage* page = FindTableCodePage(1252);
     ASSERT_NE(page, nullptr);
     CharacterListing listing(*page);
-    listing.Reset(u"abcdef");
+    listing.Update(u"abcdef");
     const std::u16string_view tail = std::u16string_view(listing.Text()).substr(2);
-    listing.Reset(tail);
+    listing.Update(tail);
     EXPECT_EQ(listing.Text(), u"cdef");
 }
 

@@ -1,5 +1,5 @@
 // The About box's life and its System Info button, joined to the launcher and the message box.
-#include "platform/qt/about_box.h"
+#include "platform/qt/about_box_opener.h"
 
 #include "about/start_sys_info.h"
 #include "platform/qt/about_dialog.h"
@@ -8,14 +8,14 @@
 
 namespace glyphery::qt {
 
-AboutBox::AboutBox(const CodePage& page, RegistryApi& registry)
+AboutBoxOpener::AboutBoxOpener(const CodePage& page, RegistryApi& registry)
     : page_(page),
       registry_(registry),
       shell_([this](std::u16string_view text, std::u16string_view caption) {
           ShowPlainMessage(dialog_, ToQString(text), ToQString(caption));
       }) {}
 
-void AboutBox::open(QWidget* owner) {
+void AboutBoxOpener::open(QWidget* owner) {
     if (!dialog_) {
         dialog_ = new AboutDialog(owner);
         QObject::connect(dialog_, &AboutDialog::sysInfoRequested, dialog_,

@@ -12,11 +12,12 @@ class QWidget;
 
 namespace glyphery::qt {
 
-
-class AboutBox {
+// What opens frmAbout on Linux: it keeps the one dialog instance (an AboutDialog, made at the
+// first opening) and the shell its System Info button starts the tool with.
+class AboutBoxOpener {
 public:
     // `page`: the code page `registry` holds its names and strings in.
-    AboutBox(const CodePage& page, RegistryApi& registry);
+    AboutBoxOpener(const CodePage& page, RegistryApi& registry);
 
     // Loads the box and shows it modally over `owner`; returns when it has closed.
     void open(QWidget* owner);
