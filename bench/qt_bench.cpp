@@ -2,10 +2,13 @@
 // split into the list's share and the text box's share; the literal algorithm on a QListWidget;
 // one keystroke in a 1,000,000-unit text beside the same keystroke in a bare QPlainTextEdit; and
 // a paste and a keystroke for every shape of text people paste (--shapes-max-units caps their
-// sizes, --shapes-op-limit leaves out a size whose steps would take too long).
+// sizes, --shapes-op-limit leaves out a size whose steps would take too long); the caret and the
+// list following each other, both ways, and Copy All, on 10,000,000-unit texts of every shape.
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -24,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/bench_text.h"
 #include "bench/literal_listing.h"
@@ -355,6 +359,202 @@ void ShapeKey(benchmark::State& state, Shape shape, std::size_t n, std::int64_t 
     if (!Whole(form, n)) state.SkipWithError("units or rows lost");
 }
 
+// --- the caret and the list following each other; Copy All ----------------------------------
+
+// The size of text the link and Copy All are measured at.
+constexpr std::size_t kLinkUnits = 10'000'000;
+
+// The texts they are measured with: the mixed text and every shape people paste.
+struct LinkText {
+    std::string name;  // "mixed" or the shape's name
+    std::u16string (*make)(std::size_t n);
+};
+const std::vector<LinkText>& LinkTexts() {
+    static const std::vector<LinkText> texts = {
+        {"mixed", [](std::size_t n) { return MixedText(n); }},
+        {"lines", [](std::size_t n) { return ShapedText(Shape::Lines, n); }},
+        {"long_word", [](std::size_t n) { return ShapedText(Shape::LongWord, n); }},
+        {"hex", [](std::size_t n) { return ShapedText(Shape::HexDump, n); }},
+        {"base64", [](std::size_t n) { return ShapedText(Shape::Base64, n); }},
+        {"minified", [](std::size_t n) { return ShapedText(Shape::Minified, n); }},
+    };
+    return texts;
+}
+
+// The k-th place a step goes to: far from the one before, all over the text (a click, a
+// scroll bar drag, Ctrl+End), or the next unit after the one before (an arrow key), from the
+// middle of the text.
+thread_local bool g_far = true;
+std::size_t Spread(std::size_t k, std::size_t n) {
+    return g_far ? (k * 7'654'321 + 12'345) % n : (n / 2 + k) % n;
+}
+
+// Times `step(k)` alone, with the events it queued (the paints) run untimed after it.
+template <class Step>
+void TimeCalls(benchmark::State& state, std::size_t units, Step step) {
+    std::size_t k = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        step(k++);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        QCoreApplication::processEvents();
+    }
+    state.counters["units"] = static_cast<double>(units);
+}
+
+// The caret moved in Text1 (setRawSelection, as a click or a key moves it) until List1's
+// current row is the caret's and scrolled into view.
+void CaretToRow(benchmark::State& state, const LinkText& text) {
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    window.text1()->setFocus();
+    window.text1()->setRawText(qt::ToQString(text.make(kLinkUnits)));
+    QCoreApplication::processEvents();
+    bool followed = true;
+    TimeCalls(state, kLinkUnits, [&](std::size_t k) {
+        const std::size_t at = Spread(k, kLinkUnits);
+        window.text1()->setRawSelection(at, at);
+        followed = followed && window.list1()->currentIndex().row() ==
+                                   static_cast<int>(window.text1()->rawCaretPosition());
+    });
+    if (!followed) state.SkipWithError("the list did not follow the caret");
+}
+
+// The baseline: the same caret moves in a lone raw-text box.
+void RawTextCaretMove(benchmark::State& state, const LinkText& text) {
+    QWidget window;
+    auto* text1 = AddTextBox<RawTextEdit>(window);
+    window.show();
+    text1->setFocus();
+    text1->setRawText(qt::ToQString(text.make(kLinkUnits)));
+    QCoreApplication::processEvents();
+    TimeCalls(state, kLinkUnits, [&](std::size_t k) {
+        const std::size_t at = Spread(k, kLinkUnits);
+        text1->setRawSelection(at, at);
+    });
+}
+
+// List1's current row changed (as a click or a key changes it) until Text1 marks its unit and
+// has scrolled it into view.
+void RowToCaret(benchmark::State& state, const LinkText& text) {
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    window.text1()->setRawText(qt::ToQString(text.make(kLinkUnits)));
+    window.list1()->setFocus();
+    QCoreApplication::processEvents();
+    bool followed = true;
+    TimeCalls(state, kLinkUnits, [&](std::size_t k) {
+        const int row = static_cast<int>(Spread(k, kLinkUnits));
+        window.list1()->setCurrentIndex(window.listModel()->index(row));
+        followed = followed && window.text1()->highlightedRawUnits().first <= static_cast<std::size_t>(row);
+    });
+    if (!followed) state.SkipWithError("the text box did not follow the row");
+}
+
+// The caret side of the link alone: the caret moved untimed, with its report held back, then
+// the report (rawCaretMoved) timed until List1's row is current and scrolled to.
+void CaretLink(benchmark::State& state, const LinkText& text) {
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    window.text1()->setFocus();
+    window.text1()->setRawText(qt::ToQString(text.make(kLinkUnits)));
+    QCoreApplication::processEvents();
+    bool followed = true;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const std::size_t at = Spread(k++, kLinkUnits);
+        {
+            const QSignalBlocker quiet(window.text1());
+            window.text1()->setRawSelection(at, at);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        emit window.text1()->rawCaretMoved();
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        // The box keeps no caret inside a CR LF: the row is the caret's, wherever it went.
+        followed = followed && window.list1()->currentIndex().row() ==
+                                   static_cast<int>(window.text1()->rawCaretPosition());
+        QCoreApplication::processEvents();
+    }
+    state.counters["units"] = static_cast<double>(kLinkUnits);
+    if (!followed) state.SkipWithError("the list did not follow the caret");
+}
+
+// The list side of the link alone: the list's current row set untimed, with its report held
+// back, then the report (currentRowChanged) timed until Text1 marks the unit and shows it.
+void RowLink(benchmark::State& state, const LinkText& text) {
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    window.text1()->setRawText(qt::ToQString(text.make(kLinkUnits)));
+    window.list1()->setFocus();
+    QCoreApplication::processEvents();
+    QItemSelectionModel* selection = window.list1()->selectionModel();
+    bool followed = true;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const QModelIndex index = window.listModel()->index(static_cast<int>(Spread(k++, kLinkUnits)));
+        QModelIndex previous;
+        {
+            const QSignalBlocker quiet(selection);
+            previous = selection->currentIndex();
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        emit selection->currentRowChanged(index, previous);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        const std::size_t first = window.text1()->highlightedRawUnits().first;
+        const auto row = static_cast<std::size_t>(index.row());
+        followed = followed && (first == row || first + 1 == row);
+        QCoreApplication::processEvents();
+    }
+    state.counters["units"] = static_cast<double>(kLinkUnits);
+    if (!followed) state.SkipWithError("the text box did not follow the row");
+}
+
+// Copy All of every row onto the clipboard.
+void CopyAll(benchmark::State& state, const LinkText& text) {
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    window.text1()->setRawText(qt::ToQString(text.make(kLinkUnits)));
+    QCoreApplication::processEvents();
+    TimeCalls(state, kLinkUnits, [&](std::size_t) { window.list1()->copyAllLines(); });
+    const qsizetype copied = QGuiApplication::clipboard()->text().size();
+    state.counters["copied_units"] = static_cast<double>(copied);
+    QGuiApplication::clipboard()->clear();
+    if (copied < static_cast<qsizetype>(kLinkUnits)) state.SkipWithError("rows lost");
+}
+
+void RegisterLinkBenchmarks() {
+    for (const LinkText& text : LinkTexts()) {
+        const std::string suffix = text.name + "/" + std::to_string(kLinkUnits);
+        const auto fast = [&](const char* name, void (*run)(benchmark::State&, const LinkText&)) {
+            benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(),
+                                         [&text, run](benchmark::State& state) {
+                                             g_far = state.range(0) != 0;
+                                             run(state, text);
+                                         })
+                ->ArgName("far")
+                ->Arg(0)
+                ->Arg(1)
+                ->UseManualTime()
+                ->Iterations(2000)
+                ->Unit(benchmark::kMicrosecond);
+        };
+        fast("BM_QtCaretToRow/", CaretToRow);
+        fast("BM_RawTextCaretMove/", RawTextCaretMove);
+        fast("BM_QtRowToCaret/", RowToCaret);
+        fast("BM_QtCaretLink/", CaretLink);
+        fast("BM_QtRowLink/", RowLink);
+        benchmark::RegisterBenchmark(("BM_QtCopyAll/" + suffix).c_str(),
+                                     [&text](benchmark::State& state) { CopyAll(state, text); })
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
 // The largest size each shape is run at: a default and overrides per shape.
 struct ShapeLimits {
     std::size_t all = SIZE_MAX;
@@ -486,6 +686,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     glyphery::bench::ShapeBudget::Get().SetLimit(flags->opLimit);
     glyphery::bench::RegisterShapeBenchmarks(flags->maxUnits);
+    glyphery::bench::RegisterLinkBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     glyphery::bench::WarmUp();

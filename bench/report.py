@@ -121,6 +121,44 @@ def qt_shapes(qt, out, targets):
                             measured(v), at_most(v, 20.0, 1)))
 
 
+LINK_TEXTS = ["mixed"] + SHAPES
+LINK_UNITS = 10000000
+LINK_TARGET_US = 5.0  # "a few microseconds": the link's own share of a step, each way
+
+
+def qt_link_and_copy_all(qt, out, targets):
+    """The caret and the list's current row following each other, and Copy All (Qt)."""
+    if not any(k.startswith(("BM_QtCaretToRow/", "BM_QtRowToCaret/", "BM_QtCopyAll/")) for k in qt):
+        return
+    out.append("\n**Caret and list, Copy All, Qt offscreen** (%s units, cp 1252; a step goes one unit "
+               "on, or far across the text; caret → row: `setRawSelection` in Text1 until List1's row "
+               "is current and scrolled to, beside the same caret move in a lone text box; the list's "
+               "answer alone: the caret's report handled until the row is current and scrolled to; "
+               "row → caret: List1's current row set until Text1 marks the unit, moves its caret after "
+               "it and scrolls to it; the text box's answer alone: the row's report handled; Copy "
+               "All: every row's readable line onto the clipboard)\n" % f"{LINK_UNITS:,}")
+    out.append("| text | step | caret → row | caret move alone | the list's answer | row → caret | the text box's answer | Copy All |")
+    out.append("|---|---|---:|---:|---:|---:|---:|---:|")
+    for text in LINK_TEXTS:
+        for far, step in ((0, "one on"), (1, "far")):
+            c = qt.get("BM_QtCaretToRow/%s/%d/far:%d" % (text, LINK_UNITS, far))
+            b = qt.get("BM_RawTextCaretMove/%s/%d/far:%d" % (text, LINK_UNITS, far))
+            cl = qt.get("BM_QtCaretLink/%s/%d/far:%d" % (text, LINK_UNITS, far))
+            r = qt.get("BM_QtRowToCaret/%s/%d/far:%d" % (text, LINK_UNITS, far))
+            rl = qt.get("BM_QtRowLink/%s/%d/far:%d" % (text, LINK_UNITS, far))
+            a = qt.get("BM_QtCopyAll/%s/%d" % (text, LINK_UNITS)) if far == 0 else None
+            out.append("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
+                text, step, measured(c), measured(b), measured(cl), measured(r), measured(rl),
+                measured(a) if far == 0 else ""))
+            targets.append(("caret → row: the list's answer ≤ %.0f µs (%s, %s, Qt)" % (LINK_TARGET_US, text, step),
+                            measured(cl), None if cl is None else cl <= LINK_TARGET_US / 1e3))
+            targets.append(("row → caret: the text box's answer ≤ %.0f µs (%s, %s, Qt)" % (LINK_TARGET_US, text, step),
+                            measured(rl), None if rl is None else rl <= LINK_TARGET_US / 1e3))
+        a = qt.get("BM_QtCopyAll/%s/%d" % (text, LINK_UNITS))
+        targets.append(("Copy All of %s rows < 1 s (%s, Qt)" % (f"{LINK_UNITS:,}", text), measured(a),
+                        None if a is None else a < 1000))
+
+
 def repeated_paste_memory(d, out, targets):
     """Resident memory over repeated huge pastes and after the text is emptied."""
     path = os.path.join(d, "repeated-paste-memory.json")
@@ -304,6 +342,7 @@ def main():
                         f is not None and b and f <= 2 * b))
 
     qt_shapes(qt, out, targets)
+    qt_link_and_copy_all(qt, out, targets)
 
     if win:
         out.append("\n**Windows, under Wine** (a paste into Text1 until Form1 has painted; baseline: "

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the running programs on private X displays: the main window
-# with a pasted sample text and the About box, on Linux (Qt) and under Wine (Win32), into docs/.
+# with a pasted sample text and the About box, on Linux (Qt) and under Wine (Win32), and on Linux
+# the Character Details window of the sample's euro sign, into docs/.
 # Usage: scripts/screenshots.sh [linux|windows]   (no argument: both). Run by hand when the look changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -152,6 +153,22 @@ open_about_and_shoot() {
   save_shot "$rectangle" "$file"
 }
 
+# Closes the About box with Esc, moves to the list with Tab, goes up two rows to the euro sign
+# and opens its Character Details window with Enter; saves that window as $2.
+open_details_and_shoot() {
+  local log=$1 file=$2 details rectangle
+  xdotool key --clearmodifiers Escape
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^About Glyphery$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  xdotool key --clearmodifiers --delay 200 Tab Up Up Return
+  details=$(wait_for_window "Character Details" "$WINDOW_TIMEOUT" "$log")
+  rectangle=$(wait_for_rectangle "$details" "The Character Details window")
+  wait_for_picture "$rectangle" "" 10 "The Character Details window"
+  save_shot "$rectangle" "$file"
+}
+
 shoot_linux() {
   # pids and work are global: the exit trap reads them after this function has returned.
   local logs="$LOGS/linux" display_file display id rectangle
@@ -211,6 +228,7 @@ shoot_linux() {
   pids+=("$(offer_sample_on_clipboard "$work")")
   paste_sample_and_shoot "$rectangle" docs/glyphery-linux.png 1279 799
   open_about_and_shoot "$logs/glyphery.log" docs/about-linux.png
+  open_details_and_shoot "$logs/glyphery.log" docs/details-linux.png
 }
 
 shoot_windows() {

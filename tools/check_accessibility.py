@@ -153,6 +153,11 @@ def main():
           [row.description for row in rows] == [f"U+{ord(u):04X}" for u in raw], repr(rows[0].description))
     check("rows are list items", all(row.getRoleName() in ("list item", "table cell") for row in rows))
 
+    # The list follows the caret: Ctrl+Home makes the first row current without moving the focus.
+    key("ctrl+Home")
+    pump(0.3)
+    check("the caret at the start makes the first row current, the text box keeps the focus",
+          "selected" in states(rows[0]) and "focused" in states(text_box), repr(states(rows[0])))
     # Keyboard: Tab into the list ends on the current row, Down moves focus and selection.
     events.clear()
     key("Tab")
@@ -169,6 +174,20 @@ def main():
     check("Down: selection event on the next row",
           any(e[0].endswith("selected") and e[2] == names[1] and e[3] == 1 for e in events))
     check("the row now has focused and selected states", {"focused", "selected"} <= states(rows[1]))
+
+    # Enter opens the Character Details window: its text box reads the row's details.
+    key("Return")
+    details_of = lambda: next((w for w in app if w.name == "Character Details" and "showing" in states(w)), None)
+    pump(3, lambda: details_of() is not None)
+    details = details_of()
+    if check("Enter opens the Character Details window", details is not None):
+        box = find(details, lambda a: a.name == "Character details")
+        text = box.queryText().getText(0, -1) if box is not None else ""
+        check("its read-only text reads the row's details line by line",
+              box is not None and "editable" not in states(box) and text.startswith("U+0009, unit 2 of 7\n")
+              and "Name: CHARACTER TABULATION\n" in text, repr(text[:60]))
+        key("Escape")
+        check("Esc closes the Character Details window", pump(3, lambda: details_of() is None))
 
     # The menus with their access keys.
     file_menu = find(menu_bar, lambda a: a.getRoleName() == "menu item" and a.name == "File") if menu_bar else None

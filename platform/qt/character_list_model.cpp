@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "listing/row_look.h"
+#include "listing/row_tip.h"
 #include "platform/qt/qt_text.h"
 
 namespace glyphery::qt {
@@ -31,6 +32,28 @@ QString CharacterListModel::lineAt(int row) const {
     return ToQString(line);
 }
 
+QString CharacterListModel::readableListing() const {
+    const std::u16string& text = listing_.Text();
+    QString all;
+    // Built in pieces, so the whole listing is held once, not also as a second copy.
+    constexpr std::size_t kPieceRows = 1 << 16;
+    constexpr std::size_t kShortLine = 16;  // "A\t ASCII:[65]\n" and the like
+    all.reserve(static_cast<qsizetype>(std::min<std::size_t>(
+        text.size() * kShortLine, static_cast<std::size_t>(std::numeric_limits<qsizetype>::max() / 4))));
+    std::u16string piece;
+    piece.reserve(kPieceRows * kShortLine * 2);
+    for (std::size_t start = 0; start < text.size(); start += kPieceRows) {
+        piece.clear();
+        const std::size_t end = std::min(text.size(), start + kPieceRows);
+        for (std::size_t row = start; row < end; ++row) {
+            if (row > 0) piece.push_back(u'\n');
+            AppendReadableLine(piece, text[row], listing_.Page());
+        }
+        all.append(reinterpret_cast<const QChar*>(piece.data()), static_cast<qsizetype>(piece.size()));
+    }
+    return all;
+}
+
 QVariant CharacterListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
     const auto row = static_cast<std::size_t>(index.row());
@@ -44,9 +67,10 @@ QVariant CharacterListModel::data(const QModelIndex& index, int role) const {
             return ToQString(LineFor(line, TextCarrier::Utf8));
         }
         case Qt::ToolTipRole: {
-            // The row as drawn, its first field isolated: the raw line of an RLO would mirror itself.
+            // Which character, then the row as drawn, its first field isolated: the raw line of
+            // an RLO would mirror itself.
             const std::u16string line = listing_.LineAt(row);
-            return ToQString(ShownLine(line));
+            return ToQString(RowTip(line));
         }
         case Qt::AccessibleDescriptionRole:
             return QStringLiteral("U+%1").arg(unsigned{listing_.UnitAt(row)}, 4, 16, QLatin1Char('0')).toUpper();

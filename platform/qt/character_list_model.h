@@ -37,6 +37,9 @@ public:
 
     // The exact line of a row, as it is read and copied.
     QString lineAt(int row) const;
+    // Every row's readable line (stand-ins in angle brackets, no control or break inside a
+    // line), separated by LF: a listing copied whole pastes as one line per row.
+    QString readableListing() const;
 
 private:
     CharacterListing listing_;

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPaintEvent>
@@ -21,6 +22,7 @@
 
 #include "listing/row_look.h"
 #include "platform/qt/character_line_delegate.h"
+#include "platform/qt/character_list_model.h"
 #include "platform/qt/qt_text.h"
 
 namespace glyphery::qt {
@@ -123,9 +125,22 @@ CharacterListView::CharacterListView(QWidget* parent) : QListView(parent) {
 
     auto* copy = new QAction(tr("&Copy"), this);
     copy->setShortcut(QKeySequence::Copy);
+    copy->setObjectName(QStringLiteral("mnuCopy"));
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &CharacterListView::copyCurrentLine);
     addAction(copy);
+    auto* details = new QAction(tr("&Details"), this);
+    details->setObjectName(QStringLiteral("mnuDetails"));
+    connect(details, &QAction::triggered, this, [this] {
+        if (currentIndex().isValid()) emit detailsRequested();
+    });
+    addAction(details);
+    auto* copyAll = new QAction(tr("Copy &All"), this);
+    copyAll->setObjectName(QStringLiteral("mnuCopyAll"));
+    copyAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyAll->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyAll, &QAction::triggered, this, &CharacterListView::copyAllLines);
+    addAction(copyAll);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setAccessibleDescription(tr("One row per UTF-16 code unit of the text: the unit, a tab, then "
                                 "its code in the active code page."));
@@ -140,13 +155,36 @@ void CharacterListView::copyCurrentLine() {
     QGuiApplication::clipboard()->setText(ToQString(LineFor(ToU16StringView(line), TextCarrier::Utf8)));
 }
 
+void CharacterListView::copyAllLines() {
+    const auto* rowsModel = qobject_cast<const CharacterListModel*>(model());
+    if (rowsModel == nullptr || rowsModel->rowCount() == 0) return;
+    QGuiApplication::clipboard()->setText(rowsModel->readableListing());
+}
+
 void CharacterListView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         copyCurrentLine();
         event->accept();
         return;
     }
+    if (event->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_C)) {
+        copyAllLines();
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (currentIndex().isValid()) emit detailsRequested();
+        event->accept();
+        return;
+    }
     QListView::keyPressEvent(event);
+}
+
+void CharacterListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit detailsRequested();
 }
 
 void CharacterListView::focusInEvent(QFocusEvent* event) {
@@ -235,6 +273,8 @@ void CharacterListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!index.isValid() || index.row() >= rows()) return;
     const int row = index.row();
     const int visible = fullyVisibleRows();
+    // Right after a new text the layout is still to come: the scroll bar's range first.
+    if (verticalScrollBar()->maximum() != std::max(0, rows() - visible)) updateGeometries();
     int top = topRow();
     switch (hint) {
         case PositionAtTop:
@@ -264,21 +304,25 @@ void CharacterListView::noteRowsChangeFrom(int row) {
 void CharacterListView::doItemsLayout() {
     rowSize_ = QSize();
     const std::optional<int> changedFrom = std::exchange(changedFrom_, std::nullopt);
-    const bool highlighted = highlightShown_;
     const int oldTop = topRow();
     // QListView's own layout would visit every row; the geometry here is arithmetic, so the
     // layout is the scroll bars' ranges and a repaint.
     updateGeometries();
-    if (!changedFrom || highlighted || topRow() != oldTop || *changedFrom <= oldTop) {
-        highlightShown_ = false;  // the full repaint sets it again for what it draws
+    if (!changedFrom || markedRowsLost_ || topRow() != oldTop || *changedFrom <= oldTop) {
+        markedRows_.clear();  // the full repaint notes again what it draws marked
+        markedRowsLost_ = false;
         viewport()->update();
         return;
     }
-    // Only the text from row *changedFrom on is new; rows above it show what they showed.
+    // Only the text from row *changedFrom on is new; rows above it show what they showed, but
+    // for a row drawn marked: the new text cleared its mark (a new current row is drawn anew).
     const qint64 y = (qint64{*changedFrom} - topRow()) * rowHeight();
     if (y < viewport()->height()) {
         viewport()->update(QRect(0, static_cast<int>(y), viewport()->width(),
                                  viewport()->height() - static_cast<int>(y)));
+    }
+    for (const int row : markedRows_) {
+        if (row < *changedFrom) viewport()->update(visualRect(rowIndex(row)).intersected(viewport()->rect()));
     }
 }
 
@@ -357,8 +401,24 @@ void CharacterListView::paintEvent(QPaintEvent* event) {
         // must then be drawn again even where its text stays.
         constexpr QStyle::State kMarked =
             QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
-        if (option.state & kMarked) highlightShown_ = true;
+        noteMarked(row, option.state & kMarked);
         itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+void CharacterListView::noteMarked(int row, bool marked) {
+    const auto found = std::find(markedRows_.begin(), markedRows_.end(), row);
+    if (!marked) {
+        if (found != markedRows_.end()) markedRows_.erase(found);
+        return;
+    }
+    if (found != markedRows_.end()) return;
+    // A row is marked by being current, selected or hovered: a handful at most. Past the
+    // limit the rows are no longer told apart and the next new text repaints them all.
+    if (markedRows_.size() < kMarkedRowsLimit) {
+        markedRows_.push_back(row);
+    } else {
+        markedRowsLost_ = true;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace glyphery::qt {
 
@@ -21,6 +22,16 @@ public:
 
     // Puts the current row's exact line on the clipboard; nothing when no row is current.
     void copyCurrentLine();
+    // Puts every row on the clipboard, one readable line each (listing/row_look.h), lines
+    // separated by LF; nothing when the list is empty.
+    void copyAllLines();
+
+signals:
+    // Enter, a double-click on a row or the context menu's Details asked for the current row's
+    // details.
+    void detailsRequested();
+
+public:
 
     // Told right after the model has reset with a new text: rows before `row` look as they did,
     // so the layout that follows repaints only the rows from there on.
@@ -33,6 +44,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -65,7 +77,12 @@ private:
 
     mutable QSize rowSize_;  // empty until measured
     std::optional<int> changedFrom_;  // set between a new text and the layout that follows it
-    bool highlightShown_ = false;     // a row has been drawn selected, focused or hovered
+    // The rows last drawn selected, focused or hovered: a new text clears those marks, so each
+    // must be drawn again even where its text stays.
+    void noteMarked(int row, bool marked);
+    static constexpr std::size_t kMarkedRowsLimit = 16;
+    std::vector<int> markedRows_;
+    bool markedRowsLost_ = false;  // more rows were drawn marked than markedRows_ holds
 };
 
 }  // namespace glyphery::qt

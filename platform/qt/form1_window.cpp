@@ -6,11 +6,17 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QItemSelectionModel>
 #include <QScreen>
 
+#include <optional>
+
 #include "core/twips.h"
+#include "listing/caret_row.h"
+#include "listing/character_details.h"
 #include "main_window/form1_layout.h"
 #include "platform/qt/app_icon.h"
+#include "platform/qt/character_details_window.h"
 #include "platform/qt/character_list_model.h"
 #include "platform/qt/character_list_view.h"
 #include "platform/qt/qt_text.h"
@@ -75,7 +81,16 @@ Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> ope
 
     // The initial text is not listed: the list fills on the first change only.
     events_.emplace(*this, *model_, *this);
-    connect(text1_, &RawTextEdit::rawTextChanged, this, [this] { events_->Text1_Change(); });
+    connect(text1_, &RawTextEdit::rawTextChanged, this, [this] {
+        events_->Text1_Change();
+        followCaret();  // a new text leaves no row current
+        // An empty text has no row to follow; the window says so.
+        if (details_ && details_->isVisible()) showCurrentDetails();
+    });
+    connect(text1_, &RawTextEdit::rawCaretMoved, this, &Form1Window::followCaret);
+    connect(list1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &Form1Window::followCurrentRow);
+    connect(list1_, &CharacterListView::detailsRequested, this, &Form1Window::openDetails);
     text1_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -117,6 +132,67 @@ void Form1Window::placeControls(int dpi) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void Form1Window::followCaret() {
+    const std::optional<std::size_t> row =
+        RowForCaret(text1_->rawSelection().first, static_cast<std::size_t>(model_->rowCount()));
+    if (!row) return;
+    const QModelIndex index = model_->index(static_cast<int>(*row));
+    if (list1_->currentIndex() != index) {
+        followingCaret_ = true;
+        list1_->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        followingCaret_ = false;
+    }
+    list1_->scrollTo(index);
+}
+
+void Form1Window::followCurrentRow(const QModelIndex& current) {
+    if (!followingCaret_) {
+        const UnitSpan units = current.isValid()
+                                   ? UnitsOfRow(model_->Listing().Text(), static_cast<std::size_t>(current.row()))
+                                   : UnitSpan{};
+        if (units.first == units.end) {
+            text1_->clearHighlight();
+        } else {
+            text1_->highlightRawUnits(units.first, units.end);  // a pair's halves both
+        }
+    }
+    if (details_ && details_->isVisible()) showCurrentDetails();
+}
+
+void Form1Window::openDetails() {
+    if (details_ == nullptr) {
+        details_ = new CharacterDetailsWindow(this);
+        // Beside the main window, where it hides neither the text nor the list: on the right,
+        // else on the left, kept on the screen.
+        const QRect frame = frameGeometry();
+        QRect place(frame.topRight() + QPoint(8, 0), details_->frameGeometry().size());
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (place.right() > room.right()) place.moveRight(frame.left() - 8);
+            if (place.left() < room.left()) place.moveLeft(room.left());
+            if (place.right() > room.right()) place.moveRight(room.right());
+            if (place.bottom() > room.bottom()) place.moveBottom(room.bottom());
+            if (place.top() < room.top()) place.moveTop(room.top());
+        }
+        details_->move(place.topLeft());
+    }
+    showCurrentDetails();
+    details_->show();
+    details_->raise();
+    details_->activateWindow();
+}
+
+void Form1Window::showCurrentDetails() {
+    const QModelIndex current = list1_->currentIndex();
+    const CharacterListing& listing = model_->Listing();
+    details_->showDetails(
+        current.isValid() ? ToQString(CharacterDetailsText(listing.Text(),
+                                                           static_cast<std::size_t>(current.row()),
+                                                           listing.Page()))
+                          : QString());
 }
 
 std::u16string_view Form1Window::Text() const { return text1_->rawUnits(); }

@@ -152,7 +152,9 @@ RawTextEdit::RawTextEdit(QWidget* parent, DisplayBreakLimits limits)
             QAccessibleTextCursorEvent event(this, static_cast<int>(RawCaret()));
             QAccessible::updateAccessibility(&event);
         }
+        OnCaretMove();
     });
+    connect(this, &QPlainTextEdit::selectionChanged, this, &RawTextEdit::OnCaretMove);
 }
 
 QString RawTextEdit::rawText() const { return ToQString(raw_.text()); }
@@ -178,6 +180,7 @@ void RawTextEdit::undo() {
         if (!restored) return;
         Restore(*restored);
         NotifyChanged();
+        if (caret_moved_) ReportCaretMove();
     });
 }
 
@@ -189,6 +192,7 @@ void RawTextEdit::redo() {
         if (!restored) return;
         Restore(*restored);
         NotifyChanged();
+        if (caret_moved_) ReportCaretMove();
     });
 }
 
@@ -244,6 +248,13 @@ void RawTextEdit::inputMethodEvent(QInputMethodEvent* e) {
         RunEdit(e->commitString().isEmpty() ? EditKind::Command : EditKind::Typing,
                 [&] { QPlainTextEdit::inputMethodEvent(e); });
     });
+}
+
+void RawTextEdit::focusInEvent(QFocusEvent* e) {
+    QPlainTextEdit::focusInEvent(e);
+    // Back in the box, the list's mark goes: the caret is where a click put it, or after the
+    // marked units on Tab, and nothing is selected that a key would replace.
+    clearHighlight();
 }
 
 void RawTextEdit::mousePressEvent(QMouseEvent* e) {
@@ -412,6 +423,7 @@ void RawTextEdit::RunEdit(EditKind kind, Body&& body) {
     }
     if (HasPending()) SchedulePendingFlush();
     if (changed) NotifyChanged();
+    if (caret_moved_) ReportCaretMove();
 }
 
 template <class Body>
@@ -611,6 +623,8 @@ bool RawTextEdit::HasPending() const {
 void RawTextEdit::FlushPending() {
     if (!HasPending()) return;
     const ScopedIncrement depth(edit_depth_);  // no caret move of the user's
+    // The caret stays on the same units, so it has not moved for anyone listening.
+    const ScopedAssign<bool> moved(caret_moved_, caret_moved_);
     const QTextCursor cursor = textCursor();
     const std::size_t anchor = raw_.ToRaw(static_cast<std::size_t>(cursor.anchor()));
     const std::size_t position = raw_.ToRaw(static_cast<std::size_t>(cursor.position()));
@@ -697,6 +711,58 @@ QRect RawTextEdit::rawUnitRect(std::size_t position) const {
             rect.setRight(after.left() - 1);
     }
     return rect;
+}
+
+void RawTextEdit::highlightRawUnits(std::size_t start, std::size_t end) {
+    Guarded("marking units", [&] {
+        FlushPending();
+        start = std::min(start, raw_.size());
+        end = std::clamp(end, start, raw_.size());
+        {
+            // Not a move of the user's: no report, and the next typed text starts its own step.
+            const ScopedIncrement depth(edit_depth_);
+            const ScopedAssign<bool> moved(caret_moved_, caret_moved_);
+            SetRawCaret(end, end);
+            merge_caret_.reset();
+        }
+        std::size_t first = raw_.ToDocument(start);
+        const std::size_t last = raw_.ToDocument(end);
+        // The LF of a CR LF has no document character of its own: it shows on their break.
+        if (first == last && first > 0 && start < end) --first;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(document());
+        mark.cursor.setPosition(static_cast<int>(first));
+        mark.cursor.setPosition(static_cast<int>(last), QTextCursor::KeepAnchor);
+        mark.format.setBackground(palette().color(QPalette::Inactive, QPalette::Highlight));
+        mark.format.setForeground(palette().color(QPalette::Inactive, QPalette::HighlightedText));
+        setExtraSelections({mark});
+        highlight_ = {start, end};
+        ensureCursorVisible();
+    });
+}
+
+void RawTextEdit::clearHighlight() {
+    if (!highlight_) return;
+    highlight_.reset();
+    setExtraSelections({});
+}
+
+std::pair<std::size_t, std::size_t> RawTextEdit::highlightedRawUnits() const {
+    return highlight_.value_or(std::pair<std::size_t, std::size_t>{0, 0});
+}
+
+void RawTextEdit::OnCaretMove() {
+    if (edit_depth_ > 0) {
+        caret_moved_ = true;  // told when the edit is over and the raw text complete
+        return;
+    }
+    ReportCaretMove();
+}
+
+void RawTextEdit::ReportCaretMove() {
+    caret_moved_ = false;
+    clearHighlight();
+    emit rawCaretMoved();
 }
 
 std::size_t RawTextEdit::rawPositionAt(const QPoint& point) const {

@@ -41,6 +41,13 @@ public:
     std::pair<std::size_t, std::size_t> rawSelection() const;
     void setRawSelection(std::size_t anchor, std::size_t position);
     QRect rawUnitRect(std::size_t position) const;
+    // Marks units [start, end) without selecting them (an extra selection, which no key
+    // replaces), puts the caret after them without a selection and scrolls them into view.
+    // The mark goes when the box takes the focus or its caret moves; for the list's current row.
+    void highlightRawUnits(std::size_t start, std::size_t end);
+    void clearHighlight();
+    // The units marked now, empty when none; for checks.
+    std::pair<std::size_t, std::size_t> highlightedRawUnits() const;
     std::size_t rawPositionAt(const QPoint& point) const;
     // The display breaks the box shows now; for checks.
     std::size_t displayBreakCount() const { return raw_.DisplayBreakCount(); }
@@ -56,10 +63,14 @@ public slots:
 signals:
     // Once for each change of the raw text; not for edits that leave it as it was.
     void rawTextChanged();
+    // The caret or the selection moved, reported once the event that moved it is over (after
+    // rawTextChanged when both happened), so the raw text is complete when it is read.
+    void rawCaretMoved();
 
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -93,6 +104,8 @@ private:
     std::size_t RawCaret() const;
     std::size_t DocumentLength() const;
     void NotifyChanged();
+    void OnCaretMove();
+    void ReportCaretMove();
 
     RawText raw_;
     std::u16string hint_;           // text a key or input method event asked the document to insert
@@ -104,6 +117,8 @@ private:
     bool release_queued_ = false;   // ... and one that gives freed memory back
     // While the next typed text may join the last undo step: the raw caret after that step.
     std::optional<std::size_t> merge_caret_;
+    bool caret_moved_ = false;  // the caret moved inside an edit; reported when the edit ends
+    std::optional<std::pair<std::size_t, std::size_t>> highlight_;  // raw units marked for the list
     bool undo_was_ = false;  // what undoAvailable and redoAvailable last said
     bool redo_was_ = false;
 };

@@ -123,6 +123,7 @@ TEST_P(ListRepaintTest, ShowsWhatAListFilledAtOnceShows) {
 
     QImage edited;
     int top = 0;
+    int caret = 0;
     {
         Form1Window window(*page, [](QWidget*) {});
         ASSERT_TRUE(ShowWithText(window, c.initial));
@@ -138,11 +139,14 @@ TEST_P(ListRepaintTest, ShowsWhatAListFilledAtOnceShows) {
         ASSERT_EQ(window.text1()->rawText(), c.final);
         ASSERT_EQ(window.listModel()->rowCount(), c.final.size());
         top = window.list1()->verticalScrollBar()->value();
+        caret = static_cast<int>(window.text1()->rawCaretPosition());
         edited = ShownList(window);
     }
 
+    // The fresh list with the same current row: the one the caret is on.
     Form1Window fresh(*page, [](QWidget*) {});
     ASSERT_TRUE(ShowWithText(fresh, c.final));
+    PlaceCaret(fresh.text1(), caret);
     fresh.list1()->verticalScrollBar()->setValue(top);
     Settle();
     ASSERT_EQ(fresh.list1()->verticalScrollBar()->value(), top);

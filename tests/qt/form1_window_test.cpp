@@ -201,7 +201,8 @@ TEST_F(Form1WindowTest, CopyAndAccessibilityGiveTheExactLine) {
 
 // A NUL and a lone surrogate cannot travel in UTF-8 (D-Bus, the clipboard's text): where they
 // would, the row's short name stands in; every other row reads and copies exactly. A tooltip
-// shows the row as drawn, its first field isolated so that an RLO cannot mirror the line.
+// names the character, then shows the row as drawn, its first field isolated so that an RLO
+// cannot mirror the line.
 TEST_F(Form1WindowTest, RowsReadCopyAndTipAsTheyCanTravel) {
     QString text;
     text += QChar(u'\0');
@@ -218,12 +219,12 @@ TEST_F(Form1WindowTest, RowsReadCopyAndTipAsTheyCanTravel) {
         QString copied;   // Ctrl+C
         QString tip;      // tooltip
     } cases[] = {
-        {0, "NUL\t ASCII:[0]", "NUL\t ASCII:[0]", QString::fromUtf16(u"\u2066NUL\u2069 ASCII:[0]")},
-        {1, "D83D\t ASCII:[63]", "D83D\t ASCII:[63]", QString::fromUtf16(u"\u2066D83D\u2069 ASCII:[63]")},
+        {0, "NUL\t ASCII:[0]", "NUL\t ASCII:[0]", QString::fromUtf16(u"U+0000 NULL\n\u2066NUL\u2069 ASCII:[0]")},
+        {1, "D83D\t ASCII:[63]", "D83D\t ASCII:[63]", QString::fromUtf16(u"U+D83D\n\u2066D83D\u2069 ASCII:[63]")},
         {2, QString::fromUtf16(u"\u202E\t ASCII:[63]"), QString::fromUtf16(u"\u202E\t ASCII:[63]"),
-         QString::fromUtf16(u"\u2066RLO\u2069 ASCII:[63]")},
-        {3, "A\t ASCII:[65]", "A\t ASCII:[65]", QString::fromUtf16(u"\u2066A\u2069 ASCII:[65]")},
-        {4, "DE00\t ASCII:[63]", "DE00\t ASCII:[63]", QString::fromUtf16(u"\u2066DE00\u2069 ASCII:[63]")},
+         QString::fromUtf16(u"U+202E RIGHT-TO-LEFT OVERRIDE\n\u2066RLO\u2069 ASCII:[63]")},
+        {3, "A\t ASCII:[65]", "A\t ASCII:[65]", QString::fromUtf16(u"U+0041 LATIN CAPITAL LETTER A\n\u2066A\u2069 ASCII:[65]")},
+        {4, "DE00\t ASCII:[63]", "DE00\t ASCII:[63]", QString::fromUtf16(u"U+DE00\n\u2066DE00\u2069 ASCII:[63]")},
     };
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(list1());
     ASSERT_NE(list, nullptr);
