@@ -1,5 +1,5 @@
 # What `cmake --install` puts in place on Linux, under the GNUInstallDirs paths: the glyphery
-# executable, its desktop entry, AppStream metadata, icons, manual page and licence.
+# executable and glyphery-list, the desktop entry, AppStream metadata, icons, manual page and licence.
 
 include(GNUInstallDirs)
 
@@ -18,6 +18,8 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/linux/glyphery.metainfo.xml.in
   ${GLYPHERY_LINUX_FILES}/${GLYPHERY_APP_ID}.metainfo.xml @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/resources/linux/glyphery.1.in
   ${GLYPHERY_LINUX_FILES}/glyphery.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/resources/linux/glyphery-list.1.in
+  ${GLYPHERY_LINUX_FILES}/glyphery-list.1 @ONLY)
 
 # The licence in Debian's machine-readable copyright format, made from LICENSE so that the two
 # never differ: the copyright holder from its "Copyright (c)" line, the terms from the rest.
@@ -46,18 +48,25 @@ add_custom_command(OUTPUT ${GLYPHERY_LINUX_FILES}/glyphery.1.gz
   COMMAND ${GLYPHERY_GZIP} -9nkf ${GLYPHERY_LINUX_FILES}/glyphery.1
   DEPENDS ${GLYPHERY_LINUX_FILES}/glyphery.1
   COMMENT "Compressing the manual page" VERBATIM)
-add_custom_target(glyphery_manual_page ALL DEPENDS ${GLYPHERY_LINUX_FILES}/glyphery.1.gz)
+add_custom_command(OUTPUT ${GLYPHERY_LINUX_FILES}/glyphery-list.1.gz
+  COMMAND ${GLYPHERY_GZIP} -9nkf ${GLYPHERY_LINUX_FILES}/glyphery-list.1
+  DEPENDS ${GLYPHERY_LINUX_FILES}/glyphery-list.1
+  COMMENT "Compressing the manual page of glyphery-list" VERBATIM)
+add_custom_target(glyphery_manual_page ALL
+  DEPENDS ${GLYPHERY_LINUX_FILES}/glyphery.1.gz ${GLYPHERY_LINUX_FILES}/glyphery-list.1.gz)
 
 # Files get their modes from these rules (0755 the program, 0644 the rest); the directories that
 # `cmake --install` creates follow the installer's umask, and the package sets them 0755 itself.
-install(TARGETS glyphery RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS glyphery glyphery-list RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cpack, `cmake --install --strip`) also drops the compiler's notes, as
 # Debian's own packages do.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/glyphery\"
-      COMMAND_ERROR_IS_FATAL ANY)
+    foreach(program glyphery glyphery-list)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
   endif()")
 install(FILES ${GLYPHERY_LINUX_FILES}/${GLYPHERY_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -68,7 +77,8 @@ foreach(_glyphery_size IN LISTS GLYPHERY_ICON_SIZES)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_glyphery_size}x${_glyphery_size}/apps
     RENAME ${GLYPHERY_APP_ID}.png)
 endforeach()
-install(FILES ${GLYPHERY_LINUX_FILES}/glyphery.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${GLYPHERY_LINUX_FILES}/glyphery.1.gz ${GLYPHERY_LINUX_FILES}/glyphery-list.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The documents' folder is named after the package (Debian's rule), not after the project.
 install(FILES ${GLYPHERY_LINUX_FILES}/copyright ${PROJECT_SOURCE_DIR}/README.md
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/glyphery)

@@ -32,11 +32,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/glyphery.lintian-overrides
 # Hardened as Debian builds its packages: fortified libc calls and a read-only GOT. Optimised
 # builds only (fortification needs the optimiser), and not beside a sanitizer.
 if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-  foreach(_glyphery_target glyphery_core glyphery_posix glyphery_qt glyphery)
+  foreach(_glyphery_target glyphery_core glyphery_posix glyphery_qt glyphery glyphery_list glyphery-list)
     target_compile_definitions(${_glyphery_target} PRIVATE
       $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
   endforeach()
   target_link_options(glyphery PRIVATE LINKER:-z,relro LINKER:-z,now)
+  target_link_options(glyphery-list PRIVATE LINKER:-z,relro LINKER:-z,now)
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -70,6 +71,10 @@ Characters that do not show on screen, such as line ends, tabs, invisible
 spaces and direction marks, get lines of their own and are drawn visibly.
 The active code page follows the locale the way Windows assigns one to a
 language and territory: 1252 for Western European languages, 932 for
-Japanese, 1251 for Russian and so on.")
+Japanese, 1251 for Russian and so on.
+
+glyphery-list lists files and pipes the same way on the command line, and
+its --check option fails a CI job on text that will not survive a legacy
+code page.")
 
 include(CPack)

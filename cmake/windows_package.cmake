@@ -1,5 +1,5 @@
 # Glyphery for Windows as a ZIP (CPack) and an installer (NSIS's makensis), both made from the
-# same files: the stripped Glyphery.exe, and README.txt and LICENSE.txt with CRLF line ends.
+# same files: the stripped Glyphery.exe and glyphery-list.exe, and README.txt and LICENSE.txt with CRLF line ends.
 set(GLYPHERY_PACKAGE_FILES ${PROJECT_BINARY_DIR}/package-files)
 set(GLYPHERY_PACKAGES_DIR ${PROJECT_BINARY_DIR}/packages CACHE PATH
     "Where the Windows packages (ZIP and installer) are written")
@@ -14,6 +14,12 @@ add_custom_command(
   COMMAND ${CMAKE_STRIP} --strip-all -o ${GLYPHERY_PACKAGE_FILES}/Glyphery.exe $<TARGET_FILE:Glyphery>
   DEPENDS Glyphery
   COMMENT "Stripping Glyphery.exe for the packages")
+add_custom_command(
+  OUTPUT ${GLYPHERY_PACKAGE_FILES}/glyphery-list.exe
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${GLYPHERY_PACKAGE_FILES}
+  COMMAND ${CMAKE_STRIP} --strip-all -o ${GLYPHERY_PACKAGE_FILES}/glyphery-list.exe $<TARGET_FILE:glyphery-list>
+  DEPENDS glyphery-list
+  COMMENT "Stripping glyphery-list.exe for the packages")
 # README.txt is the Windows users' own short text (resources/windows/README.txt.in, the version
 # filled in), not the repository's Markdown README; LICENSE.txt is LICENSE.
 set(GLYPHERY_WINDOWS_README ${PROJECT_BINARY_DIR}/generated/README.txt)
@@ -33,10 +39,12 @@ foreach(pair IN ITEMS "${GLYPHERY_WINDOWS_README}|README.txt" "${PROJECT_SOURCE_
   list(APPEND GLYPHERY_PACKAGE_TEXTS ${output})
 endforeach()
 add_custom_target(glyphery_package_files ALL
-  DEPENDS ${GLYPHERY_PACKAGE_FILES}/Glyphery.exe ${GLYPHERY_PACKAGE_TEXTS})
+  DEPENDS ${GLYPHERY_PACKAGE_FILES}/Glyphery.exe ${GLYPHERY_PACKAGE_FILES}/glyphery-list.exe
+          ${GLYPHERY_PACKAGE_TEXTS})
 
-# What an install (and so the ZIP) holds: the program and its two texts, nothing of the tests.
-install(PROGRAMS ${GLYPHERY_PACKAGE_FILES}/Glyphery.exe DESTINATION .)
+# What an install (and so the ZIP) holds: the two programs and the two texts, nothing of the tests.
+install(PROGRAMS ${GLYPHERY_PACKAGE_FILES}/Glyphery.exe ${GLYPHERY_PACKAGE_FILES}/glyphery-list.exe
+        DESTINATION .)
 install(FILES ${GLYPHERY_PACKAGE_TEXTS} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
@@ -77,7 +85,8 @@ if(GLYPHERY_MAKENSIS)
             -DUNINSTALLER=${GLYPHERY_UNINSTALLER} -DICON=${GLYPHERY_ICON} -DOUTFILE=${GLYPHERY_INSTALLER}
             ${GLYPHERY_NSIS_SCRIPT}
     DEPENDS ${GLYPHERY_NSIS_SCRIPT} ${GLYPHERY_ICON} ${GLYPHERY_UNINSTALLER}
-            ${GLYPHERY_PACKAGE_FILES}/Glyphery.exe ${GLYPHERY_PACKAGE_TEXTS}
+            ${GLYPHERY_PACKAGE_FILES}/Glyphery.exe ${GLYPHERY_PACKAGE_FILES}/glyphery-list.exe
+            ${GLYPHERY_PACKAGE_TEXTS}
     COMMENT "Building ${PROJECT_NAME}-${PROJECT_VERSION}-setup.exe with makensis"
     VERBATIM)
   add_custom_target(glyphery_installer DEPENDS ${GLYPHERY_INSTALLER})

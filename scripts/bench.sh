@@ -46,6 +46,8 @@ echo "== peak memory"
 build/bench/bench/peak_memory list >"$results/memory-list.json"
 build/bench/bench/peak_memory empty >"$results/memory-empty.json"
 cat "$results"/memory-*.json
+echo "== glyphery-list: MB/s of input beside cat of the same file"
+bench/list_throughput.sh build/bench | tee "$results/list-throughput.md"
 echo "== resident memory over 30 alternating pastes of two 10,000,000-unit texts"
 build/bench/bench/repeated_paste_memory 30 10000000 >"$results/repeated-paste-memory.json"
 cat "$results/repeated-paste-memory.json"

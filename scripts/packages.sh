@@ -22,4 +22,4 @@ LINUX_PACKAGE_TEST_PACKAGES=("${LINUX_PACKAGE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_P
 WINDOWS_PACKAGING_PACKAGES=(nsis)
 # The benchmarks (scripts/bench.sh): Google Benchmark; the Windows figures also need the
 # Windows build's and Wine's packages.
-BENCH_PACKAGES=(libbenchmark-dev)
+BENCH_PACKAGES=(libbenchmark-dev bc)  # bc: bench/list_throughput.sh

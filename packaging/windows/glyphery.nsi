@@ -2,7 +2,7 @@
 ; entry in Add/Remove Programs and an uninstaller that takes all of it away again (its own
 ; program, made from glyphery_uninstall.nsi).
 ;
-; makensis -DVERSION=1.0.0 -DFILES=<folder with Glyphery.exe, README.txt, LICENSE.txt>
+; makensis -DVERSION=1.0.0 -DFILES=<folder with Glyphery.exe, glyphery-list.exe, README.txt, LICENSE.txt>
 ;          -DUNINSTALLER=<Uninstall.exe> -DICON=<glyphery.ico> -DOUTFILE=<setup.exe> glyphery.nsi
 ; (cmake --build --preset windows --target glyphery_installer runs it with the build's files.)
 ; Both the installer and the uninstaller run without a window with /S.
@@ -85,6 +85,7 @@ Section "${PRODUCT}" SectionProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
   File "${FILES}/Glyphery.exe"
+  File "${FILES}/glyphery-list.exe"
   File "${FILES}/README.txt"
   File "${FILES}/LICENSE.txt"
   File "/oname=Uninstall.exe" "${UNINSTALLER}"

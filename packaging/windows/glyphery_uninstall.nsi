@@ -99,6 +99,7 @@ Section "Remove"
     SetErrorLevel 5 ; ERROR_ACCESS_DENIED
     Quit
   ${EndIf}
+  Delete "$INSTDIR\glyphery-list.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
 

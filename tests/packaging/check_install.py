@@ -127,7 +127,8 @@ def main(argv):
         desktop = f"share/applications/{app_id}.desktop"
         metainfo = f"share/metainfo/{app_id}.metainfo.xml"
         icons = {n: f"share/icons/hicolor/{n}x{n}/apps/{app_id}.png" for n in sizes}
-        expected = {"bin/glyphery", desktop, metainfo, "share/man/man1/glyphery.1.gz",
+        expected = {"bin/glyphery", "bin/glyphery-list", desktop, metainfo,
+                    "share/man/man1/glyphery.1.gz", "share/man/man1/glyphery-list.1.gz",
                     "share/doc/glyphery/copyright", "share/doc/glyphery/README.md",
                     *icons.values()}
 
@@ -141,17 +142,18 @@ def main(argv):
                 path = os.path.join(root, name)
                 installed.add(os.path.relpath(path, usr))
                 mode = stat.S_IMODE(os.lstat(path).st_mode)
-                want = 0o755 if path.endswith("/bin/glyphery") else 0o644
+                want = 0o755 if path.endswith(("/bin/glyphery", "/bin/glyphery-list")) else 0o644
                 checks.expect(mode == want, f"{path} has mode {mode:o}, not {want:o}")
         for missing in sorted(expected - installed):
             checks.expect(False, f"not installed: usr/{missing}")
         for extra in sorted(installed - expected):
             checks.expect(False, f"installed but not expected: usr/{extra}")
 
-        if "bin/glyphery" in installed:
-            checks.expect(filecmp.cmp(os.path.join(usr, "bin/glyphery"),
-                                      os.path.join(build_dir, "glyphery"), shallow=False),
-                          "usr/bin/glyphery is not the glyphery of this build")
+        for program in ("glyphery", "glyphery-list"):
+            if f"bin/{program}" in installed:
+                checks.expect(filecmp.cmp(os.path.join(usr, f"bin/{program}"),
+                                          os.path.join(build_dir, program), shallow=False),
+                              f"usr/bin/{program} is not the {program} of this build")
 
         for size, icon in icons.items():
             if icon not in installed:
@@ -204,6 +206,11 @@ def main(argv):
                 page = f.read()
             checks.expect('.TH GLYPHERY 1 ' in page and f'"Glyphery {version}"' in page,
                           "the manual page has no .TH line for glyphery(1) of this version")
+        if "share/man/man1/glyphery-list.1.gz" in installed:
+            with gzip.open(os.path.join(usr, "share/man/man1/glyphery-list.1.gz"), "rt") as f:
+                page = f.read()
+            checks.expect('.TH GLYPHERY-LIST 1 ' in page and f'"Glyphery {version}"' in page,
+                          "the manual page has no .TH line for glyphery-list(1) of this version")
 
         if "share/doc/glyphery/copyright" in installed:
             with open(os.path.join(usr, "share/doc/glyphery/copyright"), encoding="utf-8") as f:

@@ -88,7 +88,8 @@ installed_by_us=1
   { cat "$work/install.log"; fail "apt-get could not install the package"; }
 echo "Installed in $((SECONDS - start)) s"
 dpkg-query -L glyphery >"$work/files.txt"
-for path in /usr/bin/glyphery "/usr/share/applications/$app_id.desktop" \
+for path in /usr/bin/glyphery /usr/bin/glyphery-list /usr/share/man/man1/glyphery-list.1.gz \
+            "/usr/share/applications/$app_id.desktop" \
             "/usr/share/metainfo/$app_id.metainfo.xml" /usr/share/doc/glyphery/copyright \
             /usr/share/doc/glyphery/changelog.Debian.gz; do
   grep -qxF "$path" "$work/files.txt" || fail "the package does not list $path"
@@ -97,6 +98,13 @@ done
 [ "$(stat -c '%a %U:%G' /usr/bin/glyphery)" = "755 root:root" ] ||
   fail "/usr/bin/glyphery is $(stat -c '%a %U:%G' /usr/bin/glyphery)"
 file -b /usr/bin/glyphery | grep -q ", stripped" || fail "/usr/bin/glyphery is not stripped"
+file -b /usr/bin/glyphery-list | grep -q ", stripped" || fail "/usr/bin/glyphery-list is not stripped"
+# The command-line program runs from the package: a pipe listed, a finding exits 1.
+[ "$(printf 'A' | /usr/bin/glyphery-list --code-page 1252)" = "$(printf 'A\t ASCII:[65]')" ] ||
+  fail "/usr/bin/glyphery-list does not list a pipe"
+list_status=0
+printf '\xe2\x80\xae' | /usr/bin/glyphery-list --check >/dev/null || list_status=$?
+[ "$list_status" = 1 ] || fail "/usr/bin/glyphery-list --check exits $list_status on a bidi control, not 1"
 
 # The installed program on a display of its own, in an environment with nothing of this build.
 mkdir -m 700 "$work/home" "$work/runtime"

@@ -1,5 +1,6 @@
-# Checks Glyphery.exe's headers with objdump: a PE32 (i386) GUI program that imports only DLLs
-# every Windows has. Run with -DOBJDUMP=<objdump> -DEXECUTABLE=<path>.
+# Checks a program's headers with objdump: a PE32 (i386) GUI (or, with -DSUBSYSTEM=console,
+# console) program that imports only DLLs every Windows has. Run with -DOBJDUMP=<objdump>
+# -DEXECUTABLE=<path>.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${OBJDUMP} -p ${EXECUTABLE} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -11,7 +12,12 @@ endif()
 if(NOT headers MATCHES "Magic[ \t]+010b")
   message(FATAL_ERROR "not PE32 (optional header magic 010b)")
 endif()
-if(NOT headers MATCHES "Subsystem[ \t]+00000002")
+# -DSUBSYSTEM=console for a console program (subsystem 3); a GUI program (2) otherwise.
+if(SUBSYSTEM STREQUAL "console")
+  if(NOT headers MATCHES "Subsystem[ \t]+00000003")
+    message(FATAL_ERROR "not a Windows console program (subsystem 3)")
+  endif()
+elseif(NOT headers MATCHES "Subsystem[ \t]+00000002")
   message(FATAL_ERROR "not a Windows GUI program (subsystem 2)")
 endif()
 set(system_dlls ADVAPI32.DLL COMCTL32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL OLEAUT32.DLL

@@ -1,4 +1,5 @@
-# Checks the Windows ZIP: one top folder holding exactly Glyphery.exe, README.txt and LICENSE.txt;
+# Checks the Windows ZIP: one top folder holding exactly Glyphery.exe, glyphery-list.exe, README.txt and
+# LICENSE.txt;
 # the program stripped, 32-bit GUI and the packages' own copy; the texts the sources with CRLF,
 # README.txt the Windows users' own (resources/windows/README.txt.in filled in), not the Markdown.
 # Run with -DZIP= -DTOP= -DFILES= -DSOURCE= -DREADME= -DVERSION= -DOBJDUMP= -DWORK=
@@ -22,7 +23,7 @@ string(REGEX REPLACE "\n$" "" listing "${listing}")
 string(REPLACE "\n" ";" entries "${listing}")
 list(FILTER entries EXCLUDE REGEX "/$")  # folder entries, if any
 list(SORT entries)
-set(expected "${TOP}/Glyphery.exe;${TOP}/LICENSE.txt;${TOP}/README.txt")
+set(expected "${TOP}/Glyphery.exe;${TOP}/LICENSE.txt;${TOP}/README.txt;${TOP}/glyphery-list.exe")
 if(NOT entries STREQUAL expected)
   message(FATAL_ERROR "the ZIP holds\n  ${entries}\nand should hold exactly\n  ${expected}")
 endif()
@@ -47,6 +48,14 @@ if(sections MATCHES "\\.debug_")
   message(FATAL_ERROR "the ZIP's Glyphery.exe still has debugging sections")
 endif()
 set(EXECUTABLE "${unpacked}/Glyphery.exe")
+include(${CMAKE_CURRENT_LIST_DIR}/../check_executable.cmake)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${unpacked}/glyphery-list.exe" "${FILES}/glyphery-list.exe"
+                RESULT_VARIABLE different)
+if(different)
+  message(FATAL_ERROR "the ZIP's glyphery-list.exe differs from ${FILES}/glyphery-list.exe")
+endif()
+set(EXECUTABLE "${unpacked}/glyphery-list.exe")
+set(SUBSYSTEM console)
 include(${CMAKE_CURRENT_LIST_DIR}/../check_executable.cmake)
 
 # The texts, compared byte for byte (file(READ) as text would drop every CR): the source with

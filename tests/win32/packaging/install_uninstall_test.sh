@@ -12,7 +12,7 @@ if [ $# -ne 5 ]; then
   exit 2
 fi
 installer=$1 files=$2 probe=$3 icon=$4 version=$5
-for needed in "$installer" "$files/Glyphery.exe" "$files/README.txt" "$files/LICENSE.txt" "$probe" "$icon"; do
+for needed in "$installer" "$files/Glyphery.exe" "$files/glyphery-list.exe" "$files/README.txt" "$files/LICENSE.txt" "$probe" "$icon"; do
   [ -f "$needed" ] || { echo "error: $needed does not exist" >&2; exit 2; }
 done
 if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
@@ -102,7 +102,7 @@ else
 fi
 
 # Files: exactly the packaged ones, byte for byte, and the uninstaller.
-for name in Glyphery.exe README.txt LICENSE.txt; do
+for name in Glyphery.exe glyphery-list.exe README.txt LICENSE.txt; do
   if cmp -s "$files/$name" "$unix_install_dir/$name"; then
     pass "installed $name is the packaged one"
   else
@@ -114,8 +114,8 @@ if [ -f "$unix_install_dir/Uninstall.exe" ] && [ "$(head -c 2 "$unix_install_dir
 else
   fail "no Uninstall.exe in the install folder"
 fi
-listing=$(cd "$unix_install_dir" 2>/dev/null && ls -A | sort | tr '\n' ' ')
-[ "$listing" = "Glyphery.exe LICENSE.txt README.txt Uninstall.exe " ] && pass "the install folder holds nothing else" ||
+listing=$(cd "$unix_install_dir" 2>/dev/null && ls -A | LC_ALL=C sort | tr '\n' ' ')
+[ "$listing" = "Glyphery.exe LICENSE.txt README.txt Uninstall.exe glyphery-list.exe " ] && pass "the install folder holds nothing else" ||
   fail "the install folder holds: $listing"
 
 # The shortcut: in the all-users Start menu, not the installing user's.

@@ -1,0 +1,121 @@
+// Reads every input in blocks of 256 KiB, carries an unfinished sequence across blocks, and
+// hands the units to UnitListing; an input that cannot be opened or read is reported and the
+// next one listed.
+#include "cli/list_command.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/input_decoding.h"
+#include "cli/list_options.h"
+#include "cli/unit_listing.h"
+#include "core/app_identity.h"
+#include "listing/code_page_catalog.h"
+
+namespace glyphery::cli {
+namespace {
+
+constexpr std::size_t kBlock = 1 << 18;
+constexpr std::size_t kCarry = 8;  // room in front of a block for an unfinished sequence
+
+void Complain(const ListEnvironment& environment, const std::string& message) {
+    std::fputs(("glyphery-list: " + message + "\n").c_str(), environment.errors);
+    std::fflush(environment.errors);
+}
+
+// Lists one open input; false when reading it failed part way (what was read is listed).
+bool ListInput(std::FILE* file, const std::string& name, const ListOptions& options,
+               UnitListing& listing, std::string& error) {
+    InputDecoder decoder(options.encoding);
+    std::vector<unsigned char> buffer(kCarry + kBlock);
+    DecodedBlock block;
+    std::size_t carried = 0;
+    bool begun = false;
+    while (true) {
+        const std::size_t read = std::fread(buffer.data() + carried, 1, kBlock, file);
+        const bool failed = read < kBlock && std::ferror(file) != 0;
+        const int readError = errno;
+        const bool last = read < kBlock;
+        const std::size_t available = carried + read;
+        std::size_t used = decoder.Decode(buffer.data(), available, last, block);
+        if (!begun && (used > 0 || last)) {
+            listing.BeginInput(name, decoder.EncodingName());
+            begun = true;
+        }
+        if (begun) listing.Take(block);
+        if (last) {
+            // Decode with `last` consumes everything, but a short read may not be the end of a
+            // pipe: read on until the stream says it ended.
+            if (failed) {
+                listing.EndInput();
+                error = name + ": " + std::strerror(readError);
+                return false;
+            }
+            if (std::feof(file) != 0) break;
+        }
+        carried = available - used;
+        std::memmove(buffer.data(), buffer.data() + used, carried);
+    }
+    listing.EndInput();
+    return true;
+}
+
+}  // namespace
+
+int RunList(const std::vector<std::string>& arguments, const ListEnvironment& environment) {
+    const ParsedOptions parsed = ParseListOptions(arguments);
+    if (!parsed.error.empty()) {
+        Complain(environment, parsed.error + "\nTry 'glyphery-list --help' for more information.");
+        return kExitTrouble;
+    }
+    const ListOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(ListUsage().c_str(), environment.output);
+        return kExitClean;
+    }
+    if (options.version) {
+        const std::string version = "glyphery-list (Glyphery) " + std::to_string(kVersionMajor) + "." +
+                                    std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision) + "\n";
+        std::fputs(version.c_str(), environment.output);
+        return kExitClean;
+    }
+    const CodePage& page =
+        options.codePage ? *FindListedCodePage(*options.codePage)->page : *environment.activeCodePage;
+
+    OutputBuffer out(environment.output);
+    OutputBuffer diagnostics(environment.errors);
+    UnitListing listing(options, page, out, diagnostics);
+    std::vector<std::string> files = options.files;
+    if (files.empty()) files.push_back("-");
+    bool trouble = false;
+    for (const std::string& file : files) {
+        std::string error;
+        bool listed = true;
+        if (file == "-") {
+            listed = ListInput(environment.input, "-", options, listing, error);
+        } else {
+            errno = 0;
+            const UniqueFile opened = environment.open(file);
+            if (!opened) {
+                Complain(environment, file + ": " + std::strerror(errno));
+                trouble = true;
+                continue;
+            }
+            listed = ListInput(opened.get(), file, options, listing, error);
+        }
+        if (!listed) {
+            out.Flush();
+            Complain(environment, error);
+            trouble = true;
+        }
+    }
+    out.Flush();
+    if (out.failed()) {
+        Complain(environment, std::string("cannot write the output: ") + std::strerror(errno));
+        return kExitTrouble;
+    }
+    if (trouble) return kExitTrouble;
+    return listing.found() ? kExitFindings : kExitClean;
+}
+
+}  // namespace glyphery::cli

@@ -1,0 +1,58 @@
+// The command line of glyphery-list: what to read, how to decode it, which page to judge it in
+// and what to write, parsed into one value; a bad option is an error value, not an exit.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyphery::cli {
+
+// How the input's bytes are read when no byte order mark says otherwise.
+struct InputEncoding {
+    enum class Kind { Utf8, Utf16Le, Utf16Be, CodePage };
+    Kind kind = Kind::Utf8;
+    int codePage = 0;  // Kind::CodePage only: one of the 14 table code pages
+};
+
+// The kinds of finding --check reports; --allow turns some of them off.
+enum class Finding : std::uint8_t {
+    NoMapping = 1 << 0,
+    BestFit = 1 << 1,
+    Bidi = 1 << 2,
+    Invisible = 1 << 3,
+    LoneSurrogate = 1 << 4,
+    Invalid = 1 << 5,
+};
+inline constexpr std::uint8_t kAllFindings = 0x3F;
+
+// "no-mapping", "best-fit", "bidi", "invisible", "lone-surrogate", "invalid".
+std::string_view FindingName(Finding finding);
+
+enum class OutputForm { List, Details, Json, Check };
+
+struct ListOptions {
+    std::vector<std::string> files;  // "-" is standard input; none means standard input
+    InputEncoding encoding;
+    std::optional<int> codePage;     // --code-page; the active one when absent
+    OutputForm form = OutputForm::List;
+    bool raw = false;
+    std::uint8_t findings = kAllFindings;  // the kinds --check reports
+    bool help = false;
+    bool version = false;
+};
+
+struct ParsedOptions {
+    ListOptions options;
+    std::string error;  // empty when the command line is good
+};
+
+// Parses the arguments after the program's name. "--" ends the options.
+ParsedOptions ParseListOptions(const std::vector<std::string>& arguments);
+
+// The text --help prints.
+std::string ListUsage();
+
+}  // namespace glyphery::cli
