@@ -578,12 +578,12 @@ std::optional<std::size_t> ParseUnits(std::string_view digits) {
 
 // "N", "shape:N" or a comma-separated list of them, e.g. "100000,hex:1000000": no shape is
 // run above N units (0: not at all) unless its own entry says otherwise.
-std::optional<ShapeLimits> ParseShapeLimits(std::string_view spec) {
+std::optional<ShapeLimits> ParseShapeLimits(std::string_view text) {
     ShapeLimits limits;
-    while (!spec.empty()) {
-        const std::size_t comma = spec.find(',');
-        const std::string_view item = spec.substr(0, comma);
-        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
         const std::size_t colon = item.find(':');
         const bool named = colon != std::string_view::npos;
         const auto units = ParseUnits(named ? item.substr(colon + 1) : item);
@@ -626,7 +626,7 @@ void RegisterShapeBenchmarks(const ShapeLimits& limits) {
     }
 }
 
-// The shape benchmarks' own flags, taken out of the arguments: --shapes-max-units=SPEC
+// The shape benchmarks' own flags, taken out of the arguments: --shapes-max-units=LIMITS
 // (GLYPHERY_SHAPES_MAX_UNITS when absent) and --shapes-op-limit=SECONDS.
 struct ShapeFlags {
     ShapeLimits maxUnits;
@@ -636,14 +636,14 @@ struct ShapeFlags {
 std::optional<ShapeFlags> TakeShapeFlags(int& argc, char** argv) {
     constexpr std::string_view kMaxUnits = "--shapes-max-units=";
     constexpr std::string_view kOpLimit = "--shapes-op-limit=";
-    std::string spec = qEnvironmentVariable("GLYPHERY_SHAPES_MAX_UNITS").toStdString();
+    std::string text = qEnvironmentVariable("GLYPHERY_SHAPES_MAX_UNITS").toStdString();
     ShapeFlags flags;
     bool valid = true;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg.substr(0, kMaxUnits.size()) == kMaxUnits) {
-            spec = std::string(arg.substr(kMaxUnits.size()));
+            text = std::string(arg.substr(kMaxUnits.size()));
         } else if (arg.substr(0, kOpLimit.size()) == kOpLimit) {
             const std::string value(arg.substr(kOpLimit.size()));
             char* end = nullptr;
@@ -654,7 +654,7 @@ std::optional<ShapeFlags> TakeShapeFlags(int& argc, char** argv) {
         }
     }
     argc = kept;
-    const auto limits = ParseShapeLimits(spec);
+    const auto limits = ParseShapeLimits(text);
     if (!valid || !limits) return std::nullopt;
     flags.maxUnits = *limits;
     return flags;

@@ -27,6 +27,10 @@ const CodePage& Utf8CodePage();
 // take file names): nothing for a lone surrogate, which has no UTF-8 form ...
 std::optional<std::string> Utf16ToUtf8(std::u16string_view text);
 
+// Appends the UTF-8 form of one code point (U+0000..U+10FFFF; a surrogate's value gives the
+// three bytes generalised UTF-8 would write for it).
+void AppendUtf8(std::string& out, char32_t c);
+
 // ... and nothing for bytes that are not well-formed UTF-8 (overlong forms, surrogates, forms
 // beyond U+10FFFF and cut-short sequences included).
 std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);

@@ -3,7 +3,7 @@
 # every shape of text), the peak memory probe, resident memory over repeated huge pastes and
 # (unless --no-windows) the Win32 front-end under Wine, then prints the table of every figure
 # beside its baseline. The JSON files stay in build/bench/results.
-# --shapes-max-units=SPEC caps the sizes of the shape benchmarks (N, SHAPE:N or a comma-separated
+# --shapes-max-units=LIMITS caps the sizes of the shape benchmarks (N, SHAPE:N or a comma-separated
 # list, e.g. 100000,hex:1000000): a text box that lays out a long paragraph again at every change
 # takes minutes per paste of a 1,000,000-unit word. --shapes-op-limit=SECONDS (2) leaves out a
 # shape's larger size when its steps at the smaller one, grown in proportion, would take longer.
@@ -17,7 +17,7 @@ for arg in "$@"; do
   case "$arg" in
     --no-windows) windows=0 ;;
     --shapes-max-units=?* | --shapes-op-limit=?*) shape_args+=("$arg") ;;
-    *) echo "usage: scripts/bench.sh [--no-windows] [--shapes-max-units=SPEC] [--shapes-op-limit=SECONDS]" >&2
+    *) echo "usage: scripts/bench.sh [--no-windows] [--shapes-max-units=LIMITS] [--shapes-op-limit=SECONDS]" >&2
        exit 2 ;;
   esac
 done
