@@ -13,7 +13,7 @@
 
 #include "listing/character_line.h"
 #include "platform/active_code_page.h"
-#include "registry/in_memory_registry.h"
+#include "form1_fixture.h"
 #include "win32_test_support.h"
 
 namespace glyphery::win32 {
@@ -35,21 +35,14 @@ std::u16string ThirtyThousandUnits() {
     return text;
 }
 
-class ListPlaceTest : public testing::Test {
+class ListPlaceTest : public Form1Fixture {
 protected:
     void SetUp() override {
-        window = Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
-        ASSERT_TRUE(window);
-        window->Show(SW_SHOWNORMAL);
-        ::SetForegroundWindow(window->hwnd());
-        Pump(30);
-        const std::wstring wide(text.begin(), text.end());
-        ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-        Pump(30);
+        Form1Fixture::SetUp();
+        if (HasFatalFailure()) return;
+        SetText(text);
         ASSERT_EQ(ListRowCount(list()), 30000);
     }
-
-    HWND list() const { return window->list1().hwnd(); }
 
     // Scrolls the list so that `top` is its first row and makes `current` its current row, as
     // a reader who clicked there would; the focus goes back to Text1.
@@ -65,13 +58,10 @@ protected:
 
     // Text1's whole text set to `units`, as a program would set it: no caret of the user's moves.
     void SetText(const std::u16string& units) {
-        const std::wstring wide(units.begin(), units.end());
-        ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+        Form1Fixture::SetText(units);
         Pump(30);
     }
 
-    InMemoryRegistry registry;
-    std::unique_ptr<Form1Window> window;
     const std::u16string text = ThirtyThousandUnits();
 };
 

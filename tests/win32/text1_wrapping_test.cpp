@@ -12,7 +12,7 @@
 
 #include "platform/active_code_page.h"
 #include "platform/win32/clipboard_text.h"
-#include "registry/in_memory_registry.h"
+#include "form1_fixture.h"
 #include "resources/windows/resource_ids.h"
 #include "win32_test_support.h"
 
@@ -73,20 +73,19 @@ LRESULT CALLBACK CountRefills(HWND list, UINT message, WPARAM wParam, LPARAM lPa
     return ::DefSubclassProc(list, message, wParam, lParam);
 }
 
-class Text1WrappingTest : public testing::Test {
+class Text1WrappingTest : public Form1Fixture {
 protected:
     void SetUp() override {
-        window = Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
-        ASSERT_TRUE(window);
-        window->Show(SW_SHOWNORMAL);
-        ::SetForegroundWindow(window->hwnd());
-        Pump(30);
+        Form1Fixture::SetUp();
+        if (HasFatalFailure()) return;
         font = reinterpret_cast<HFONT>(::SendMessageW(window->text1(), WM_GETFONT, 0, 0));
         ::SetWindowSubclass(window->list1().hwnd(), &CountRefills, 7, reinterpret_cast<DWORD_PTR>(&refills));
     }
-    void TearDown() override { ::RemoveWindowSubclass(window->list1().hwnd(), &CountRefills, 7); }
+    void TearDown() override {
+        ::RemoveWindowSubclass(window->list1().hwnd(), &CountRefills, 7);
+        Form1Fixture::TearDown();
+    }
 
-    HWND text1() const { return window->text1(); }
     bool AutoScrollsSideways() const {
         return (::GetWindowLongPtrW(text1(), GWL_STYLE) & ES_AUTOHSCROLL) != 0;
     }
@@ -111,8 +110,6 @@ protected:
         EXPECT_GT(static_cast<DWORD>(::SendMessageW(text1(), EM_GETLIMITTEXT, 0, 0)), 30000u * 1000u);
     }
 
-    InMemoryRegistry registry;
-    std::unique_ptr<Form1Window> window;
     HFONT font = nullptr;
     int refills = 0;
 };
