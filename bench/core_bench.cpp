@@ -132,8 +132,8 @@ BENCHMARK(BM_Memcpy)->Apply([](auto* b) {
     b->ArgName("n");
 });
 BENCHMARK(BM_Rebuild)->Apply([](auto* b) { Sizes(b, false); });
-BENCHMARK(BM_AllLines)->Apply([](auto* b) { Sizes(b, false); })->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LiteralRebuild)->Apply([](auto* b) { Sizes(b, true); })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllLines)->Apply([](auto* b) { Sizes(b, false); }) -> Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiteralRebuild)->Apply([](auto* b) { Sizes(b, true); }) -> Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glyphery::bench

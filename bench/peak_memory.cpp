@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "error: the paste did not arrive whole\n");
         return 1;
     }
-    std::printf("{\"mode\": \"%s\", \"units\": %ld, \"rows\": %ld, \"peak_rss_kib\": %ld}\n",
-                argv[1], units, rows, PeakResidentKib());
+    std::printf("{\"mode\": \"%s\", \"units\": %ld, \"rows\": %ld, \"peak_rss_kib\": %ld}\n", argv[1], units,
+                rows, PeakResidentKib());
     return 0;
 }

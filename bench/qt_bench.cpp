@@ -8,10 +8,10 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
-#include <QSignalBlocker>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTextCursor>
 
@@ -85,8 +85,8 @@ Edit* AddTextBox(QWidget& window) {
 // Times `step` until `painted` has seen its paints, with `prepare` run untimed before each.
 // The slowest step, in seconds, goes to `slowest` when given.
 template <class Prepare, class Step>
-void TimeSteps(benchmark::State& state, std::size_t units, PaintWait& painted, Prepare prepare,
-               Step step, double* slowest = nullptr) {
+void TimeSteps(benchmark::State& state, std::size_t units, PaintWait& painted, Prepare prepare, Step step,
+               double* slowest = nullptr) {
     for (auto _ : state) {
         prepare();
         painted.Settle();
@@ -109,8 +109,8 @@ void BM_QtPaste(benchmark::State& state) {
     window.show();
     SetClipboard(n);
     PaintWait painted{window.text1()->viewport(), window.list1()->viewport()};
-    TimeSteps(state, n, painted, [&] { window.text1()->setRawText({}); },
-              [&] { window.text1()->paste(); });
+    TimeSteps(
+        state, n, painted, [&] { window.text1()->setRawText({}); }, [&] { window.text1()->paste(); });
     if (window.listModel()->rowCount() != static_cast<int>(n)) state.SkipWithError("rows lost");
 }
 
@@ -122,8 +122,9 @@ void BM_QtPasteListShare(benchmark::State& state) {
     window.show();
     window.text1()->setRawText(qt::ToQString(MixedText(n)));
     PaintWait painted{window.list1()->viewport()};
-    TimeSteps(state, n, painted, [&] { window.listModel()->ShowCharacters({}); },
-              [&] { FillCharacterList(window, *window.listModel()); });
+    TimeSteps(
+        state, n, painted, [&] { window.listModel()->ShowCharacters({}); },
+        [&] { FillCharacterList(window, *window.listModel()); });
     if (window.listModel()->rowCount() != static_cast<int>(n)) state.SkipWithError("rows lost");
 }
 
@@ -135,7 +136,8 @@ void BM_QtPasteTextBoxShare(benchmark::State& state) {
     window.show();
     SetClipboard(n);
     PaintWait painted{text1->viewport()};
-    TimeSteps(state, n, painted, [&] { text1->setRawText({}); }, [&] { text1->paste(); });
+    TimeSteps(
+        state, n, painted, [&] { text1->setRawText({}); }, [&] { text1->paste(); });
     if (text1->rawUnits().size() != n) state.SkipWithError("units lost");
 }
 
@@ -156,7 +158,8 @@ void BM_QtLiteralPaste(benchmark::State& state) {
     window.show();
     SetClipboard(n);
     PaintWait painted{text1->viewport(), list1->viewport()};
-    TimeSteps(state, n, painted, [&] { text1->setRawText({}); }, [&] { text1->paste(); });
+    TimeSteps(
+        state, n, painted, [&] { text1->setRawText({}); }, [&] { text1->paste(); });
     if (list1->count() != static_cast<int>(n)) state.SkipWithError("rows lost");
 }
 
@@ -247,7 +250,7 @@ void TypingPlaces(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_QtPaste)->Apply([](auto* b) { PasteSizes(b, false); });
 BENCHMARK(BM_QtPasteListShare)->Apply([](auto* b) { PasteSizes(b, false); });
 BENCHMARK(BM_QtPasteTextBoxShare)->Apply(TextBoxSizes);
-BENCHMARK(BM_QtLiteralPaste)->Apply([](auto* b) { PasteSizes(b, true); })->Iterations(3);
+BENCHMARK(BM_QtLiteralPaste)->Apply([](auto* b) { PasteSizes(b, true); }) -> Iterations(3);
 BENCHMARK(BM_QtKeystroke)->Apply(TypingPlaces);
 BENCHMARK(BM_RawTextKeystroke)->Apply(TypingPlaces);
 BENCHMARK(BM_BareKeystroke)->Apply(TypingPlaces);
@@ -274,8 +277,7 @@ Form1Widgets FindWidgets(Form1Window& window) {
 }
 
 bool Whole(const Form1Widgets& form, std::size_t n) {
-    return form.text1->rawUnits().size() == n &&
-           form.list1->model()->rowCount() == static_cast<int>(n);
+    return form.text1->rawUnits().size() == n && form.list1->model()->rowCount() == static_cast<int>(n);
 }
 
 // Keeps a shape benchmark from running for minutes: a size is left out (reported as "not
@@ -294,8 +296,8 @@ public:
     bool Allows(benchmark::State& state, const std::string& key, std::size_t n) {
         const auto found = slowest_.find(key);
         if (found == slowest_.end() || found->second.units >= n) return true;
-        const double predicted = found->second.seconds * static_cast<double>(n) /
-                                 static_cast<double>(found->second.units);
+        const double predicted =
+            found->second.seconds * static_cast<double>(n) / static_cast<double>(found->second.units);
         if (predicted <= limit_) return true;
         char why[200];
         std::snprintf(why, sizeof why,
@@ -344,8 +346,7 @@ void ShapePaste(benchmark::State& state, Shape shape, std::size_t n) {
 // One character typed into Form1 holding n units of the shape, at the end (where 0) or in the
 // middle (where 1), until the text box has painted and the list has laid out and painted.
 void ShapeKey(benchmark::State& state, Shape shape, std::size_t n, std::int64_t where) {
-    const std::string key =
-        (where == 0 ? "key-end/" : "key-middle/") + std::string(ShapeName(shape));
+    const std::string key = (where == 0 ? "key-end/" : "key-middle/") + std::string(ShapeName(shape));
     if (!ShapeBudget::Get().Allows(state, key, n)) return;
     Form1Window window(Page(1252), [](QWidget*) {});
     window.show();
@@ -606,18 +607,15 @@ void RegisterShapeBenchmarks(const ShapeLimits& limits) {
         for (std::size_t n : kShapeSizes) {
             if (n > limits.For(shape)) continue;
             const std::string suffix = std::string(ShapeName(shape)) + "/" + std::to_string(n);
-            benchmark::RegisterBenchmark(
-                ("BM_ShapePaste/" + suffix).c_str(),
-                [shape, n](benchmark::State& state) { ShapePaste(state, shape, n); })
+            benchmark::RegisterBenchmark(("BM_ShapePaste/" + suffix).c_str(),
+                                         [shape, n](benchmark::State& state) { ShapePaste(state, shape, n); })
                 ->UseManualTime()
                 ->MinTime(0.2)
                 ->Unit(benchmark::kMillisecond);
             for (std::int64_t where : {0, 1}) {
                 benchmark::RegisterBenchmark(
                     ((where == 0 ? "BM_ShapeKeyEnd/" : "BM_ShapeKeyMiddle/") + suffix).c_str(),
-                    [shape, n, where](benchmark::State& state) {
-                        ShapeKey(state, shape, n, where);
-                    })
+                    [shape, n, where](benchmark::State& state) { ShapeKey(state, shape, n, where); })
                     ->UseManualTime()
                     ->MinTime(0.2)
                     ->Unit(benchmark::kMicrosecond);

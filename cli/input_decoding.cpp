@@ -20,7 +20,7 @@ struct CodePageBytes {
     std::array<char16_t, 256> single{};
     std::array<bool, 256> singleDefined{};
     std::array<bool, 256> lead{};
-    std::vector<char16_t> pairs;       // lead * 256 + trail
+    std::vector<char16_t> pairs;  // lead * 256 + trail
     std::vector<bool> pairDefined;
 
     explicit CodePageBytes(const CodePage& page) : number(page.Number()) {
@@ -80,10 +80,14 @@ InputDecoder::~InputDecoder() = default;
 
 std::string InputDecoder::EncodingName() const {
     switch (encoding_.kind) {
-        case InputEncoding::Kind::Utf8: return "UTF-8";
-        case InputEncoding::Kind::Utf16Le: return "UTF-16LE";
-        case InputEncoding::Kind::Utf16Be: return "UTF-16BE";
-        case InputEncoding::Kind::CodePage: return "code page " + std::to_string(encoding_.codePage);
+        case InputEncoding::Kind::Utf8:
+            return "UTF-8";
+        case InputEncoding::Kind::Utf16Le:
+            return "UTF-16LE";
+        case InputEncoding::Kind::Utf16Be:
+            return "UTF-16BE";
+        case InputEncoding::Kind::CodePage:
+            return "code page " + std::to_string(encoding_.codePage);
     }
     return {};
 }
@@ -127,10 +131,18 @@ std::size_t InputDecoder::Decode(const unsigned char* bytes, std::size_t size, b
     out.offsets.resize(size);
     std::size_t used = 0;
     switch (encoding_.kind) {
-        case InputEncoding::Kind::Utf8: used = DecodeUtf8(bytes, size, last, out); break;
-        case InputEncoding::Kind::Utf16Le: used = DecodeUtf16(bytes, size, last, false, out); break;
-        case InputEncoding::Kind::Utf16Be: used = DecodeUtf16(bytes, size, last, true, out); break;
-        case InputEncoding::Kind::CodePage: used = DecodePage(bytes, size, last, out); break;
+        case InputEncoding::Kind::Utf8:
+            used = DecodeUtf8(bytes, size, last, out);
+            break;
+        case InputEncoding::Kind::Utf16Le:
+            used = DecodeUtf16(bytes, size, last, false, out);
+            break;
+        case InputEncoding::Kind::Utf16Be:
+            used = DecodeUtf16(bytes, size, last, true, out);
+            break;
+        case InputEncoding::Kind::CodePage:
+            used = DecodePage(bytes, size, last, out);
+            break;
     }
     consumed_ += used;
     return skipped + used;
@@ -199,7 +211,8 @@ std::size_t InputDecoder::DecodeUtf8(const unsigned char* bytes, std::size_t siz
         const SecondByte second = SecondByteFor(lead);
         while (good < length && i + good < size) {
             const unsigned char next = bytes[i + good];
-            const bool fits = good == 1 ? next >= second.low && next <= second.high : next >= 0x80 && next <= 0xBF;
+            const bool fits =
+                good == 1 ? next >= second.low && next <= second.high : next >= 0x80 && next <= 0xBF;
             if (!fits) break;
             ++good;
         }
@@ -224,8 +237,8 @@ std::size_t InputDecoder::DecodeUtf8(const unsigned char* bytes, std::size_t siz
     return i;
 }
 
-std::size_t InputDecoder::DecodeUtf16(const unsigned char* bytes, std::size_t size, bool last,
-                                      bool bigEndian, DecodedBlock& out) {
+std::size_t InputDecoder::DecodeUtf16(const unsigned char* bytes, std::size_t size, bool last, bool bigEndian,
+                                      DecodedBlock& out) {
     UnitWriter writer{out, consumed_};
     std::size_t i = 0;
     for (; i + 1 < size; i += 2) {

@@ -24,8 +24,8 @@ void Complain(const ListEnvironment& environment, const std::string& message) {
 }
 
 // Lists one open input; false when reading it failed part way (what was read is listed).
-bool ListInput(std::FILE* file, const std::string& name, const ListOptions& options,
-               UnitListing& listing, std::string& error) {
+bool ListInput(std::FILE* file, const std::string& name, const ListOptions& options, UnitListing& listing,
+               std::string& error) {
     InputDecoder decoder(options.encoding);
     std::vector<unsigned char> buffer(kCarry + kBlock);
     DecodedBlock block;
@@ -75,7 +75,8 @@ int RunList(const std::vector<std::string>& arguments, const ListEnvironment& en
     }
     if (options.version) {
         const std::string version = "glyphery-list (Glyphery) " + std::to_string(kVersionMajor) + "." +
-                                    std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision) + "\n";
+                                    std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision) +
+                                    "\n";
         std::fputs(version.c_str(), environment.output);
         return kExitClean;
     }

@@ -33,12 +33,18 @@ std::string CodePageList() {
 
 std::string_view FindingName(Finding finding) {
     switch (finding) {
-        case Finding::NoMapping: return "no-mapping";
-        case Finding::BestFit: return "best-fit";
-        case Finding::Bidi: return "bidi";
-        case Finding::Invisible: return "invisible";
-        case Finding::LoneSurrogate: return "lone-surrogate";
-        case Finding::Invalid: return "invalid";
+        case Finding::NoMapping:
+            return "no-mapping";
+        case Finding::BestFit:
+            return "best-fit";
+        case Finding::Bidi:
+            return "bidi";
+        case Finding::Invisible:
+            return "invisible";
+        case Finding::LoneSurrogate:
+            return "lone-surrogate";
+        case Finding::Invalid:
+            return "invalid";
     }
     return "";
 }
@@ -112,9 +118,9 @@ ParsedOptions ParseListOptions(const std::vector<std::string>& arguments) {
                 options.encoding = {InputEncoding::Kind::Utf16Le, 0};
             } else if (encoding == "utf-16be") {
                 options.encoding = {InputEncoding::Kind::Utf16Be, 0};
-            } else if (const std::optional<int> number =
-                           encoding.rfind("cp", 0) == 0 ? Number(std::string_view(encoding).substr(2))
-                                                        : std::nullopt;
+            } else if (const std::optional<int> number = encoding.rfind("cp", 0) == 0
+                                                             ? Number(std::string_view(encoding).substr(2))
+                                                             : std::nullopt;
                        number && FindTableCodePage(*number) != nullptr) {
                 options.encoding = {InputEncoding::Kind::CodePage, *number};
             } else {
@@ -159,7 +165,9 @@ std::string ListUsage() {
            "ANSI code page, as the Glyphery window lists text. With no FILE, or when FILE is -,\n"
            "read standard input.\n"
            "\n"
-           "  --code-page N         judge in code page N (" + CodePageList() + ");\n"
+           "  --code-page N         judge in code page N (" +
+           CodePageList() +
+           ");\n"
            "                        default: the active one\n"
            "  --input-encoding ENC  read the input as utf-8 (default), utf-16le, utf-16be or\n"
            "                        cpNNN; a byte order mark always wins\n"

@@ -36,7 +36,7 @@ enum class OutputForm { List, Details, Json, Check };
 struct ListOptions {
     std::vector<std::string> files;  // "-" is standard input; none means standard input
     InputEncoding encoding;
-    std::optional<int> codePage;     // --code-page; the active one when absent
+    std::optional<int> codePage;  // --code-page; the active one when absent
     OutputForm form = OutputForm::List;
     bool raw = false;
     std::uint8_t findings = kAllFindings;  // the kinds --check reports

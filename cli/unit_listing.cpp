@@ -117,7 +117,14 @@ void AppendWtf8(std::string& out, std::u16string_view text) {
 
 UnitListing::UnitListing(const ListOptions& options, const CodePage& page, OutputBuffer& out,
                          OutputBuffer& diagnostics)
-    : options_(options), page_(page), out_(out), diagnostics_(diagnostics), slots_(65536), lines_(65536), findings_(65536), findingTexts_(65536) {}
+    : options_(options),
+      page_(page),
+      out_(out),
+      diagnostics_(diagnostics),
+      slots_(65536),
+      lines_(65536),
+      findings_(65536),
+      findingTexts_(65536) {}
 
 UnitListing::~UnitListing() = default;
 
@@ -219,8 +226,8 @@ void UnitListing::Take(const DecodedBlock& block) {
         }
         const char16_t unit = block.units[i];
         // The common case of --check, a character that is no finding, counted and passed over.
-        if (options_.form == OutputForm::Check && invalid == nullptr && !highPending_ &&
-            !IsSurrogate(unit) && FindingsOf(unit) == 0) {
+        if (options_.form == OutputForm::Check && invalid == nullptr && !highPending_ && !IsSurrogate(unit) &&
+            FindingsOf(unit) == 0) {
             ++index_;
             if (unit == u'\r' || unit == u'\n') {
                 Advance(unit);
@@ -287,7 +294,8 @@ void UnitListing::Character(char16_t unit, std::uint64_t offset, const InvalidBy
 
 // What follows "FILE:LINE:COLUMN: " for each of a character's findings but invalid input, a
 // line each: the same for every occurrence of the character.
-std::string UnitListing::FindingTexts(char16_t unit, char32_t codePoint, bool pairHalf, std::uint8_t findings) {
+std::string UnitListing::FindingTexts(char16_t unit, char32_t codePoint, bool pairHalf,
+                                      std::uint8_t findings) {
     static constexpr Finding kOrder[] = {Finding::LoneSurrogate, Finding::Bidi, Finding::Invisible,
                                          Finding::NoMapping, Finding::BestFit};
     std::string texts;
@@ -298,9 +306,15 @@ std::string UnitListing::FindingTexts(char16_t unit, char32_t codePoint, bool pa
         if (!name.empty()) texts += " " + name;
         texts += ": ";
         switch (finding) {
-            case Finding::LoneSurrogate: texts += "lone surrogate"; break;
-            case Finding::Bidi: texts += "bidi control"; break;
-            case Finding::Invisible: texts += "invisible format character"; break;
+            case Finding::LoneSurrogate:
+                texts += "lone surrogate";
+                break;
+            case Finding::Bidi:
+                texts += "bidi control";
+                break;
+            case Finding::Invisible:
+                texts += "invisible format character";
+                break;
             case Finding::NoMapping:
                 texts += "no mapping in code page " + std::to_string(page_.Number());
                 break;
@@ -314,7 +328,8 @@ std::string UnitListing::FindingTexts(char16_t unit, char32_t codePoint, bool pa
                 AppendWtf8(texts, std::u16string_view(&verdict->writtenStandsFor, 1));
                 break;
             }
-            case Finding::Invalid: break;
+            case Finding::Invalid:
+                break;
         }
         texts += "\n";
     }

@@ -69,7 +69,8 @@ struct TextPosition {
 
 class UnitListing {
 public:
-    UnitListing(const ListOptions& options, const CodePage& page, OutputBuffer& out, OutputBuffer& diagnostics);
+    UnitListing(const ListOptions& options, const CodePage& page, OutputBuffer& out,
+                OutputBuffer& diagnostics);
     ~UnitListing();
     UnitListing(const UnitListing&) = delete;
     UnitListing& operator=(const UnitListing&) = delete;

@@ -52,14 +52,19 @@ std::u16string Visible(char16_t unit) {
 
 std::u16string VerdictText(const UnitVerdict& verdict) {
     switch (verdict.verdict) {
-        case Verdict::Exact: return u"exact";
-        case Verdict::ExactTooLong: return u"exact, too long for the code";
-        case Verdict::NoMapping: return u"no mapping";
+        case Verdict::Exact:
+            return u"exact";
+        case Verdict::ExactTooLong:
+            return u"exact, too long for the code";
+        case Verdict::NoMapping:
+            return u"no mapping";
         case Verdict::BestFit: {
             std::u16string text = u"best fit: " + Widened(HexBytes(verdict.written));
             const std::u16string shown = Visible(verdict.writtenStandsFor);
-            if (!shown.empty()) text += u" " + shown;
-            else text += u" " + Widened(CodePoint(verdict.writtenStandsFor));
+            if (!shown.empty())
+                text += u" " + shown;
+            else
+                text += u" " + Widened(CodePoint(verdict.writtenStandsFor));
             return text;
         }
     }
@@ -68,15 +73,13 @@ std::u16string VerdictText(const UnitVerdict& verdict) {
 
 }  // namespace
 
-std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index,
-                                    const CodePage& active) {
+std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index, const CodePage& active) {
     if (index >= text.size()) return {};
     const char16_t unit = text[index];
     std::u16string out;
     const auto line = [&out](const std::string& ascii) { out += Widened(ascii) + u"\n"; };
 
-    line(CodePoint(unit) + ", unit " + std::to_string(index + 1) + " of " +
-         std::to_string(text.size()));
+    line(CodePoint(unit) + ", unit " + std::to_string(index + 1) + " of " + std::to_string(text.size()));
 
     // The character the unit belongs to.
     std::optional<char32_t> character;
@@ -87,8 +90,7 @@ std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index,
         character = 0x10000 + ((char32_t{text[index - 1]} - 0xD800) << 10) + (unit - 0xDC00);
         line("Code point: " + CodePoint(*character) + ", of which this unit is the low surrogate");
     } else if (IsHigh(unit) || IsLow(unit)) {
-        line(std::string("Code point: none, a lone ") + (IsHigh(unit) ? "high" : "low") +
-             " surrogate");
+        line(std::string("Code point: none, a lone ") + (IsHigh(unit) ? "high" : "low") + " surrogate");
     } else {
         character = unit;
         line("Code point: " + CodePoint(unit));
@@ -105,8 +107,10 @@ std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index,
             properties += properties.empty() ? property : std::string(", ") + property;
         };
         if (unicode::IsInvisible(*character)) add("invisible");
-        if (unicode::IsBidiControl(*character)) add("direction control");
-        else if (category == unicode::GeneralCategory::Cf) add("format control");
+        if (unicode::IsBidiControl(*character))
+            add("direction control");
+        else if (category == unicode::GeneralCategory::Cf)
+            add("format control");
         if (unicode::IsDefaultIgnorable(*character)) add("default-ignorable");
         if (!properties.empty()) line("Properties: " + properties);
         line("UTF-8: " + HexBytes(Utf8Of(*character)));

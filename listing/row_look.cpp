@@ -68,7 +68,8 @@ StandIn StandInFor(char16_t unit) {
 RowLook LookOfLine(std::u16string_view line) {
     if (line.empty()) return {{StandIn::Kind::Plain, {}}, {}};
     // The first field is the unit, then a tab.
-    const std::size_t restStart = std::min<std::size_t>(line.size(), line.size() > 1 && line[1] == u'\t' ? 2 : 1);
+    const std::size_t restStart =
+        std::min<std::size_t>(line.size(), line.size() > 1 && line[1] == u'\t' ? 2 : 1);
     return {StandInFor(line[0]), line.substr(restStart)};
 }
 
@@ -78,9 +79,7 @@ int RowPixels::FrameHeight(int tagFontHeight) const {
 
 RowPixels RowPixelsFor(int fontHeight) {
     fontHeight = std::max(1, fontHeight);
-    return {fontHeight,
-            Pixels(kRowLayout.margin, fontHeight),
-            Pixels(kRowLayout.gap, fontHeight),
+    return {fontHeight, Pixels(kRowLayout.margin, fontHeight), Pixels(kRowLayout.gap, fontHeight),
             Pixels(kRowLayout.tagPadding, fontHeight),
             std::max(fontHeight + 2, static_cast<int>(std::ceil(kRowLayout.rowHeight * fontHeight)))};
 }
@@ -95,7 +94,8 @@ const std::vector<std::u16string>& TagSamples() {
             }
         }
         // A hex name is at most four times its widest digit.
-        for (char16_t digit : std::u16string_view(u"0123456789ABCDEF")) names.insert(std::u16string(4, digit));
+        for (char16_t digit : std::u16string_view(u"0123456789ABCDEF"))
+            names.insert(std::u16string(4, digit));
         return std::vector<std::u16string>(names.begin(), names.end());
     }();
     return samples;
@@ -151,8 +151,8 @@ void AppendReadableLine(std::u16string& out, char16_t unit, const CodePage& page
 std::u16string LineFor(std::u16string_view line, TextCarrier carrier) {
     if (line.empty()) return {};
     const char16_t unit = line[0];
-    const bool travels = carrier == TextCarrier::Utf16 ||
-                         (unit != 0 && (carrier != TextCarrier::Utf8 || !IsSurrogate(unit)));
+    const bool travels =
+        carrier == TextCarrier::Utf16 || (unit != 0 && (carrier != TextCarrier::Utf8 || !IsSurrogate(unit)));
     if (travels) return std::u16string(line);
     std::u16string named = ShortName(unit);
     named.append(line.substr(1));

@@ -87,9 +87,9 @@ void AppendReadableLine(std::u16string& out, char16_t unit, const CodePage& page
 // Where a line goes that cannot carry every unit, its unit is replaced by its short name;
 // every other line, and every other carrier, keeps the exact line.
 enum class TextCarrier {
-    Utf16,           // UTF-16 with a length: carries every unit
-    TerminatedUtf16, // UTF-16 ended by a NUL (a C string): a NUL cannot travel
-    Utf8,            // UTF-8 (D-Bus, the X11 clipboard): neither a NUL nor a lone surrogate
+    Utf16,            // UTF-16 with a length: carries every unit
+    TerminatedUtf16,  // UTF-16 ended by a NUL (a C string): a NUL cannot travel
+    Utf8,             // UTF-8 (D-Bus, the X11 clipboard): neither a NUL nor a lone surrogate
 };
 std::u16string LineFor(std::u16string_view line, TextCarrier carrier);
 

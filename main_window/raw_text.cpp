@@ -60,8 +60,7 @@ void Update(Node& node) noexcept {
     node.count = 1 + CountOf(node.left) + CountOf(node.right);
     node.crlf = (node.kind == Kind::CrLf ? 1 : 0) + (node.left ? node.left->crlf : 0) +
                 (node.right ? node.right->crlf : 0);
-    node.display = (node.kind == Kind::Display ? 1 : 0) + DisplayOf(node.left) +
-                   DisplayOf(node.right);
+    node.display = (node.kind == Kind::Display ? 1 : 0) + DisplayOf(node.left) + DisplayOf(node.right);
     node.span = SpanOf(node.left) + node.gap + 1 + SpanOf(node.right);
 }
 
@@ -129,8 +128,7 @@ NodePtr Build(const std::vector<std::size_t>& gaps, const std::vector<BreakIndex
     node->kind = entries[middle].kind;
     node->left = Build(gaps, entries, begin, middle, seed);
     node->right = Build(gaps, entries, middle + 1, end, seed);
-    node->priority =
-        std::max({NextPriority(seed), PriorityOf(node->left), PriorityOf(node->right)});
+    node->priority = std::max({NextPriority(seed), PriorityOf(node->left), PriorityOf(node->right)});
     Update(*node);
     return node;
 }
@@ -296,8 +294,7 @@ void BreakIndex::Replace(std::size_t start, std::size_t end, std::size_t length,
         Update(*first);
         after = Merge(std::move(first), std::move(after));
     }
-    root_ = Merge(Merge(std::move(below), Build(gaps, entries, 0, gaps.size(), seed_)),
-                  std::move(after));
+    root_ = Merge(Merge(std::move(below), Build(gaps, entries, 0, gaps.size(), seed_)), std::move(after));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -306,11 +303,10 @@ void BreakIndex::Replace(std::size_t start, std::size_t end, std::size_t length,
 namespace {
 
 // One step that does what `first` and then `second` did; `now` is the text after both.
-RawText::Step Combine(const RawText::Step& first, const RawText::Step& second,
-                      const std::u16string& now) {
+RawText::Step Combine(const RawText::Step& first, const RawText::Step& second, const std::u16string& now) {
     const std::size_t start = std::min(first.position, second.position);
-    const std::size_t end_between = std::max(first.position + first.inserted.size(),
-                                             second.position + second.removed.size());
+    const std::size_t end_between =
+        std::max(first.position + first.inserted.size(), second.position + second.removed.size());
     const std::size_t end_now = end_between - second.removed.size() + second.inserted.size();
     const std::size_t second_end = second.position + second.inserted.size();
 
@@ -333,8 +329,20 @@ std::size_t BytesOf(const RawText::Step& step) noexcept {
 // mark after which text breaks anyway.
 bool BreaksWellAfter(char16_t unit) noexcept {
     switch (unit) {
-        case u' ': case u'\t': case u'\u3000': case u'\u200B': case u'-': case u',': case u';':
-        case u'/': case u'|': case u'&': case u'}': case u']': case u')': case u'>':
+        case u' ':
+        case u'\t':
+        case u'\u3000':
+        case u'\u200B':
+        case u'-':
+        case u',':
+        case u';':
+        case u'/':
+        case u'|':
+        case u'&':
+        case u'}':
+        case u']':
+        case u')':
+        case u'>':
             return true;
         default:
             return false;
@@ -344,26 +352,21 @@ bool BreaksWellAfter(char16_t unit) noexcept {
 // False where a cut between `before` and `after` would split what draws as one character: a
 // surrogate pair, a joiner sequence, a base and the marks or selectors that follow it.
 bool CanCutBetween(char16_t before, char16_t after) noexcept {
-    const auto in = [](char16_t unit, char16_t low, char16_t high) {
-        return unit >= low && unit <= high;
-    };
+    const auto in = [](char16_t unit, char16_t low, char16_t high) { return unit >= low && unit <= high; };
     if (in(before, 0xD800, 0xDBFF) || before == 0x200D) return false;
-    return !(in(after, 0xDC00, 0xDFFF) || after == 0x200D || after == 0x200C ||
-             in(after, 0x0300, 0x036F) || in(after, 0x0483, 0x0489) ||
-             in(after, 0x0591, 0x05C7) || in(after, 0x0610, 0x061A) ||
-             in(after, 0x064B, 0x065F) || in(after, 0x0900, 0x0903) ||
-             in(after, 0x093A, 0x094F) || in(after, 0x0E31, 0x0E3A) ||
-             in(after, 0x0E47, 0x0E4E) || in(after, 0x1AB0, 0x1AFF) ||
-             in(after, 0x1DC0, 0x1DFF) || in(after, 0x20D0, 0x20FF) ||
-             in(after, 0x302A, 0x302F) || in(after, 0x3099, 0x309A) ||
-             in(after, 0xFE00, 0xFE0F) || in(after, 0xFE20, 0xFE2F));
+    return !(in(after, 0xDC00, 0xDFFF) || after == 0x200D || after == 0x200C || in(after, 0x0300, 0x036F) ||
+             in(after, 0x0483, 0x0489) || in(after, 0x0591, 0x05C7) || in(after, 0x0610, 0x061A) ||
+             in(after, 0x064B, 0x065F) || in(after, 0x0900, 0x0903) || in(after, 0x093A, 0x094F) ||
+             in(after, 0x0E31, 0x0E3A) || in(after, 0x0E47, 0x0E4E) || in(after, 0x1AB0, 0x1AFF) ||
+             in(after, 0x1DC0, 0x1DFF) || in(after, 0x20D0, 0x20FF) || in(after, 0x302A, 0x302F) ||
+             in(after, 0x3099, 0x309A) || in(after, 0xFE00, 0xFE0F) || in(after, 0xFE20, 0xFE2F));
 }
 
 // Where to cut a long run near `ideal`, within `reach` of it and strictly between `low` and
 // `high` (offsets into `units`): after a space or mark where one is near, never inside a
 // character where that can be helped.
-std::size_t CutNear(std::u16string_view units, std::size_t ideal, std::size_t reach,
-                    std::size_t low, std::size_t high) {
+std::size_t CutNear(std::u16string_view units, std::size_t ideal, std::size_t reach, std::size_t low,
+                    std::size_t high) {
     const auto fits = [&](std::size_t at) {
         return at > low && at < high && CanCutBetween(units[at - 1], units[at]);
     };
@@ -424,9 +427,7 @@ char16_t RawText::DocumentCharAt(std::size_t document_position) const {
     return rule_.IsBreak(unit) ? rule_.paragraph : unit;
 }
 
-std::u16string RawText::DocumentText() const {
-    return DocumentChars(0, document_length_, 0);
-}
+std::u16string RawText::DocumentText() const { return DocumentChars(0, document_length_, 0); }
 
 std::u16string RawText::DocumentChars(std::size_t doc_start, std::size_t doc_end,
                                       std::size_t raw_start) const {
@@ -450,8 +451,7 @@ RawText::Form RawText::FormOf(std::u16string_view content) const {
     Form form;
     form.chars.reserve(content.size() + content.size() / limits_.piece + 1);
     // How far a cut may move from an even split to find a better place.
-    const std::size_t reach =
-        std::min({std::size_t{64}, limits_.longest - limits_.piece, limits_.piece / 2});
+    const std::size_t reach = std::min({std::size_t{64}, limits_.longest - limits_.piece, limits_.piece / 2});
     const auto add_run = [&](std::size_t start, std::size_t end) {
         std::size_t from = start;
         while (end - from > limits_.longest) {
@@ -481,8 +481,7 @@ RawText::Form RawText::FormOf(std::u16string_view content) const {
     return form;
 }
 
-RawText::DocumentEdit RawText::Replace(std::size_t start, std::size_t end,
-                                       std::u16string_view text) {
+RawText::DocumentEdit RawText::Replace(std::size_t start, std::size_t end, std::u16string_view text) {
     if (start > end || end > raw_.size())
         throw std::out_of_range("RawText::Replace: range past the end of the text");
     if (raw_.compare(start, end - start, text) == 0) return {};
@@ -492,8 +491,7 @@ RawText::DocumentEdit RawText::Replace(std::size_t start, std::size_t end,
     return edit;
 }
 
-RawText::DocumentEdit RawText::Apply(std::size_t start, std::size_t end,
-                                     std::u16string_view text) {
+RawText::DocumentEdit RawText::Apply(std::size_t start, std::size_t end, std::u16string_view text) {
     // Take a CR before and an LF after the range into the edit: a break that joins (CR + LF)
     // or splits (text between CR and LF) is then replaced as a whole.
     std::size_t first = start;
@@ -536,8 +534,7 @@ RawText::Edge RawText::EndOfPiece(std::size_t raw, std::size_t doc_from) const n
 // lays out again the piece of paragraph around it: from the nearest line break or display
 // break in front of it to the nearest one after it, with a neighbouring piece when the two fit
 // together (or when a display break would otherwise stand next to another break).
-RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last,
-                                      std::u16string_view replacement) {
+RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last, std::u16string_view replacement) {
     const std::size_t doc_low = ToDocument(first);
     const std::size_t doc_high = std::max(doc_low, DocumentBefore(last));
     Edge start = StartOfPiece(first, doc_low);
@@ -551,8 +548,8 @@ RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last,
     std::size_t tail = end.raw - last;
     if (has_break) {
         head += static_cast<std::size_t>(first_break - replacement.begin());
-        tail += static_cast<std::size_t>(
-            std::find_if(replacement.rbegin(), replacement.rend(), is_break) - replacement.rbegin());
+        tail += static_cast<std::size_t>(std::find_if(replacement.rbegin(), replacement.rend(), is_break) -
+                                         replacement.rbegin());
     } else {
         head += replacement.size() + tail;
         tail = head;
@@ -584,8 +581,7 @@ RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last,
     // The document only needs the part that differs.
     const std::u16string old_chars = DocumentChars(start.doc, end.doc, start.raw);
     std::size_t prefix = 0;
-    while (prefix < old_chars.size() && prefix < form.chars.size() &&
-           old_chars[prefix] == form.chars[prefix])
+    while (prefix < old_chars.size() && prefix < form.chars.size() && old_chars[prefix] == form.chars[prefix])
         ++prefix;
     std::size_t suffix = 0;
     while (suffix < old_chars.size() - prefix && suffix < form.chars.size() - prefix &&
@@ -610,8 +606,8 @@ void RawText::ReleaseSpareRoom() {
     if (raw_.capacity() > 2 * raw_.size() + kSlack) raw_.shrink_to_fit();
 }
 
-bool RawText::Mirror(std::size_t position, std::size_t removed,
-                     std::u16string_view document_chars, std::u16string_view hint) {
+bool RawText::Mirror(std::size_t position, std::size_t removed, std::u16string_view document_chars,
+                     std::u16string_view hint) {
     if (position > document_length_ || removed > document_length_ - position)
         throw std::out_of_range("RawText::Mirror: range past the end of the document");
     const std::size_t raw_start = ToRaw(position);
@@ -703,8 +699,7 @@ std::optional<RawText::DocumentEdit> RawText::TakeJoin() {
         // Display breaks that ended up between the two go with the LF's break.
         std::size_t lf = at + 1;
         while (lf < document_length_ && IsDisplayBreak(lf)) ++lf;
-        if (lf >= document_length_ || breaks_.KindAt(at) || breaks_.KindAt(lf) ||
-            ToRaw(at + 1) != cr + 1)
+        if (lf >= document_length_ || breaks_.KindAt(at) || breaks_.KindAt(lf) || ToRaw(at + 1) != cr + 1)
             continue;
         breaks_.Replace(at, lf + 1, 1, {{0, BreakIndex::Kind::CrLf}});
         document_length_ -= lf - at;

@@ -3,8 +3,8 @@
 // units make a line break is the document's toolkit's to say (DocumentBreaks).
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -87,8 +87,7 @@ public:
     std::vector<Entry> EntriesIn(std::size_t start, std::size_t end) const;
     // Replaces document positions [start, end) by `length` new ones, of which those at the
     // offsets of `entries` (sorted, relative to `start`) are breaks of the given kinds.
-    void Replace(std::size_t start, std::size_t end, std::size_t length,
-                 const std::vector<Entry>& entries);
+    void Replace(std::size_t start, std::size_t end, std::size_t length, const std::vector<Entry>& entries);
 
     struct Node;  // defined in raw_text.cpp
 
@@ -219,8 +218,7 @@ private:
     DocumentEdit Apply(std::size_t start, std::size_t end, std::u16string_view text);
     DocumentEdit Reform(std::size_t first, std::size_t last, std::u16string_view replacement);
     Form FormOf(std::u16string_view content) const;
-    std::u16string DocumentChars(std::size_t doc_start, std::size_t doc_end,
-                                 std::size_t raw_start) const;
+    std::u16string DocumentChars(std::size_t doc_start, std::size_t doc_end, std::size_t raw_start) const;
     std::size_t DocumentBefore(std::size_t raw_position) const noexcept;
     void Record(Step step);
     void Commit(Step step, bool merge);

@@ -9,9 +9,7 @@
 namespace glyphery::qt {
 
 AboutBoxOpener::AboutBoxOpener(const CodePage& page, RegistryApi& registry)
-    : page_(page),
-      registry_(registry),
-      shell_([this](std::u16string_view text, std::u16string_view caption) {
+    : page_(page), registry_(registry), shell_([this](std::u16string_view text, std::u16string_view caption) {
           ShowPlainMessage(dialog_, ToQString(text), ToQString(caption));
       }) {}
 

@@ -30,8 +30,8 @@ bool DrawsBlackText(std::string_view name) {
 QMargins FrameMargins(const QWidget& window) {
     const QRect frame = window.frameGeometry();
     const QRect client = window.geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                    frame.right() - client.right(), frame.bottom() - client.bottom());
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
 }
 
 // Sets the label's text in the dialog's font, or in the largest smaller size at which the
@@ -44,8 +44,8 @@ void SetFittedText(QLabel& label, const QString& text) {
     const QRect place(QPoint(0, 0), label.size());
     constexpr qreal kSmallestPointSize = 6.0;
     while (!place.isEmpty() && font.pointSizeF() > kSmallestPointSize) {
-        const QRect needed = QFontMetrics(font).boundingRect(
-            place, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        const QRect needed =
+            QFontMetrics(font).boundingRect(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
         if (needed.height() <= place.height() && needed.width() <= place.width()) break;
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
@@ -55,10 +55,8 @@ void SetFittedText(QLabel& label, const QString& text) {
 }  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                  Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       background_(QStringLiteral(":/glyphery/about-background.jpg")) {
     const WindowLayout& layout = FrmAboutLayout();
     setObjectName(QString::fromLatin1(layout.name.data(), static_cast<qsizetype>(layout.name.size())));
@@ -123,8 +121,9 @@ AboutDialog::AboutDialog(QWidget* parent)
 
     std::vector<const ControlLayout*> byTab;
     for (const ControlLayout& control : layout.controls) byTab.push_back(&control);
-    std::stable_sort(byTab.begin(), byTab.end(),
-                     [](const ControlLayout* a, const ControlLayout* b) { return a->tabOrder < b->tabOrder; });
+    std::stable_sort(byTab.begin(), byTab.end(), [](const ControlLayout* a, const ControlLayout* b) {
+        return a->tabOrder < b->tabOrder;
+    });
     QWidget* previous = nullptr;
     for (const ControlLayout* control : byTab) {
         QWidget* widget = findChild<QWidget*>(objectNameFor(control->name), Qt::FindDirectChildrenOnly);
@@ -170,7 +169,7 @@ void AboutDialog::applyLayout() {
 void AboutDialog::centreOnOwner() {
     QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     const QScreen* where = owner != nullptr ? owner->screen() : screen();
-    const QRect ownerRect = owner != nullptr ? owner->frameGeometry()
+    const QRect ownerRect = owner != nullptr   ? owner->frameGeometry()
                             : where != nullptr ? where->availableGeometry()
                                                : QRect();
     if (!ownerRect.isValid()) return;

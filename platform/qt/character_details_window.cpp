@@ -20,8 +20,8 @@ constexpr int kLines = 30;
 }  // namespace
 
 CharacterDetailsWindow::CharacterDetailsWindow(QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint) {
+    : QWidget(owner,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmDetails"));
     setWindowTitle(tr("Character Details"));
     setWindowIcon(AppIcon());

@@ -22,7 +22,8 @@ QFont TagFont(const QFont& font) {
     if (font.pointSizeF() > 0) {
         small.setPointSizeF(font.pointSizeF() * kRowLayout.tagScale);
     } else {
-        small.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * kRowLayout.tagScale))));
+        small.setPixelSize(
+            std::max(1, static_cast<int>(std::lround(font.pixelSize() * kRowLayout.tagScale))));
     }
     return small;
 }
@@ -53,12 +54,12 @@ int CharacterLineDelegate::firstColumnWidth(const QFont& font) const {
         widestTag = std::max(widestTag, tagMetrics.horizontalAdvance(ToQString(name)));
     }
     measuredFont_ = font;
-    return measuredColumn_ = FirstColumnWidth(metrics.horizontalAdvance(ToQString(kPlainSample)),
-                                              widestTag, PixelsFor(font));
+    return measuredColumn_ = FirstColumnWidth(metrics.horizontalAdvance(ToQString(kPlainSample)), widestTag,
+                                              PixelsFor(font));
 }
 
 const QStaticText& CharacterLineDelegate::prepared(TextStyle style, const QString& text,
-                                                  const QFont& font) const {
+                                                   const QFont& font) const {
     // Laid out once per text and font: shaping a line again for every painted row would cost
     // more than everything else a paint does.
     if (font != cacheFont_) {
@@ -124,11 +125,9 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     }
 
     const bool selected = option.state & QStyle::State_Selected;
-    const QPalette::ColorGroup group = (option.state & QStyle::State_Enabled)
-                                           ? QPalette::Normal
-                                           : QPalette::Disabled;
-    const QColor color = option.palette.color(
-        group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QPalette::ColorGroup group =
+        (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    const QColor color = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
 
     painter->save();
     painter->setClipRect(option.rect);
@@ -154,8 +153,7 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->restore();
 }
 
-QSize CharacterLineDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                      const QModelIndex&) const {
+QSize CharacterLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     // Every row has this size; measured once per font, since the list asks after every change.
     if (measuredSize_.isValid() && option.font == sizeFont_) return measuredSize_;
     const QFontMetrics metrics(option.font);

@@ -7,8 +7,8 @@
 #include <QStaticText>
 #include <QString>
 
-#include <array>
 #include <QStyledItemDelegate>
+#include <array>
 
 namespace glyphery::qt {
 

@@ -73,7 +73,9 @@ QVariant CharacterListModel::data(const QModelIndex& index, int role) const {
             return ToQString(RowTip(line));
         }
         case Qt::AccessibleDescriptionRole:
-            return QStringLiteral("U+%1").arg(unsigned{listing_.UnitAt(row)}, 4, 16, QLatin1Char('0')).toUpper();
+            return QStringLiteral("U+%1")
+                .arg(unsigned{listing_.UnitAt(row)}, 4, 16, QLatin1Char('0'))
+                .toUpper();
         case UnitRole:
             return unsigned{listing_.UnitAt(row)};
         case CodeRole:

@@ -30,7 +30,6 @@ signals:
     void rowsChangeFrom(int row);
 
 public:
-
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

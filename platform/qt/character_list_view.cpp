@@ -9,9 +9,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPaintEvent>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 
@@ -102,9 +102,8 @@ private:
         const QStyle* style = nullptr;
         bool operator==(const BackKey&) const = default;
     };
-    static constexpr QStyle::SubControls kDrawnEachTime{QStyle::SC_ScrollBarSlider |
-                                                        QStyle::SC_ScrollBarAddLine |
-                                                        QStyle::SC_ScrollBarSubLine};
+    static constexpr QStyle::SubControls kDrawnEachTime{
+        QStyle::SC_ScrollBarSlider | QStyle::SC_ScrollBarAddLine | QStyle::SC_ScrollBarSubLine};
     std::optional<QPixmap> back_;  // the groove, as last drawn
     BackKey backKey_;
 };
@@ -142,8 +141,9 @@ CharacterListView::CharacterListView(QWidget* parent) : QListView(parent) {
     connect(copyAll, &QAction::triggered, this, &CharacterListView::copyAllLines);
     addAction(copyAll);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    setAccessibleDescription(tr("One row per UTF-16 code unit of the text: the unit, a tab, then "
-                                "its code in the active code page."));
+    setAccessibleDescription(
+        tr("One row per UTF-16 code unit of the text: the unit, a tab, then "
+           "its code in the active code page."));
 }
 
 void CharacterListView::copyCurrentLine() {
@@ -192,7 +192,8 @@ void CharacterListView::focusInEvent(QFocusEvent* event) {
     // Entering the list by keyboard reports the list itself as focused after any row, so a screen
     // reader would not say which row is current; report the row once that report is out.
     if (event->reason() == Qt::MouseFocusReason || !QAccessible::isActive()) return;
-    QMetaObject::invokeMethod(this, [this] { announceCurrentRow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { announceCurrentRow(); }, Qt::QueuedConnection);
 }
 
 void CharacterListView::announceCurrentRow() {
@@ -210,9 +211,7 @@ void CharacterListView::announce(QAccessible::Event type, int row) {
 
 // --- geometry --------------------------------------------------------------------------------
 
-int CharacterListView::rows() const {
-    return model() ? model()->rowCount(rootIndex()) : 0;
-}
+int CharacterListView::rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
 
 QModelIndex CharacterListView::rowIndex(int row) const {
     return model() ? model()->index(row, modelColumn(), rootIndex()) : QModelIndex();
@@ -231,9 +230,7 @@ QSize CharacterListView::rowSize() const {
 
 int CharacterListView::topRow() const { return verticalScrollBar()->value(); }
 
-int CharacterListView::fullyVisibleRows() const {
-    return std::max(1, viewport()->height() / rowHeight());
-}
+int CharacterListView::fullyVisibleRows() const { return std::max(1, viewport()->height() / rowHeight()); }
 
 int CharacterListView::rowWidth() const { return std::max(rowSize().width(), viewport()->width()); }
 
@@ -255,8 +252,7 @@ QRect CharacterListView::visualRect(const QModelIndex& index) const {
 }
 
 QModelIndex CharacterListView::indexAt(const QPoint& point) const {
-    if (point.y() < 0 || point.x() + horizontalOffset() < 0 ||
-        point.x() + horizontalOffset() >= rowWidth()) {
+    if (point.y() < 0 || point.x() + horizontalOffset() < 0 || point.x() + horizontalOffset() >= rowWidth()) {
         return {};
     }
     const qint64 row = topRow() + qint64{point.y()} / rowHeight();
@@ -265,9 +261,7 @@ QModelIndex CharacterListView::indexAt(const QPoint& point) const {
 
 int CharacterListView::horizontalOffset() const { return horizontalScrollBar()->value(); }
 
-int CharacterListView::verticalOffset() const {
-    return ClampCoordinate(qint64{topRow()} * rowHeight());
-}
+int CharacterListView::verticalOffset() const { return ClampCoordinate(qint64{topRow()} * rowHeight()); }
 
 void CharacterListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!index.isValid() || index.row() >= rows()) return;
@@ -318,8 +312,8 @@ void CharacterListView::doItemsLayout() {
     // for a row drawn marked: the new text cleared its mark (a new current row is drawn anew).
     const qint64 y = (qint64{*changedFrom} - topRow()) * rowHeight();
     if (y < viewport()->height()) {
-        viewport()->update(QRect(0, static_cast<int>(y), viewport()->width(),
-                                 viewport()->height() - static_cast<int>(y)));
+        viewport()->update(
+            QRect(0, static_cast<int>(y), viewport()->width(), viewport()->height() - static_cast<int>(y)));
     }
     for (const int row : markedRows_) {
         if (row < *changedFrom) viewport()->update(visualRect(rowIndex(row)).intersected(viewport()->rect()));
@@ -377,9 +371,8 @@ void CharacterListView::paintEvent(QPaintEvent* event) {
     const bool enabled = base & QStyle::State_Enabled;
     const QModelIndex current = currentIndex();
     const bool focused = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-    const QModelIndex hovered = viewport()->underMouse()
-                                    ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
-                                    : QModelIndex();
+    const QModelIndex hovered =
+        viewport()->underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos())) : QModelIndex();
     QItemSelectionModel* selection = selectionModel();
 
     const QRect area = event->rect();
@@ -488,8 +481,7 @@ void CharacterListView::currentChanged(const QModelIndex& current, const QModelI
     QAbstractItemView::currentChanged(current, previous);
 }
 
-void CharacterListView::selectionChanged(const QItemSelection& selected,
-                                         const QItemSelection& deselected) {
+void CharacterListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     if (!selected.isEmpty()) announce(QAccessible::SelectionAdd, selected.first().top());
     if (!deselected.isEmpty()) announce(QAccessible::SelectionRemove, deselected.first().top());
     QAbstractItemView::selectionChanged(selected, deselected);

@@ -32,7 +32,6 @@ signals:
     void detailsRequested();
 
 public:
-
     // Told right after the model has reset with a new text: rows before `row` look as they did,
     // so the layout that follows repaints only the rows from there on.
     void noteRowsChangeFrom(int row);
@@ -75,7 +74,7 @@ private:
     // The first and last row that meet the viewport's `y` range [top, bottom], clamped to the rows.
     std::pair<int, int> rowsBetween(int top, int bottom) const;
 
-    mutable QSize rowSize_;  // empty until measured
+    mutable QSize rowSize_;           // empty until measured
     std::optional<int> changedFrom_;  // set between a new text and the layout that follows it
     // The rows last drawn selected, focused or hovered: a new text clears those marks, so each
     // must be drawn again even where its text stays.

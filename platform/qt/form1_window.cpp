@@ -4,9 +4,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QItemSelectionModel>
 #include <QScreen>
 
 #include <optional>
@@ -42,9 +42,8 @@ int LogicalDpi(const QScreen* screen) {
 }  // namespace
 
 Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> openAboutBox)
-    : QMainWindow(nullptr,
-                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       openAboutBox_(std::move(openAboutBox)) {
     const WindowLayout& layout = Form1Layout();
     setObjectName(Name(layout.name));
@@ -115,8 +114,7 @@ void Form1Window::buildMenu() {
 
 void Form1Window::placeControls(int dpi) {
     const WindowLayout& layout = Form1Layout();
-    const QSize clientSize(TwipsToPixels(layout.clientWidth, dpi),
-                           TwipsToPixels(layout.clientHeight, dpi));
+    const QSize clientSize(TwipsToPixels(layout.clientWidth, dpi), TwipsToPixels(layout.clientHeight, dpi));
     centralWidget()->setFixedSize(clientSize);
     for (const ControlLayout& control : layout.controls) {
         if (auto* widget = centralWidget()->findChild<QWidget*>(Name(control.name))) {
@@ -150,9 +148,9 @@ void Form1Window::followCaret() {
 
 void Form1Window::followCurrentRow(const QModelIndex& current) {
     if (!followingCaret_) {
-        const UnitSpan units = current.isValid()
-                                   ? UnitsOfRow(model_->Listing().Text(), static_cast<std::size_t>(current.row()))
-                                   : UnitSpan{};
+        const UnitSpan units =
+            current.isValid() ? UnitsOfRow(model_->Listing().Text(), static_cast<std::size_t>(current.row()))
+                              : UnitSpan{};
         if (units.first == units.end) {
             text1_->clearHighlight();
         } else {
@@ -188,11 +186,10 @@ void Form1Window::openDetails() {
 void Form1Window::showCurrentDetails() {
     const QModelIndex current = list1_->currentIndex();
     const CharacterListing& listing = model_->Listing();
-    details_->showDetails(
-        current.isValid() ? ToQString(CharacterDetailsText(listing.Text(),
-                                                           static_cast<std::size_t>(current.row()),
-                                                           listing.Page()))
-                          : QString());
+    details_->showDetails(current.isValid()
+                              ? ToQString(CharacterDetailsText(
+                                    listing.Text(), static_cast<std::size_t>(current.row()), listing.Page()))
+                              : QString());
 }
 
 std::u16string_view Form1Window::Text() const { return text1_->rawUnits(); }

@@ -48,7 +48,7 @@ private:
     RawTextEdit* text1_ = nullptr;
     CharacterListView* list1_ = nullptr;
     CharacterDetailsWindow* details_ = nullptr;  // a child of this window, made when first opened
-    bool followingCaret_ = false;  // the current row is being set from the caret
+    bool followingCaret_ = false;                // the current row is being set from the caret
     std::optional<Form1Events> events_;
 };
 

@@ -104,9 +104,7 @@ void RawTextAccessible::setSelection(int selectionIndex, int startOffset, int en
     edit()->setRawSelection(clamp(startOffset), clamp(endOffset));
 }
 
-int RawTextAccessible::cursorPosition() const {
-    return static_cast<int>(edit()->rawCaretPosition());
-}
+int RawTextAccessible::cursorPosition() const { return static_cast<int>(edit()->rawCaretPosition()); }
 
 void RawTextAccessible::setCursorPosition(int position) { setSelection(0, position, position); }
 
@@ -114,14 +112,13 @@ QString RawTextAccessible::text(int startOffset, int endOffset) const {
     const std::u16string& units = edit()->rawUnits();
     const std::size_t size = units.size();
     const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(startOffset, 0)), size);
-    const std::size_t end = endOffset < 0 ? size : std::min<std::size_t>(static_cast<std::size_t>(endOffset), size);
+    const std::size_t end =
+        endOffset < 0 ? size : std::min<std::size_t>(static_cast<std::size_t>(endOffset), size);
     if (end <= start) return {};
     return Reportable(std::u16string_view(units).substr(start, end - start));
 }
 
-int RawTextAccessible::characterCount() const {
-    return static_cast<int>(edit()->rawUnits().size());
-}
+int RawTextAccessible::characterCount() const { return static_cast<int>(edit()->rawUnits().size()); }
 
 QRect RawTextAccessible::characterRect(int offset) const {
     const QRect local = edit()->rawUnitRect(static_cast<std::size_t>(std::max(offset, 0)));

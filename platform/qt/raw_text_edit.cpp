@@ -1,10 +1,10 @@
 // The exact-text input box: keys, clipboard, drops and undo routed through RawText, and every
 // document change read back so that the raw text never loses a unit.
 #include "platform/qt/raw_text_edit.h"
+#include "platform/posix/freed_memory.h"
 #include "platform/qt/qt_document_breaks.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/raw_text_accessible.h"
-#include "platform/posix/freed_memory.h"
 
 #include <QAccessible>
 
@@ -24,11 +24,11 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <iterator>
-#include <optional>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace glyphery::qt {
@@ -37,8 +37,7 @@ namespace {
 // An edit this large (in document characters) gives its memory back to the system.
 constexpr std::size_t kLargeEdit = std::size_t{1} << 16;
 
-constexpr Qt::KeyboardModifiers kCommandModifiers =
-    Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 Qt::KeyboardModifiers PlainModifiers(const QKeyEvent* e) {
     return e->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
@@ -58,9 +57,7 @@ bool IsRedoKey(const QKeyEvent* e) {
 
 // Return or Enter, with any modifiers: all of them make a line break here (Shift+Return would
 // otherwise give U+2028 and Ctrl+Return a break of unknown units).
-bool IsEnterKey(const QKeyEvent* e) {
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
+bool IsEnterKey(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 // The text of a clipboard or drag, every unit kept. QMimeData::text() decodes UTF-8 data with a
 // leading byte order mark taken away; here a leading U+FEFF is part of the text.
@@ -81,9 +78,8 @@ QString ExactText(const QMimeData* source) {
 // A key that moves the caret by characters or words, with or without the selection.
 bool IsCaretMove(const QKeyEvent* e) {
     static constexpr QKeySequence::StandardKey kMoves[] = {
-        QKeySequence::MoveToNextChar,     QKeySequence::MoveToPreviousChar,
-        QKeySequence::SelectNextChar,     QKeySequence::SelectPreviousChar,
-        QKeySequence::MoveToNextWord,     QKeySequence::MoveToPreviousWord,
+        QKeySequence::MoveToNextChar,     QKeySequence::MoveToPreviousChar, QKeySequence::SelectNextChar,
+        QKeySequence::SelectPreviousChar, QKeySequence::MoveToNextWord,     QKeySequence::MoveToPreviousWord,
         QKeySequence::SelectNextWord,     QKeySequence::SelectPreviousWord,
     };
     return std::any_of(std::begin(kMoves), std::end(kMoves),
@@ -95,8 +91,7 @@ std::optional<bool> DeletesBackwards(const QKeyEvent* e) {
     if (e->matches(QKeySequence::DeleteStartOfWord) ||
         (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier)))
         return true;
-    if (e->matches(QKeySequence::Delete) || e->matches(QKeySequence::DeleteEndOfWord))
-        return false;
+    if (e->matches(QKeySequence::Delete) || e->matches(QKeySequence::DeleteEndOfWord)) return false;
     return std::nullopt;
 }
 
@@ -147,8 +142,7 @@ RawTextEdit::RawTextEdit(QWidget* parent, DisplayBreakLimits limits)
         if (edit_depth_ == 0) merge_caret_.reset();  // the user moved the caret
         // The document's own caret report counts document positions; where they differ from
         // raw units (past a CR LF or a display break), a screen reader is told the raw one.
-        if (QAccessible::isActive() &&
-            RawCaret() != static_cast<std::size_t>(textCursor().position())) {
+        if (QAccessible::isActive() && RawCaret() != static_cast<std::size_t>(textCursor().position())) {
             QAccessibleTextCursorEvent event(this, static_cast<int>(RawCaret()));
             QAccessible::updateAccessibility(&event);
         }
@@ -232,8 +226,7 @@ void RawTextEdit::keyPressEvent(QKeyEvent* e) {
         const ScopedAssign hint(hint_, typing ? ToU16String(e->text()) : std::u16string());
         const std::size_t doc_before = static_cast<std::size_t>(textCursor().position());
         const std::size_t raw_before = RawCaret();
-        RunEdit(typing ? EditKind::Typing : EditKind::Command,
-                [&] { QPlainTextEdit::keyPressEvent(e); });
+        RunEdit(typing ? EditKind::Typing : EditKind::Command, [&] { QPlainTextEdit::keyPressEvent(e); });
         // A move that only crossed a display break has not moved in the text: move on.
         if (!typing && IsCaretMove(e) && RawCaret() == raw_before &&
             static_cast<std::size_t>(textCursor().position()) != doc_before)
@@ -267,9 +260,8 @@ void RawTextEdit::mousePressEvent(QMouseEvent* e) {
 
 void RawTextEdit::mouseMoveEvent(QMouseEvent* e) {
     // A drag out of the box starts here and, when it moves the text, removes it here.
-    Guarded("handling a drag", [&] {
-        RunEdit(EditKind::Command, [&] { QPlainTextEdit::mouseMoveEvent(e); });
-    });
+    Guarded("handling a drag",
+            [&] { RunEdit(EditKind::Command, [&] { QPlainTextEdit::mouseMoveEvent(e); }); });
 }
 
 void RawTextEdit::contextMenuEvent(QContextMenuEvent* e) {
@@ -291,8 +283,7 @@ void RawTextEdit::contextMenuEvent(QContextMenuEvent* e) {
                 enabled = !isReadOnly() && raw_.CanRedo();
             } else if (name == QLatin1String("edit-cut")) {
                 run = [this] {
-                    Guarded("cutting",
-                            [this] { RunEdit(EditKind::Command, [this] { cut(); }); });
+                    Guarded("cutting", [this] { RunEdit(EditKind::Command, [this] { cut(); }); });
                 };
             } else if (name == QLatin1String("edit-delete")) {
                 run = [this] {
@@ -324,22 +315,19 @@ void RawTextEdit::dropEvent(QDropEvent* e) {
             return;
         }
         FlushPending();
-        std::size_t drop = raw_.ToRaw(static_cast<std::size_t>(
-            cursorForPosition(e->position().toPoint()).position()));
+        std::size_t drop =
+            raw_.ToRaw(static_cast<std::size_t>(cursorForPosition(e->position().toPoint()).position()));
         const std::u16string text = ToU16String(ExactText(data));
         const QObject* source = e->source();
-        const bool move =
-            e->dropAction() == Qt::MoveAction && (source == this || source == viewport());
+        const bool move = e->dropAction() == Qt::MoveAction && (source == this || source == viewport());
         bool dropped = true;
         merge_caret_.reset();
         RunEdit(EditKind::Command, [&] {
             if (move) {
                 // Text dragged within the box: take it out here, not in the drag's source code.
                 const QTextCursor selection = textCursor();
-                const std::size_t start =
-                    raw_.ToRaw(static_cast<std::size_t>(selection.selectionStart()));
-                const std::size_t end =
-                    raw_.ToRaw(static_cast<std::size_t>(selection.selectionEnd()));
+                const std::size_t start = raw_.ToRaw(static_cast<std::size_t>(selection.selectionStart()));
+                const std::size_t end = raw_.ToRaw(static_cast<std::size_t>(selection.selectionEnd()));
                 if (start < end) {
                     if (drop >= start && drop <= end) {
                         dropped = false;  // onto itself
@@ -399,8 +387,8 @@ void RawTextEdit::insertFromMimeData(const QMimeData* source) {
 template <class Body>
 void RawTextEdit::RunEdit(EditKind kind, Body&& body) {
     const bool outer = edit_depth_ == 0;
-    const bool merge = outer && kind == EditKind::Typing && merge_caret_ &&
-                       !textCursor().hasSelection() && RawCaret() == *merge_caret_;
+    const bool merge = outer && kind == EditKind::Typing && merge_caret_ && !textCursor().hasSelection() &&
+                       RawCaret() == *merge_caret_;
     raw_.BeginGroup();
     bool changed = false;
     try {
@@ -470,7 +458,8 @@ void RawTextEdit::OnContentsChange(int position, int removed, int added) {
         }
         if (raw_.EndGroup()) {
             merge_caret_.reset();
-            QMetaObject::invokeMethod(this, [this] { NotifyChanged(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { NotifyChanged(); }, Qt::QueuedConnection);
         }
         if (HasPending()) SchedulePendingFlush();
     });
@@ -500,9 +489,7 @@ void RawTextEdit::MirrorDocumentChange(int position, int removed, int added) {
     deferred_report_ = false;
     if (gone >= kLargeEdit) ScheduleRelease();
     const QTextDocument* doc = document();
-    const auto char_at = [doc](std::size_t i) {
-        return doc->characterAt(static_cast<int>(i)).unicode();
-    };
+    const auto char_at = [doc](std::size_t i) { return doc->characterAt(static_cast<int>(i)).unicode(); };
     std::u16string chars;
     const auto read_chars = [&] {
         chars.assign(come, u'\0');
@@ -616,9 +603,7 @@ void RawTextEdit::ScheduleRelease() {
         Qt::QueuedConnection);
 }
 
-bool RawTextEdit::HasPending() const {
-    return raw_.HasPendingJoin() || raw_.HasPendingReflow();
-}
+bool RawTextEdit::HasPending() const { return raw_.HasPendingJoin() || raw_.HasPendingReflow(); }
 
 void RawTextEdit::FlushPending() {
     if (!HasPending()) return;
@@ -628,16 +613,15 @@ void RawTextEdit::FlushPending() {
     const QTextCursor cursor = textCursor();
     const std::size_t anchor = raw_.ToRaw(static_cast<std::size_t>(cursor.anchor()));
     const std::size_t position = raw_.ToRaw(static_cast<std::size_t>(cursor.position()));
-    while (const std::optional<RawText::DocumentEdit> edit = raw_.TakeJoin())
-        ApplyDocumentEdit(*edit);
+    while (const std::optional<RawText::DocumentEdit> edit = raw_.TakeJoin()) ApplyDocumentEdit(*edit);
     bool reflowed = false;
     while (const std::optional<RawText::DocumentEdit> edit = raw_.TakeReflow()) {
         ApplyDocumentEdit(*edit);
         reflowed = true;
     }
     // Display breaks stand for no text: the caret and the selection stay on the same units.
-    if (reflowed && (RawCaret() != position ||
-                     raw_.ToRaw(static_cast<std::size_t>(textCursor().anchor())) != anchor))
+    if (reflowed &&
+        (RawCaret() != position || raw_.ToRaw(static_cast<std::size_t>(textCursor().anchor())) != anchor))
         SetRawCaret(anchor, position);
 }
 
@@ -707,8 +691,7 @@ QRect RawTextEdit::rawUnitRect(std::size_t position) const {
         QTextCursor next = cursor;
         next.movePosition(QTextCursor::NextCharacter);
         const QRect after = cursorRect(next);
-        if (after.top() == rect.top() && after.left() > rect.left())
-            rect.setRight(after.left() - 1);
+        if (after.top() == rect.top() && after.left() > rect.left()) rect.setRight(after.left() - 1);
     }
     return rect;
 }

@@ -36,8 +36,8 @@ const wchar_t* ClassFor(ControlKind kind) {
 // The program's icon at the small icon size; shared, so the system keeps and frees it.
 HICON LoadSmallIcon(HINSTANCE instance) {
     const int size = ::GetSystemMetrics(SM_CXSMICON);
-    return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_GLYPHERY), IMAGE_ICON, size,
-                                           size, LR_DEFAULTCOLOR | LR_SHARED));
+    return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_GLYPHERY), IMAGE_ICON, size, size,
+                                           LR_DEFAULTCOLOR | LR_SHARED));
 }
 
 }  // namespace
@@ -100,9 +100,9 @@ INT_PTR AboutBox::OnInitDialog() {
     dpi_ = WindowDpi(hwnd_);
     const int dpi = dpi_;
     const WindowLayout& layout = FrmAboutLayout();
-    const SIZE size = WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi),
-                                          TwipsToPixels(layout.clientHeight, dpi), kDialogStyle,
-                                          kDialogExStyle, false, dpi);
+    const SIZE size =
+        WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi), TwipsToPixels(layout.clientHeight, dpi),
+                            kDialogStyle, kDialogExStyle, false, dpi);
     RECT ownerRect{};
     if (owner_ == nullptr || !::GetWindowRect(owner_, &ownerRect)) {
         ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerRect, 0);
@@ -112,7 +112,8 @@ INT_PTR AboutBox::OnInitDialog() {
     ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     // The caption's icon at the small size, drawn for it, rather than the big one scaled down.
     const HICON smallIcon = LoadSmallIcon(instance_);
-    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon != nullptr ? smallIcon : icon_));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(smallIcon != nullptr ? smallIcon : icon_));
     CreateControls(dpi_);  // the move may have taken it to a monitor of another DPI
 
     LoadFrmAbout(*this);  // caption, version, title: afresh at every opening

@@ -55,7 +55,8 @@ AboutPicture::AboutPicture(HMODULE module, int resourceId) {
 
 SIZE AboutPicture::SizeAt(int dpi) const {
     constexpr int kTwipsPerPixelAt96 = kTwipsPerInch / 96;
-    return {TwipsToPixels(size_.cx * kTwipsPerPixelAt96, dpi), TwipsToPixels(size_.cy * kTwipsPerPixelAt96, dpi)};
+    return {TwipsToPixels(size_.cx * kTwipsPerPixelAt96, dpi),
+            TwipsToPixels(size_.cy * kTwipsPerPixelAt96, dpi)};
 }
 
 void AboutPicture::Draw(HDC dc, int dpi) {
@@ -92,7 +93,8 @@ void AboutPicture::Draw(HDC dc, int dpi) {
         const SelectedObject from(source.get(), bitmap_);
         ::SetStretchBltMode(memory.get(), HALFTONE);
         ::SetBrushOrgEx(memory.get(), 0, 0, nullptr);  // as HALFTONE asks
-        ::StretchBlt(memory.get(), 0, 0, target.cx, target.cy, source.get(), 0, 0, size_.cx, size_.cy, SRCCOPY);
+        ::StretchBlt(memory.get(), 0, 0, target.cx, target.cy, source.get(), 0, 0, size_.cx, size_.cy,
+                     SRCCOPY);
     }
     const SelectedObject selected(memory.get(), scaled_.get());
     ::BitBlt(dc, 0, 0, target.cx, target.cy, memory.get(), 0, 0, SRCCOPY);

@@ -32,7 +32,7 @@ private:
     ComPtr<IPicture> picture_;  // owns the bitmap
     HBITMAP bitmap_ = nullptr;
     SIZE size_{0, 0};
-    UniqueBitmap scaled_;       // the picture at scaledDpi_
+    UniqueBitmap scaled_;  // the picture at scaledDpi_
     int scaledDpi_ = 0;
 };
 

@@ -113,7 +113,8 @@ bool CharacterDetailsWindow::Open(HWND owner, std::u16string_view text, std::opt
     if (created) {
         ::ShowWindow(hwnd_, SW_SHOWNA);
     } else {  // already open: brought to the top, the focus stays where it is
-        ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
     return true;
 }
@@ -173,14 +174,16 @@ LRESULT CharacterDetailsWindow::HandleMessage(UINT message, WPARAM wParam, LPARA
             font_ = CreateMessageFont(dpi_);
             constexpr DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
                                          ES_READONLY | ES_AUTOVSCROLL | ES_NOHIDESEL;
-            edit_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", kEditStyle, 0, 0, 0, 0, hwnd_,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance_, nullptr);
+            edit_ =
+                ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", kEditStyle, 0, 0, 0, 0, hwnd_,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance_, nullptr);
             if (edit_ == nullptr) {
                 return -1;
             }
             ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
             ::SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
-            ::SetWindowSubclass(edit_, &CharacterDetailsWindow::EditProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
+            ::SetWindowSubclass(edit_, &CharacterDetailsWindow::EditProcedure, 1,
+                                reinterpret_cast<DWORD_PTR>(this));
             FitEdit();
             return 0;
         }

@@ -32,13 +32,13 @@ CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, co
                                      HFONT font)
     : listing_(page) {
     painter_.emplace(font);
-    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LVS_REPORT |
-                             LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
-    hwnd_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Characters", kStyle, bounds.left,
-                              bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                              parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                              reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
-                              nullptr);
+    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA |
+                             LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+    hwnd_ =
+        ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Characters", kStyle, bounds.left, bounds.top,
+                          bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                          reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
     if (hwnd_ == nullptr) {
         return;
     }
@@ -200,8 +200,8 @@ bool CharacterListView::HandleNotify(const NMHDR& header, LRESULT& result) {
         case LVN_ITEMCHANGED: {
             const auto& change = *reinterpret_cast<const NMLISTVIEW*>(&header);
             constexpr UINT kCurrent = LVIS_SELECTED | LVIS_FOCUSED;
-            if ((change.uChanged & LVIF_STATE) != 0 && ((change.uNewState ^ change.uOldState) & kCurrent) != 0 &&
-                actions_.currentRowChanged) {
+            if ((change.uChanged & LVIF_STATE) != 0 &&
+                ((change.uNewState ^ change.uOldState) & kCurrent) != 0 && actions_.currentRowChanged) {
                 actions_.currentRowChanged();
             }
             result = 0;
@@ -265,10 +265,10 @@ LRESULT CharacterListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
             if (!::SendMessageW(hwnd_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds))) {
                 return CDRF_DODEFAULT;
             }
-            const UINT state = ListView_GetItemState(hwnd_, static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED);
-            painter_->Paint(draw.nmcd.hdc, bounds, listing_.LineAt(row),
-                           (state & LVIS_SELECTED) != 0, (state & LVIS_FOCUSED) != 0,
-                           ::GetFocus() == hwnd_);
+            const UINT state =
+                ListView_GetItemState(hwnd_, static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED);
+            painter_->Paint(draw.nmcd.hdc, bounds, listing_.LineAt(row), (state & LVIS_SELECTED) != 0,
+                            (state & LVIS_FOCUSED) != 0, ::GetFocus() == hwnd_);
             return CDRF_SKIPDEFAULT;
         }
         default:
@@ -280,8 +280,8 @@ LRESULT CharacterListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
 // first character typed.
 LRESULT CharacterListView::OnFindItem(const NMLVFINDITEMW& find) const {
     const std::size_t count = listing_.RowCount();
-    if (count == 0 || (find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 ||
-        find.lvfi.psz == nullptr || find.lvfi.psz[0] == L'\0') {
+    if (count == 0 || (find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || find.lvfi.psz == nullptr ||
+        find.lvfi.psz[0] == L'\0') {
         return -1;
     }
     const wchar_t wanted = Upper(find.lvfi.psz[0]);
@@ -300,7 +300,8 @@ void CharacterListView::ShowContextMenu(POINT screen) {
     if (screen.x == -1 && screen.y == -1) {  // from the keyboard: at the selected row
         RECT bounds{LVIR_BOUNDS, 0, 0, 0};
         const auto selected = SelectedRow();
-        if (!selected || !::SendMessageW(hwnd_, LVM_GETITEMRECT, *selected, reinterpret_cast<LPARAM>(&bounds))) {
+        if (!selected ||
+            !::SendMessageW(hwnd_, LVM_GETITEMRECT, *selected, reinterpret_cast<LPARAM>(&bounds))) {
             ::GetClientRect(hwnd_, &bounds);
         }
         screen = {bounds.left + 8, bounds.bottom};
@@ -315,8 +316,8 @@ void CharacterListView::ShowContextMenu(POINT screen) {
     ::AppendMenuW(menu.get(), rowItem, kCopyCommand, L"&Copy\tCtrl+C");
     ::AppendMenuW(menu.get(), MF_STRING | (listing_.RowCount() > 0 ? 0 : MF_GRAYED), kCopyAllCommand,
                   L"Copy &All\tCtrl+Shift+C");
-    const UINT chosen = ::TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                         screen.x, screen.y, 0, ::GetParent(hwnd_), nullptr);
+    const UINT chosen = ::TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x,
+                                         screen.y, 0, ::GetParent(hwnd_), nullptr);
     if (chosen == kCopyCommand) {
         CopySelectedLine();
     } else if (chosen == kCopyAllCommand) {
@@ -408,8 +409,10 @@ bool CharacterListView::CopyAllLines() const {
         copied = false;  // said below; the clipboard stays as it was
     }
     if (!copied) {
-        ::MessageBoxW(::GetParent(hwnd_), L"The whole list could not be copied: the clipboard or the memory "
-                      L"for its text could not be had.", L"Copy All", MB_OK | MB_ICONWARNING);
+        ::MessageBoxW(::GetParent(hwnd_),
+                      L"The whole list could not be copied: the clipboard or the memory "
+                      L"for its text could not be had.",
+                      L"Copy All", MB_OK | MB_ICONWARNING);
     }
     return copied;
 }

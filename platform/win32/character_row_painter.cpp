@@ -30,7 +30,8 @@ UniqueFont ScaledFont(HFONT font, double scale) {
 
 int TextWidth(HDC dc, std::u16string_view text) {
     SIZE size{};
-    ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), &size);
+    ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()),
+                            &size);
     return size.cx;
 }
 
@@ -117,8 +118,8 @@ void CharacterRowPainter::Paint(HDC dc, const RECT& row, const std::u16string& l
         SelectedObject dashed(dc, pen.get());
         SelectedObject hollow(dc, ::GetStockObject(NULL_BRUSH));
         ::RoundRect(dc, frame.left, frame.top, frame.right, frame.bottom, 4, 4);
-        ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(shown.data()), static_cast<int>(shown.size()), &frame,
-                    DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+        ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(shown.data()), static_cast<int>(shown.size()),
+                    &frame, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
     } else {
         SelectedObject plain(dc, font_);
         DrawLeft(dc, shown, first);

@@ -50,8 +50,8 @@ std::u16string_view UnitsAt(LPARAM text) {
 }
 
 HICON LoadAppIcon(HINSTANCE instance, int size) {
-    return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_GLYPHERY), IMAGE_ICON, size,
-                                           size, LR_DEFAULTCOLOR | LR_SHARED));
+    return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_GLYPHERY), IMAGE_ICON, size, size,
+                                           LR_DEFAULTCOLOR | LR_SHARED));
 }
 
 }  // namespace
@@ -93,9 +93,9 @@ std::unique_ptr<Form1Window> Form1Window::Create(HINSTANCE instance, const CodeP
     const int dpi = SystemDpi();
     UniqueMenu menu(::LoadMenuW(instance, MAKEINTRESOURCEW(IDR_FORM1_MENU)));
     const bool hasMenu = static_cast<bool>(menu);
-    const SIZE size = WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi),
-                                          TwipsToPixels(layout.clientHeight, dpi), kStyle, kExStyle,
-                                          hasMenu, dpi);
+    const SIZE size =
+        WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi), TwipsToPixels(layout.clientHeight, dpi),
+                            kStyle, kExStyle, hasMenu, dpi);
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const POINT corner = CentredOver(work, size);
@@ -106,7 +106,7 @@ std::unique_ptr<Form1Window> Form1Window::Create(HINSTANCE instance, const CodeP
         return nullptr;
     }
     static_cast<void>(menu.release());  // the window owns its menu now
-    if (window->dpi_ != dpi) {  // its monitor is not at the system's DPI: the size of its own
+    if (window->dpi_ != dpi) {          // its monitor is not at the system's DPI: the size of its own
         const SIZE own = WindowSizeForClient(TwipsToPixels(layout.clientWidth, window->dpi_),
                                              TwipsToPixels(layout.clientHeight, window->dpi_), kStyle,
                                              kExStyle, hasMenu, window->dpi_);
@@ -152,8 +152,8 @@ LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY:
             return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
         case WM_CONTEXTMENU:
-            return OnContextMenu(reinterpret_cast<HWND>(wParam),
-                                 POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            return OnContextMenu(reinterpret_cast<HWND>(wParam), POINT{static_cast<short>(LOWORD(lParam)),
+                                                                       static_cast<short>(HIWORD(lParam))});
         case WM_ACTIVATE:
             return OnActivate(wParam);
         case WM_SETFOCUS:
@@ -196,8 +196,8 @@ LRESULT Form1Window::OnCreate() {
     ::SetWindowSubclass(text1_, &Form1Window::Text1Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
     ::ShowWindow(text1_, SW_SHOWNA);
 
-    list1_ = std::make_unique<CharacterListView>(hwnd_, ControlId("List1"), ControlRect(*list, dpi),
-                                                 page_, font_.get());
+    list1_ = std::make_unique<CharacterListView>(hwnd_, ControlId("List1"), ControlRect(*list, dpi), page_,
+                                                 font_.get());
     if (list1_->hwnd() == nullptr) {
         return -1;
     }
@@ -216,8 +216,8 @@ LRESULT Form1Window::OnCreate() {
 // A multi-line edit without scroll bars; Enter types CR LF. It wraps at its width, or, without
 // wrapping, scrolls sideways to the caret. Created hidden, without text.
 HWND Form1Window::CreateText1(bool wrap, const RECT& bounds) {
-    const DWORD style = WS_CHILD | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
-                        ES_NOHIDESEL | (wrap ? 0 : ES_AUTOHSCROLL);
+    const DWORD style = WS_CHILD | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
+                        (wrap ? 0 : ES_AUTOHSCROLL);
     HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", style, bounds.left, bounds.top,
                                   bounds.right - bounds.left, bounds.bottom - bounds.top, hwnd_,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId("Text1"))),
@@ -364,8 +364,8 @@ bool Form1Window::PreTranslateMessage(const MSG& message) {
 
 // A multi-line edit reports no EN_CHANGE when its whole text is set with WM_SETTEXT; Text1
 // reports every change, so the setting is reported here, once, whatever the edit does.
-LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                             UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                             DWORD_PTR data) {
     auto* self = reinterpret_cast<Form1Window*>(data);
     if (message == WM_NCDESTROY) {
         ::RemoveWindowSubclass(edit, &Form1Window::Text1Procedure, 1);
@@ -404,9 +404,9 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
         if (self->highlight_ && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)) {
             self->highlight_.reset();  // the click puts the caret, before or after Text1 takes the focus
         }
-        if (self->highlight_ && (message == WM_SETFOCUS || message == WM_KEYDOWN || message == WM_CHAR ||
-                                 message == WM_PASTE || message == WM_CUT || message == WM_CLEAR ||
-                                 message == EM_REPLACESEL)) {
+        if (self->highlight_ &&
+            (message == WM_SETFOCUS || message == WM_KEYDOWN || message == WM_CHAR || message == WM_PASTE ||
+             message == WM_CUT || message == WM_CLEAR || message == EM_REPLACESEL)) {
             self->DropHighlight(edit);
         }
         if (message == WM_SETTEXT || message == WM_PASTE || message == EM_REPLACESEL) {

@@ -71,8 +71,8 @@ private:
     Form1Window(HINSTANCE instance, const CodePage& page, RegistryApi& registry,
                 std::function<void()> onEnded);
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                           DWORD_PTR self);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnCreate();
     LRESULT OnCommand(int id, int code, HWND control);
@@ -114,7 +114,7 @@ private:
     bool settingText1_ = false;  // inside a WM_SETTEXT of Text1
     bool text1Wraps_ = true;
     bool rewrapPosted_ = false;
-    std::vector<HWND> retiredText1_;  // replaced Text1 controls, hidden, destroyed when posted
+    std::vector<HWND> retiredText1_;     // replaced Text1 controls, hidden, destroyed when posted
     mutable std::u16string text1Units_;  // what Text last read
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;

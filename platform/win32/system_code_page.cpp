@@ -29,8 +29,8 @@ std::int16_t SystemCodePage::AskSystem(char16_t unit) const {
     const wchar_t wide = static_cast<wchar_t>(unit);
     char bytes[4] = {};
     BOOL usedDefault = FALSE;
-    const int count = ::WideCharToMultiByte(conversion_, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes,
-                                            sizeof bytes, nullptr, &usedDefault);
+    const int count = ::WideCharToMultiByte(conversion_, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes,
+                                            nullptr, &usedDefault);
     if (count < 1 || count > 2 || usedDefault) {
         return kDefaultCharacterCode;
     }
@@ -55,14 +55,14 @@ std::optional<std::string> SystemCodePage::TryEncode(std::u16string_view text) c
     }
     const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
     const int length = static_cast<int>(text.size());
-    const int size = ::WideCharToMultiByte(conversion_, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0,
-                                           nullptr, nullptr);
+    const int size =
+        ::WideCharToMultiByte(conversion_, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, nullptr, nullptr);
     if (size <= 0) {
         return std::nullopt;
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    const int written = ::WideCharToMultiByte(conversion_, WC_NO_BEST_FIT_CHARS, wide, length,
-                                              bytes.data(), size, nullptr, nullptr);
+    const int written = ::WideCharToMultiByte(conversion_, WC_NO_BEST_FIT_CHARS, wide, length, bytes.data(),
+                                              size, nullptr, nullptr);
     if (written <= 0) {
         return std::nullopt;
     }

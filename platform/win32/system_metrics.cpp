@@ -41,7 +41,8 @@ int SystemDpi() {
 }
 
 int WindowDpi(HWND window) {
-    if (const GetDpiForWindowFunction function = GetDpiForWindowIfAny(); function != nullptr && window != nullptr) {
+    if (const GetDpiForWindowFunction function = GetDpiForWindowIfAny();
+        function != nullptr && window != nullptr) {
         const UINT dpi = function(window);
         if (dpi > 0) {
             return static_cast<int>(dpi);
@@ -73,10 +74,12 @@ RECT ControlRect(const ControlLayout& control, int dpi) {
     return {left, top, left + TwipsToPixels(control.width, dpi), top + TwipsToPixels(control.height, dpi)};
 }
 
-SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool hasMenu, int dpi) {
+SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool hasMenu,
+                         int dpi) {
     RECT frame{0, 0, clientWidth, clientHeight};
     const AdjustWindowRectExForDpiFunction forDpi = AdjustWindowRectExForDpiIfAny();
-    if (forDpi == nullptr || !forDpi(&frame, style, hasMenu ? TRUE : FALSE, exStyle, static_cast<UINT>(dpi))) {
+    if (forDpi == nullptr ||
+        !forDpi(&frame, style, hasMenu ? TRUE : FALSE, exStyle, static_cast<UINT>(dpi))) {
         frame = {0, 0, clientWidth, clientHeight};
         ::AdjustWindowRectEx(&frame, style, hasMenu ? TRUE : FALSE, exStyle);
     }

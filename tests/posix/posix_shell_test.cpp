@@ -4,27 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "about/start_sys_info.h"
 #include "listing/table_code_page.h"
+#include "listing/utf8_code_page.h"
 #include "platform/posix/locale_environment.h"
 #include "platform/posix/system_info_registry.h"
-#include "listing/utf8_code_page.h"
-#include "tests/support/test_registry.h"
 #include "registry/get_key_value.h"
+#include "tests/support/test_registry.h"
 
 namespace glyphery {
 namespace {
@@ -61,9 +61,14 @@ protected:
                   "#!/bin/sh\n"
                   "{ echo \"args=$#\"; echo \"arg0=$0\"; echo \"stdin=$(readlink /proc/$$/fd/0)\";\n"
                   "  echo \"sid=$(cut -d' ' -f6 /proc/$$/stat) pid=$$\";\n"
-                  "  if [ -e /proc/$$/fd/" + std::to_string(watchedFd) + " ]; then echo fd=open; else echo fd=closed; fi\n"
-                  "} > '" + marker.string() + ".part'\n"
-                  "mv '" + marker.string() + ".part' '" + marker.string() + "'\n",
+                  "  if [ -e /proc/$$/fd/" +
+                      std::to_string(watchedFd) +
+                      " ]; then echo fd=open; else echo fd=closed; fi\n"
+                      "} > '" +
+                      marker.string() +
+                      ".part'\n"
+                      "mv '" +
+                      marker.string() + ".part' '" + marker.string() + "'\n",
                   fs::perms::owner_all);
     }
 
@@ -116,8 +121,8 @@ TEST_F(PosixShellFiles, OnlyExistingVisibleRegularFilesTakenLiterally) {
         {u"tool", true},  // relative to the current folder
         {Text(d + "/link"), true},
         {Text(d) + u"/caf\u00E9.exe", true},
-        {Text(d + "/.cache/tool"), true},  // only the file's own name decides hidden
-        {Text(d + "/Info\\MSINFO32.EXE"), true},  // a backslash is part of the name
+        {Text(d + "/.cache/tool"), true},           // only the file's own name decides hidden
+        {Text(d + "/Info\\MSINFO32.EXE"), true},    // a backslash is part of the name
         {Text(d + "/Tools\\MSINFO32.EXE"), false},  // ... and never a separator
         {Text(d + "/folder"), false},
         {Text(d + "/tool/"), false},
@@ -132,7 +137,8 @@ TEST_F(PosixShellFiles, OnlyExistingVisibleRegularFilesTakenLiterally) {
         {u"/dev/null", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(shell.IsOrdinaryFile(c.path), c.expected) << *Utf16ToUtf8(c.path.substr(0, c.path.find(u'\0')));
+        EXPECT_EQ(shell.IsOrdinaryFile(c.path), c.expected)
+            << *Utf16ToUtf8(c.path.substr(0, c.path.find(u'\0')));
     }
 }
 
@@ -201,7 +207,8 @@ TEST_F(PosixShellStart, NamesWithSpacesAndShellCharactersAreJustNames) {
 
 TEST_F(PosixShellStart, WhatCannotBeExecutedIsAFailure) {
     fs::create_directory(dir / "folder");
-    WriteFile(dir / "not-executable", "#!/bin/sh\ntouch ran\n", fs::perms::owner_read | fs::perms::owner_write);
+    WriteFile(dir / "not-executable", "#!/bin/sh\ntouch ran\n",
+              fs::perms::owner_read | fs::perms::owner_write);
     // No "#!" line: only a shell-like fallback would run it.
     WriteFile(dir / "no-interpreter", "touch ran\n", fs::perms::owner_all);
 
@@ -226,9 +233,8 @@ TEST_F(PosixShellStart, WhatCannotBeExecutedIsAFailure) {
 
 TEST(PosixShellMessage, GoesToTheGivenSink) {
     std::vector<std::pair<std::u16string, std::u16string>> shown;
-    PosixShell shell([&](std::u16string_view text, std::u16string_view caption) {
-        shown.emplace_back(text, caption);
-    });
+    PosixShell shell(
+        [&](std::u16string_view text, std::u16string_view caption) { shown.emplace_back(text, caption); });
     shell.ShowMessage(u"text", u"caption");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], (std::pair<std::u16string, std::u16string>{u"text", u"caption"}));
@@ -261,7 +267,8 @@ protected:
 
 TEST_F(FillSystemInfo, FirstToolFoundIsRecordedWithItsZero) {
     Fill({{"kinfocenter", "/usr/bin/kinfocenter"}, {"lshw-gtk", "/usr/sbin/lshw-gtk"}});
-    const auto value = registry.GetValue(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
+    const auto value =
+        registry.GetValue(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->type, kRegSz);
     EXPECT_EQ(value->bytes, std::string("/usr/bin/kinfocenter\0", 21));
@@ -277,25 +284,36 @@ TEST_F(FillSystemInfo, PathIsRecordedAsFoundWhateverTheAnsiCodePageSpells) {
     struct Case {
         const char* name;
         std::map<std::string, std::string> tools;
-        std::string recorded;    // the value's bytes, without the terminating zero
-        std::u16string read;     // what the launcher reads
+        std::string recorded;  // the value's bytes, without the terminating zero
+        std::u16string read;   // what the launcher reads
     };
     const Case cases[] = {
-        {"Japanese folder", {{"hardinfo2", "/opt/\xE6\x97\xA5\xE6\x9C\xAC/hardinfo2"}},
-         "/opt/\xE6\x97\xA5\xE6\x9C\xAC/hardinfo2", u"/opt/\u65E5\u672C/hardinfo2"},
-        {"Polish folder", {{"cpu-x", "/home/ewa/\xC5\x81\xC3\xB3\x64\xC5\xBA/cpu-x"}},
-         "/home/ewa/\xC5\x81\xC3\xB3\x64\xC5\xBA/cpu-x", u"/home/ewa/\u0141\u00F3d\u017A/cpu-x"},
-        {"Character beyond U+FFFF", {{"hardinfo", "/opt/\xF0\x9F\x98\x80/hardinfo"}},
-         "/opt/\xF0\x9F\x98\x80/hardinfo", u"/opt/\U0001F600/hardinfo"},
-        {"Not UTF-8 is passed over", {{"hardinfo2", "/opt/caf\xE9/hardinfo2"}, {"cpu-x", "/usr/bin/cpu-x"}},
-         "/usr/bin/cpu-x", u"/usr/bin/cpu-x"},
-        {"Overlong form is passed over", {{"hardinfo2", "/opt/\xC0\xAF/hardinfo2"}, {"lshw-gtk", "/usr/bin/lshw-gtk"}},
-         "/usr/bin/lshw-gtk", u"/usr/bin/lshw-gtk"},
+        {"Japanese folder",
+         {{"hardinfo2", "/opt/\xE6\x97\xA5\xE6\x9C\xAC/hardinfo2"}},
+         "/opt/\xE6\x97\xA5\xE6\x9C\xAC/hardinfo2",
+         u"/opt/\u65E5\u672C/hardinfo2"},
+        {"Polish folder",
+         {{"cpu-x", "/home/ewa/\xC5\x81\xC3\xB3\x64\xC5\xBA/cpu-x"}},
+         "/home/ewa/\xC5\x81\xC3\xB3\x64\xC5\xBA/cpu-x",
+         u"/home/ewa/\u0141\u00F3d\u017A/cpu-x"},
+        {"Character beyond U+FFFF",
+         {{"hardinfo", "/opt/\xF0\x9F\x98\x80/hardinfo"}},
+         "/opt/\xF0\x9F\x98\x80/hardinfo",
+         u"/opt/\U0001F600/hardinfo"},
+        {"Not UTF-8 is passed over",
+         {{"hardinfo2", "/opt/caf\xE9/hardinfo2"}, {"cpu-x", "/usr/bin/cpu-x"}},
+         "/usr/bin/cpu-x",
+         u"/usr/bin/cpu-x"},
+        {"Overlong form is passed over",
+         {{"hardinfo2", "/opt/\xC0\xAF/hardinfo2"}, {"lshw-gtk", "/usr/bin/lshw-gtk"}},
+         "/usr/bin/lshw-gtk",
+         u"/usr/bin/lshw-gtk"},
     };
     for (const Case& c : cases) {
         registry = TestRegistry();
         Fill(c.tools);
-        const auto value = registry.GetValue(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
+        const auto value =
+            registry.GetValue(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
         ASSERT_TRUE(value.has_value()) << c.name;
         EXPECT_EQ(value->bytes, c.recorded + '\0') << c.name;
         EXPECT_EQ(PathEntry(), c.read) << c.name;
@@ -322,7 +340,8 @@ TEST_F(FindOnPath, OnlyAbsoluteFoldersAndExecutableFiles) {
     WriteFile(dir / "good" / "tool", "", fs::perms::owner_all);
 
     const std::string d = dir.string();
-    const std::string searchPath = ":rel::" + d + "/plain:" + d + "/folder:" + d + "/missing:" + d + "/good/:";
+    const std::string searchPath =
+        ":rel::" + d + "/plain:" + d + "/folder:" + d + "/missing:" + d + "/good/:";
     EXPECT_EQ(FindExecutableInSearchPath("tool", searchPath), d + "/good/tool");
     EXPECT_EQ(FindExecutableInSearchPath("tool", ":rel:."), std::nullopt);
     EXPECT_EQ(FindExecutableInSearchPath("good/tool", d), std::nullopt);
@@ -375,22 +394,24 @@ TEST_F(SystemInfoEndToEnd, AToolOnThePathStartsOncePerPressAndNoneGivesTheMessag
 // A tool in a folder whose name the ANSI code page of LANG=C.UTF-8 (1252) cannot spell is still
 // found, recorded and started: the path never passes through that code page.
 TEST_F(SystemInfoEndToEnd, AToolInAFolderTheAnsiCodePageCannotSpellStarts) {
-    const CodePage& listingPage = *FindTableCodePage(platform::ActiveCodePageNumberFromEnvironment(nullptr, nullptr, "C.UTF-8"));
+    const CodePage& listingPage =
+        *FindTableCodePage(platform::ActiveCodePageNumberFromEnvironment(nullptr, nullptr, "C.UTF-8"));
     ASSERT_EQ(listingPage.Number(), 1252);
-    for (const std::string folder : {"\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xE6\x97\xA5\xE6\x9C\xAC"}) {  // Łódź, 日本
+    for (const std::string folder :
+         {"\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xE6\x97\xA5\xE6\x9C\xAC"}) {  // Łódź, 日本
         const fs::path bin = dir / folder / "bin";
         fs::create_directories(bin);
         const fs::path log = dir / (folder + ".log");
-        WriteFile(bin / "kinfocenter", "#!/bin/sh\necho \"$0\" >> '" + log.string() + "'\n", fs::perms::owner_all);
+        WriteFile(bin / "kinfocenter", "#!/bin/sh\necho \"$0\" >> '" + log.string() + "'\n",
+                  fs::perms::owner_all);
         const std::u16string toolPath = Text((bin / "kinfocenter").string());
         ASSERT_NE(listingPage.Decode(listingPage.Encode(toolPath)), toolPath) << "1252 spells " << folder;
 
         std::vector<std::u16string> messages;
         PosixShell shell([&](std::u16string_view text, std::u16string_view) { messages.emplace_back(text); });
         TestRegistry registry;
-        FillSystemInfoEntries(registry, [&](std::string_view name) {
-            return FindExecutableInSearchPath(name, bin.string());
-        });
+        FillSystemInfoEntries(
+            registry, [&](std::string_view name) { return FindExecutableInSearchPath(name, bin.string()); });
         StartSysInfo(registry, SystemInfoRegistryCodePage(), shell);
 
         std::string started;

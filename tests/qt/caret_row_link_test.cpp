@@ -87,22 +87,26 @@ TEST_F(CaretRowLink, TheCurrentRowIsTheUnitAfterTheCaretOrTheFirstSelected) {
              QTest::keyClick(t, Qt::Key_Right);
          },
          7},
-        {"Shift+Left selects the unit before", [](RawTextEdit* t) {
+        {"Shift+Left selects the unit before",
+         [](RawTextEdit* t) {
              t->setRawSelection(2, 2);
              QTest::keyClick(t, Qt::Key_Left, Qt::ShiftModifier);
          },
          1},
-        {"select all from the end", [](RawTextEdit* t) {
+        {"select all from the end",
+         [](RawTextEdit* t) {
              t->setRawSelection(8, 8);
              QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
          },
          0},
-        {"typing: the unit after the typed one", [](RawTextEdit* t) {
+        {"typing: the unit after the typed one",
+         [](RawTextEdit* t) {
              t->setRawSelection(1, 1);
              QTest::keyClick(t, Qt::Key_X);
          },
          2},
-        {"a click before the c", [](RawTextEdit* t) {
+        {"a click before the c",
+         [](RawTextEdit* t) {
              QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->rawUnitRect(4).topLeft() + QPoint(1, 2));
          },
          4},
@@ -148,10 +152,16 @@ TEST_F(CaretRowLink, TheCurrentRowIsMarkedInTheTextBoxWithoutASelection) {
         {"Down onto the CR", [](CharacterListView* l) { QTest::keyClick(l, Qt::Key_Down); }, 2, {2, 3}, 4},
         {"Down onto the LF", [](CharacterListView* l) { QTest::keyClick(l, Qt::Key_Down); }, 3, {3, 4}, 4},
         {"End: the last unit", [](CharacterListView* l) { QTest::keyClick(l, Qt::Key_End); }, 7, {7, 8}, 8},
-        {"Up onto the low half: the pair", [](CharacterListView* l) { QTest::keyClick(l, Qt::Key_Up); },
-         6, {5, 7}, 7},
-        {"Up onto the high half: the pair", [](CharacterListView* l) { QTest::keyClick(l, Qt::Key_Up); },
-         5, {5, 7}, 7},
+        {"Up onto the low half: the pair",
+         [](CharacterListView* l) { QTest::keyClick(l, Qt::Key_Up); },
+         6,
+         {5, 7},
+         7},
+        {"Up onto the high half: the pair",
+         [](CharacterListView* l) { QTest::keyClick(l, Qt::Key_Up); },
+         5,
+         {5, 7},
+         7},
         {"Page Up", [](CharacterListView* l) { QTest::keyClick(l, Qt::Key_PageUp); }, 0, {0, 1}, 1},
         {"type-ahead: c", [](CharacterListView* l) { QTest::keyClick(l, Qt::Key_C); }, 4, {4, 5}, 5},
         {"a click on row 1",
@@ -159,7 +169,9 @@ TEST_F(CaretRowLink, TheCurrentRowIsMarkedInTheTextBoxWithoutASelection) {
              const QRect rect = l->visualRect(l->model()->index(1, 0));
              QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, rect.center());
          },
-         1, {1, 2}, 2},
+         1,
+         {1, 2},
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +205,8 @@ TEST_F(CaretRowLink, TheTextBoxTakesTheFocusBackWithNothingSelected) {
     list1()->setFocus();
     list1()->setCurrentIndex(window_->listModel()->index(6));
     ASSERT_EQ(text1()->highlightedRawUnits(), Units(5, 7));
-    QTest::mouseClick(text1()->viewport(), Qt::LeftButton, {}, text1()->rawUnitRect(1).topLeft() + QPoint(1, 2));
+    QTest::mouseClick(text1()->viewport(), Qt::LeftButton, {},
+                      text1()->rawUnitRect(1).topLeft() + QPoint(1, 2));
     ASSERT_TRUE(text1()->hasFocus());
     EXPECT_EQ(text1()->highlightedRawUnits(), Units(0, 0));
     EXPECT_FALSE(text1()->textCursor().hasSelection());

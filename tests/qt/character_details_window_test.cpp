@@ -117,7 +117,8 @@ TEST_F(DetailsAndCopyAll, TheWindowFollowsTheRowByListAndByCaretAndEscClosesIt) 
         std::function<void(DetailsAndCopyAll&)> move;
         QStringList lines;  // each must stand in the details as it is
     } steps[] = {
-        {"opened on row 0", [](DetailsAndCopyAll&) {},
+        {"opened on row 0",
+         [](DetailsAndCopyAll&) {},
          {"U+3042, unit 1 of 4", "Name: HIRAGANA LETTER A",
           "* 932 Japanese (Shift-JIS): -32096, 82 A0, exact (active)"}},
         {"Down in the list: the high half",
@@ -134,7 +135,8 @@ TEST_F(DetailsAndCopyAll, TheWindowFollowsTheRowByListAndByCaretAndEscClosesIt) 
         {"a new text: the caret's row in it",
          [](DetailsAndCopyAll& t) { t.text1()->setRawText(QString::fromUtf16(u"\xDC00")); },
          {"U+DC00, unit 1 of 1", "Code point: none, a lone low surrogate"}},
-        {"no text: no row", [](DetailsAndCopyAll& t) { t.text1()->setRawText(QString()); },
+        {"no text: no row",
+         [](DetailsAndCopyAll& t) { t.text1()->setRawText(QString()); },
          {"No character is selected."}},
     };
     for (const auto& step : steps) {
@@ -142,7 +144,8 @@ TEST_F(DetailsAndCopyAll, TheWindowFollowsTheRowByListAndByCaretAndEscClosesIt) 
         step.move(*this);
         const QStringList lines = detailLines();
         for (const QString& line : step.lines)
-            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << " in " << lines.join('|').toStdString();
+            EXPECT_TRUE(lines.contains(line))
+                << line.toStdString() << " in " << lines.join('|').toStdString();
     }
 
     QTest::keyClick(details()->textBox(), Qt::Key_Escape);

@@ -49,7 +49,8 @@ void Settle() {
 // rendering (a fresh rendering would paint every row and hide a row that was never repainted).
 QImage ShownList(Form1Window& window) {
     const QRect list(window.list1()->mapTo(&window, QPoint(0, 0)), window.list1()->size());
-    return window.screen()->grabWindow(window.winId(), list.x(), list.y(), list.width(), list.height())
+    return window.screen()
+        ->grabWindow(window.winId(), list.x(), list.y(), list.width(), list.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
 }
@@ -73,11 +74,11 @@ void PlaceCaret(RawTextEdit* text1, int position) {
 struct EditCase {
     const char* name;
     QString initial;
-    int scrollTo;      // the list's top row before the edit, -1 to leave it
-    int currentRow;    // a row made current (and selected) before the edit, -1 for none
-    int caret;         // where the edit happens
+    int scrollTo;    // the list's top row before the edit, -1 to leave it
+    int currentRow;  // a row made current (and selected) before the edit, -1 for none
+    int caret;       // where the edit happens
     std::function<void(RawTextEdit*)> edit;
-    QString final;     // the text after the edit
+    QString final;  // the text after the edit
 };
 
 class ListRepaintTest : public ::testing::TestWithParam<int> {};
@@ -86,10 +87,9 @@ const std::vector<EditCase>& Cases() {
     static const std::vector<EditCase> cases = {
         {"TypingBelowTheShownRows", Letters(300), -1, -1, 300,
          [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, Letters(300) + "x"},
-        {"TypingAtTheStart", Letters(300), -1, -1, 0,
-         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, "x" + Letters(300)},
-        {"TypingInAShownRow", Letters(300), -1, -1, 4,
-         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); },
+        {"TypingAtTheStart", Letters(300), -1, -1, 0, [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); },
+         "x" + Letters(300)},
+        {"TypingInAShownRow", Letters(300), -1, -1, 4, [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); },
          Letters(300).insert(4, QChar(u'x'))},
         {"DeletingTheLastShownRow", Letters(3), -1, -1, 3,
          [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_Backspace); }, Letters(2)},
@@ -289,7 +289,8 @@ TEST(ListScrollBar, LooksLikeAPlainScrollBarAtEveryPosition) {
     plain.setPalette(bar->palette());
     plain.setFont(bar->font());
 
-    const int positions[] = {0, 1, bar->maximum() / 3, bar->maximum() / 2, bar->maximum() - 1, bar->maximum()};
+    const int positions[] = {
+        0, 1, bar->maximum() / 3, bar->maximum() / 2, bar->maximum() - 1, bar->maximum()};
     for (int value : positions) {
         bar->setValue(value);
         Settle();
@@ -297,9 +298,11 @@ TEST(ListScrollBar, LooksLikeAPlainScrollBarAtEveryPosition) {
         plain.setPageStep(bar->pageStep());
         plain.setValue(bar->value());
         const QRect shownRect(bar->mapTo(&window, QPoint(0, 0)), bar->size());
-        const QImage shown = window.screen()->grabWindow(window.winId(), shownRect.x(), shownRect.y(),
-                                                         shownRect.width(), shownRect.height())
-                                 .toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = window.screen()
+                                 ->grabWindow(window.winId(), shownRect.x(), shownRect.y(), shownRect.width(),
+                                              shownRect.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
         QImage expected(bar->size() * shown.devicePixelRatio(), QImage::Format_RGB32);
         expected.fill(window.list1()->palette().color(QPalette::Window));
         {

@@ -69,10 +69,10 @@ protected:
 };
 
 const std::u16string kTexts[] = {
-    u"abcdefghijklmnopqrstuvwxyz0123456789",                  // one long word
-    u"4f 6b 20 61 62 63 64 65 66 67 68 69 6a",                // a hex dump
-    u"{\"a\":1,\"bb\":[2,3],\"ccc\":\"dddd\",\"e\":null}",    // minified
-    u"abcdefghijkl\r\nmnopqrstuvwx\ryz0123456789\nABCDEFGH",  // long runs between line ends
+    u"abcdefghijklmnopqrstuvwxyz0123456789",                                    // one long word
+    u"4f 6b 20 61 62 63 64 65 66 67 68 69 6a",                                  // a hex dump
+    u"{\"a\":1,\"bb\":[2,3],\"ccc\":\"dddd\",\"e\":null}",                      // minified
+    u"abcdefghijkl\r\nmnopqrstuvwx\ryz0123456789\nABCDEFGH",                    // long runs between line ends
     u"\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604\U0001F605\U0001F606",  // pairs only
 };
 

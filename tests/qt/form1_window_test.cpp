@@ -115,13 +115,30 @@ public:
 
 TEST_F(Form1Edits, EveryChangeRebuildsTheListFromTheWholeText) {
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
-        {"select all and delete", [&] { SelectAllAndType({}); QTest::keyClick(Text1(), Qt::Key_Delete); }},
+        {"select all and delete",
+         [&] {
+             SelectAllAndType({});
+             QTest::keyClick(Text1(), Qt::Key_Delete);
+         }},
         {"AB", [&] { SelectAllAndType("AB"); }},
-        {"a then Enter", [&] { SelectAllAndType("a"); QTest::keyClick(Text1(), Qt::Key_Return); }},
+        {"a then Enter",
+         [&] {
+             SelectAllAndType("a");
+             QTest::keyClick(Text1(), Qt::Key_Return);
+         }},
         {"a blank", [&] { SelectAllAndType(" "); }},
         {"the digit 0", [&] { SelectAllAndType("0"); }},
-        {"pasted tab", [&] { SelectAllAndType({}); Paste("\t"); }},
-        {"paste over everything", [&] { SelectAllAndType("old text"); QTest::keyClick(Text1(), Qt::Key_A, Qt::ControlModifier); Paste("new"); }},
+        {"pasted tab",
+         [&] {
+             SelectAllAndType({});
+             Paste("\t");
+         }},
+        {"paste over everything",
+         [&] {
+             SelectAllAndType("old text");
+             QTest::keyClick(Text1(), Qt::Key_A, Qt::ControlModifier);
+             Paste("new");
+         }},
     };
     const QStringList expectedTexts = {"", "AB", "a\r\n", " ", "0", "\t", "new"};
     for (std::size_t i = 0; i < edits.size(); ++i) {
@@ -151,10 +168,18 @@ TEST_F(Form1WindowTest, LineBreakFromEnterIsCarriageReturnThenLineFeed) {
 
 TEST_F(Form1WindowTest, SpecialStringsPastedThroughTheClipboardAreListedExactly) {
     const QString cases[] = {
-        "a\r\nb", "a\rb", "a\nb", "\r\n\r\n", QString(QChar(0x2028)), QString(QChar(0x2029)),
-        QString(QChar(0x00A0)), "\t", QString(QChar(0xFEFF)),
+        "a\r\nb",
+        "a\rb",
+        "a\nb",
+        "\r\n\r\n",
+        QString(QChar(0x2028)),
+        QString(QChar(0x2029)),
+        QString(QChar(0x00A0)),
+        "\t",
+        QString(QChar(0xFEFF)),
         QString(QChar(0x200B)) + QChar(0x200C) + QChar(0x200D),
-        QString(QChar(0xFDD0)) + QChar(0xFDD1), QString::fromUtf8("\xE2\x82\xAC \xF0\x9F\x98\x80"),
+        QString(QChar(0xFDD0)) + QChar(0xFDD1),
+        QString::fromUtf8("\xE2\x82\xAC \xF0\x9F\x98\x80"),
         QString("a") + QChar(0) + "b",
     };
     for (const QString& text : cases) {
@@ -162,9 +187,8 @@ TEST_F(Form1WindowTest, SpecialStringsPastedThroughTheClipboardAreListedExactly)
         selectAllAndType({});
         paste(text);
         EXPECT_EQ(text1()->rawText(), text);
-        EXPECT_EQ(allRows(), expectedRows(text, [this](QChar unit) {
-                      return int{page_->CodeOf(unit.unicode())};
-                  }));
+        EXPECT_EQ(allRows(),
+                  expectedRows(text, [this](QChar unit) { return int{page_->CodeOf(unit.unicode())}; }));
     }
 }
 
@@ -206,25 +230,29 @@ TEST_F(Form1WindowTest, CopyAndAccessibilityGiveTheExactLine) {
 TEST_F(Form1WindowTest, RowsReadCopyAndTipAsTheyCanTravel) {
     QString text;
     text += QChar(u'\0');
-    text += QChar(0xD83D);      // the high half of a pair, alone
-    text += QChar(0x202E);      // RLO
+    text += QChar(0xD83D);  // the high half of a pair, alone
+    text += QChar(0x202E);  // RLO
     text += QChar(u'A');
-    text += QChar(0xDE00);      // a low half, alone
+    text += QChar(0xDE00);  // a low half, alone
     text1()->setRawText(text);
     ASSERT_EQ(rows(), 5);
 
     const struct {
         int row;
-        QString name;     // accessible name
-        QString copied;   // Ctrl+C
-        QString tip;      // tooltip
+        QString name;    // accessible name
+        QString copied;  // Ctrl+C
+        QString tip;     // tooltip
     } cases[] = {
-        {0, "NUL\t ASCII:[0]", "NUL\t ASCII:[0]", QString::fromUtf16(u"U+0000 NULL\n\u2066NUL\u2069 ASCII:[0]")},
-        {1, "D83D\t ASCII:[63]", "D83D\t ASCII:[63]", QString::fromUtf16(u"U+D83D\n\u2066D83D\u2069 ASCII:[63]")},
+        {0, "NUL\t ASCII:[0]", "NUL\t ASCII:[0]",
+         QString::fromUtf16(u"U+0000 NULL\n\u2066NUL\u2069 ASCII:[0]")},
+        {1, "D83D\t ASCII:[63]", "D83D\t ASCII:[63]",
+         QString::fromUtf16(u"U+D83D\n\u2066D83D\u2069 ASCII:[63]")},
         {2, QString::fromUtf16(u"\u202E\t ASCII:[63]"), QString::fromUtf16(u"\u202E\t ASCII:[63]"),
          QString::fromUtf16(u"U+202E RIGHT-TO-LEFT OVERRIDE\n\u2066RLO\u2069 ASCII:[63]")},
-        {3, "A\t ASCII:[65]", "A\t ASCII:[65]", QString::fromUtf16(u"U+0041 LATIN CAPITAL LETTER A\n\u2066A\u2069 ASCII:[65]")},
-        {4, "DE00\t ASCII:[63]", "DE00\t ASCII:[63]", QString::fromUtf16(u"U+DE00\n\u2066DE00\u2069 ASCII:[63]")},
+        {3, "A\t ASCII:[65]", "A\t ASCII:[65]",
+         QString::fromUtf16(u"U+0041 LATIN CAPITAL LETTER A\n\u2066A\u2069 ASCII:[65]")},
+        {4, "DE00\t ASCII:[63]", "DE00\t ASCII:[63]",
+         QString::fromUtf16(u"U+DE00\n\u2066DE00\u2069 ASCII:[63]")},
     };
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(list1());
     ASSERT_NE(list, nullptr);

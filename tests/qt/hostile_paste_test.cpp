@@ -36,21 +36,28 @@ QString Repeated(char16_t unit, int count) { return QString(count, QChar(unit));
 
 std::vector<HostileText> HostileTexts() {
     std::vector<HostileText> texts;
-    const char16_t directionControls[] = {0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+    const char16_t directionControls[] = {0x202A, 0x202B, 0x202C, 0x202D, 0x202E,
+                                          0x2066, 0x2067, 0x2068, 0x2069};
     for (const char16_t control : directionControls) {
         texts.push_back({"DirectionControl" + QString::number(control, 16).toUpper().toStdString(),
                          QStringLiteral("ab") + QChar(control) + QString::fromUtf16(u"\u05D0\u05D1 12 cd")});
     }
     QString allControls;
     for (const char16_t control : directionControls) allControls += QChar(control);
-    texts.push_back({"EveryDirectionControlInARow", allControls + QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627") + allControls});
+    texts.push_back({"EveryDirectionControlInARow",
+                     allControls +
+                         QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627") +
+                         allControls});
     texts.push_back({"OverrideLeftOpen", QString::fromUtf16(u"\u202Eevil.exe\u202Dgnp.txt\u202E")});
     texts.push_back({"TenThousandCombiningAcutes", "e" + Repeated(0x0301, 10000)});
-    texts.push_back({"CombiningMarksOfManyKinds", QString::fromUtf16(u"a\u0300\u0336\u0489\u20DD\u0E49\u0E4B\u302A\u05B4\u0670")
-                                                      + Repeated(0x0336, 500) + Repeated(0x20DD, 500)});
+    texts.push_back({"CombiningMarksOfManyKinds",
+                     QString::fromUtf16(u"a\u0300\u0336\u0489\u20DD\u0E49\u0E4B\u302A\u05B4\u0670") +
+                         Repeated(0x0336, 500) + Repeated(0x20DD, 500)});
     texts.push_back({"NulInside", QStringLiteral("a") + QChar(0) + "b" + QChar(0) + QChar(0) + "c"});
     texts.push_back({"NulAloneAndAtTheEnds", QString(QChar(0)) + "x" + QChar(0)});
-    texts.push_back({"JoinersAndPairs", QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467\uFE0F\u200C\u200B\u2060")});
+    texts.push_back(
+        {"JoinersAndPairs",
+         QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467\uFE0F\u200C\u200B\u2060")});
     return texts;
 }
 
@@ -141,8 +148,9 @@ TEST_P(HostilePaste, IsListedExactlyAndEachRowDrawsInsideItsRectangle) {
         for (const bool selected : {false, true}) {
             for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
                 const Painted painted = paintRow(model->index(row, 0), selected, direction);
-                EXPECT_EQ(painted.outside, 0) << "row " << row << " (U+" << std::hex << unsigned{unit} << std::dec
-                                              << (selected ? ", selected" : "") << ") paints outside its rectangle";
+                EXPECT_EQ(painted.outside, 0)
+                    << "row " << row << " (U+" << std::hex << unsigned{unit} << std::dec
+                    << (selected ? ", selected" : "") << ") paints outside its rectangle";
                 EXPECT_GT(painted.inside, 0) << "row " << row << " paints nothing";
             }
         }

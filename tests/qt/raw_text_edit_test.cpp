@@ -47,8 +47,7 @@ QString Q(std::u16string_view text) {
 using glyphery::testing_support::Shown;
 
 bool IsBreak(char16_t unit) {
-    return unit == u'\r' || unit == u'\n' || unit == u'\u2029' || unit == u'\uFDD0' ||
-           unit == u'\uFDD1';
+    return unit == u'\r' || unit == u'\n' || unit == u'\u2029' || unit == u'\uFDD0' || unit == u'\uFDD1';
 }
 
 // The test's own reading of a raw text as the document should show it: the raw start of every
@@ -316,8 +315,7 @@ TEST_F(RawTextEditTest, ContextMenuUndoAndRedoUseTheRawHistory) {
     const auto menu_action = [&](const char* name) -> QAction* {
         for (QMenu* menu : edit_.findChildren<QMenu*>()) menu->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                                edit_.mapToGlobal(QPoint(5, 5)));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), edit_.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(&edit_, &event);
         const QList<QMenu*> menus = edit_.findChildren<QMenu*>();
         if (menus.size() != 1) return nullptr;
@@ -454,7 +452,12 @@ TEST_F(RawTextEditTest, RawTextChangedFiresOncePerChangeAndNeverForNoChange) {
         {"undo", [&] { QTest::keyClick(&edit_, Qt::Key_Z, Qt::ControlModifier); }, 1},
         {"redo", [&] { QTest::keyClick(&edit_, Qt::Key_Y, Qt::ControlModifier); }, 1},
         {"redo with nothing to redo", [&] { QTest::keyClick(&edit_, Qt::Key_Y, Qt::ControlModifier); }, 0},
-        {"cut by call", [&] { edit_.selectAll(); edit_.cut(); }, 1},
+        {"cut by call",
+         [&] {
+             edit_.selectAll();
+             edit_.cut();
+         },
+         1},
         {"clear the empty box", [&] { edit_.setRawText(QString()); }, 0},
     };
     QSignalSpy changed(&edit_, &RawTextEdit::rawTextChanged);
@@ -500,12 +503,12 @@ TEST_F(RawTextEditTest, EditsInTheMiddleOfALargeTextStayExact) {
 ::testing::AssertionResult MapMatches(const RawText& raw) {
     const std::vector<std::size_t> starts = DocumentStarts(raw.text());
     if (raw.DocumentLength() != starts.size() - 1)
-        return ::testing::AssertionFailure() << "document length " << raw.DocumentLength()
-                                             << ", expected " << starts.size() - 1;
+        return ::testing::AssertionFailure()
+               << "document length " << raw.DocumentLength() << ", expected " << starts.size() - 1;
     for (std::size_t d = 0; d < starts.size(); ++d) {
         if (raw.ToRaw(d) != starts[d])
-            return ::testing::AssertionFailure() << "ToRaw(" << d << ") = " << raw.ToRaw(d)
-                                                 << ", expected " << starts[d];
+            return ::testing::AssertionFailure()
+                   << "ToRaw(" << d << ") = " << raw.ToRaw(d) << ", expected " << starts[d];
         if (raw.ToDocument(starts[d]) != d)
             return ::testing::AssertionFailure() << "ToDocument(" << starts[d] << ") wrong";
     }
@@ -518,9 +521,7 @@ TEST(RawTextMap, FollowsRandomEditsJoinsAndUndo) {
     RawText raw(glyphery::qt::kDocumentBreaks);
     std::mt19937 random(20240611);
     const std::u16string units = u"ab\r\n\r\n\u2029\u00A0\uFDD0";
-    const auto pick = [&](std::size_t n) {
-        return std::uniform_int_distribution<std::size_t>(0, n)(random);
-    };
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(random); };
     std::vector<std::u16string> history{raw.text()};
     // What a list filled at the last MarkListed holds: the prefix RawText vouches for must be
     // the same in it and in the text now, or the list would keep stale rows.
@@ -622,9 +623,9 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
         const std::u16string before = model;
         const int signals_before = static_cast<int>(changed.count());
         std::string what;
-        bool typed = false;     // a typing step (may join the previous one)
-        bool resets = true;     // the widget closes the typing step here
-        bool history = false;   // the step is an undo or redo, not a new change
+        bool typed = false;    // a typing step (may join the previous one)
+        bool resets = true;    // the widget closes the typing step here
+        bool history = false;  // the step is an undo or redo, not a new change
 
         const auto replace = [&](std::size_t from, std::size_t to, std::u16string_view text) {
             model.replace(from, to - from, text);
@@ -689,16 +690,16 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
             const std::size_t from = starts[static_cast<std::size_t>(std::min(anchor, position))];
             const std::size_t to = starts[static_cast<std::size_t>(std::max(anchor, position))];
             if (chance(50) || long_text) {
-                what = "select " + std::to_string(anchor) + "-" + std::to_string(position) +
-                       " and backspace";
+                what = "select " + std::to_string(anchor) + "-" + std::to_string(position) + " and backspace";
                 QTest::keyClick(&edit_, Qt::Key_Backspace);
-                if (from != to) replace(from, to, {});
+                if (from != to)
+                    replace(from, to, {});
                 else if (position > 0)
                     replace(starts[static_cast<std::size_t>(position - 1)], from, {});
             } else {
                 const std::u16string& text = pastes[below(pastes.size())];
-                what = "select " + std::to_string(anchor) + "-" + std::to_string(position) +
-                       " and paste " + Shown(text);
+                what = "select " + std::to_string(anchor) + "-" + std::to_string(position) + " and paste " +
+                       Shown(text);
                 QApplication::clipboard()->setText(Q(text));
                 QTest::keyClick(&edit_, Qt::Key_V, Qt::ControlModifier);
                 replace(from, to, text);
@@ -726,11 +727,11 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
             }
         } else if (op < 94) {
             static const std::pair<Qt::Key, Qt::KeyboardModifiers> moves[] = {
-                {Qt::Key_Left, Qt::NoModifier},     {Qt::Key_Right, Qt::NoModifier},
-                {Qt::Key_Up, Qt::NoModifier},       {Qt::Key_Down, Qt::NoModifier},
-                {Qt::Key_Home, Qt::NoModifier},     {Qt::Key_End, Qt::NoModifier},
-                {Qt::Key_Left, Qt::ShiftModifier},  {Qt::Key_Right, Qt::ShiftModifier},
-                {Qt::Key_Home, Qt::ShiftModifier},  {Qt::Key_End, Qt::ControlModifier},
+                {Qt::Key_Left, Qt::NoModifier},      {Qt::Key_Right, Qt::NoModifier},
+                {Qt::Key_Up, Qt::NoModifier},        {Qt::Key_Down, Qt::NoModifier},
+                {Qt::Key_Home, Qt::NoModifier},      {Qt::Key_End, Qt::NoModifier},
+                {Qt::Key_Left, Qt::ShiftModifier},   {Qt::Key_Right, Qt::ShiftModifier},
+                {Qt::Key_Home, Qt::ShiftModifier},   {Qt::Key_End, Qt::ControlModifier},
                 {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_Right, Qt::ControlModifier},
             };
             const auto& move = moves[below(std::size(moves))];
@@ -742,8 +743,7 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
             for (int d = 0; d < doc_length; ++d)
                 if (IsBreak(model[starts[static_cast<std::size_t>(d)]])) breaks.push_back(d);
             int position = static_cast<int>(below(static_cast<std::size_t>(doc_length) + 1));
-            if (!breaks.empty() && chance(70))
-                position = breaks[below(breaks.size())] + (chance(50) ? 1 : 0);
+            if (!breaks.empty() && chance(70)) position = breaks[below(breaks.size())] + (chance(50) ? 1 : 0);
             what = "caret to " + std::to_string(position);
             Caret(position);
             resets = position != position_now;
@@ -807,8 +807,7 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
                 << "document" << trail();
         }
         if (typed && change)
-            typing_end = DocumentStarts(model).at(
-                static_cast<std::size_t>(edit_.textCursor().position()));
+            typing_end = DocumentStarts(model).at(static_cast<std::size_t>(edit_.textCursor().position()));
     }
 }
 

@@ -53,13 +53,22 @@ TEST_F(SoakTest, AboutBoxOpenedAndClosedAThousandTimes) {
             watchdog_.start(10000);
             SoonInside([&, i] {
                 AboutDialog* dialog = about_->dialog();
-                if (dialog == nullptr || !dialog->isVisible() || QApplication::activeModalWidget() != dialog) return;
+                if (dialog == nullptr || !dialog->isVisible() || QApplication::activeModalWidget() != dialog)
+                    return;
                 ++opened;
                 switch (i % 4) {
-                case 0: dialog->findChild<QPushButton*>("cmdOK")->click(); break;
-                case 1: QTest::keyClick(dialog, Qt::Key_Return); break;
-                case 2: QTest::keyClick(dialog, Qt::Key_Escape); break;
-                default: dialog->close(); break;
+                    case 0:
+                        dialog->findChild<QPushButton*>("cmdOK")->click();
+                        break;
+                    case 1:
+                        QTest::keyClick(dialog, Qt::Key_Return);
+                        break;
+                    case 2:
+                        QTest::keyClick(dialog, Qt::Key_Escape);
+                        break;
+                    default:
+                        dialog->close();
+                        break;
                 }
             });
             openFromMenu();
@@ -95,8 +104,10 @@ TEST_F(SoakTest, AThousandSystemInfoPressesEndInTheMessageBox) {
                     if (box == nullptr || box->parentWidget() != dialog) return;
                     ++messages;
                     if (!texts.contains(box->text())) texts << box->text();
-                    if (i % 2 == 0) box->button(QMessageBox::Ok)->click();
-                    else QTest::keyClick(box, Qt::Key_Escape);
+                    if (i % 2 == 0)
+                        box->button(QMessageBox::Ok)->click();
+                    else
+                        QTest::keyClick(box, Qt::Key_Escape);
                 });
                 sysInfo->click();
             }
@@ -122,19 +133,33 @@ TEST_F(SoakTest, AThousandSystemInfoPressesEndInTheMessageBox) {
 // Undoing everything then brings back the text the loop started from.
 TEST_F(SoakTest, TenThousandRandomPastesAndEditsLeaveNothingBehind) {
     std::mt19937 random(6082024);
-    const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-    const QString specials[] = {"\r\n", "\r", "\n", QString(QChar(0x2028)), QString(QChar(0x2029)),
-                                QString(QChar(0)), QString(QChar(0xD800)), QString(QChar(0x202E)),
-                                QString(QChar(0x0301)), QString(QChar(0xFEFF)), "\t", QString(QChar(0x3042))};
+    const auto below = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    const QString specials[] = {"\r\n",
+                                "\r",
+                                "\n",
+                                QString(QChar(0x2028)),
+                                QString(QChar(0x2029)),
+                                QString(QChar(0)),
+                                QString(QChar(0xD800)),
+                                QString(QChar(0x202E)),
+                                QString(QChar(0x0301)),
+                                QString(QChar(0xFEFF)),
+                                "\t",
+                                QString(QChar(0x3042))};
     // Letters of many scripts, but a fixed set of them: every unit never seen before makes Qt
     // load its glyphs and perhaps a fallback font, caches that would grow over the whole BMP.
-    const QString letters = QString::fromUtf16(u"abcxyzXYZ09 .\u00E9\u00DF\u03A9\u0416\u05D0\u0627\u0E01"
-                                               u"\u3042\u65E5\uAC00\u20AC\u2603\uFF21");
+    const QString letters = QString::fromUtf16(
+        u"abcxyzXYZ09 .\u00E9\u00DF\u03A9\u0416\u05D0\u0627\u0E01"
+        u"\u3042\u65E5\uAC00\u20AC\u2603\uFF21");
     const auto someText = [&] {
         QString text;
         for (std::size_t n = below(12); n > 0; --n) {
-            if (below(3) == 0) text += specials[below(std::size(specials))];
-            else text += letters[static_cast<qsizetype>(below(static_cast<std::size_t>(letters.size())))];
+            if (below(3) == 0)
+                text += specials[below(std::size(specials))];
+            else
+                text += letters[static_cast<qsizetype>(below(static_cast<std::size_t>(letters.size())))];
         }
         return text;
     };
@@ -160,15 +185,18 @@ TEST_F(SoakTest, TenThousandRandomPastesAndEditsLeaveNothingBehind) {
                 QTextCursor cursor = text1()->textCursor();
                 const int length = text1()->document()->characterCount() - 1;
                 cursor.setPosition(static_cast<int>(below(static_cast<std::size_t>(length) + 1)));
-                cursor.setPosition(static_cast<int>(below(static_cast<std::size_t>(length) + 1)), QTextCursor::KeepAnchor);
+                cursor.setPosition(static_cast<int>(below(static_cast<std::size_t>(length) + 1)),
+                                   QTextCursor::KeepAnchor);
                 text1()->setTextCursor(cursor);
             } else if (op < 85) {
                 QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
             } else if (op < 92) {
                 QTest::keyClick(text1(), Qt::Key_Y, Qt::ControlModifier);
             } else {
-                static const Qt::Key moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
-                QTest::keyClick(text1(), moves[below(std::size(moves))], below(2) == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+                static const Qt::Key moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                                                Qt::Key_Down, Qt::Key_Home,  Qt::Key_End};
+                QTest::keyClick(text1(), moves[below(std::size(moves))],
+                                below(2) == 0 ? Qt::NoModifier : Qt::ShiftModifier);
             }
             if (text1()->rawUnits().size() > 2000) {  // keep the text short: cut a long stretch
                 QTextCursor cursor = text1()->textCursor();
@@ -186,8 +214,10 @@ TEST_F(SoakTest, TenThousandRandomPastesAndEditsLeaveNothingBehind) {
                           std::to_string(raw.size()) + " units";
             } else if (rows > 0) {
                 const int row = static_cast<int>(below(static_cast<std::size_t>(rows)));
-                if (list1()->model()->index(row, 0).data().toString() != expectedLine(raw[static_cast<std::size_t>(row)])) {
-                    failure = "step " + std::to_string(step) + ": row " + std::to_string(row) + " is not its unit's line";
+                if (list1()->model()->index(row, 0).data().toString() !=
+                    expectedLine(raw[static_cast<std::size_t>(row)])) {
+                    failure = "step " + std::to_string(step) + ": row " + std::to_string(row) +
+                              " is not its unit's line";
                 }
             }
         }

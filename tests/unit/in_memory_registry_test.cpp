@@ -49,9 +49,11 @@ TEST_F(InMemoryRegistryTest, QueryFollowsTheSizeContract) {
     EXPECT_EQ(size, 5u);
     EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 5), std::string("C:\\x\0", 5));
 
-    EXPECT_EQ(registry.QueryValueEx(key, "Missing", nullptr, &type, buffer.data(), &size), kErrorFileNotFound);
+    EXPECT_EQ(registry.QueryValueEx(key, "Missing", nullptr, &type, buffer.data(), &size),
+              kErrorFileNotFound);
     std::uint32_t reserved = 0;
-    EXPECT_EQ(registry.QueryValueEx(key, "Path", &reserved, &type, buffer.data(), &size), kErrorInvalidParameter);
+    EXPECT_EQ(registry.QueryValueEx(key, "Path", &reserved, &type, buffer.data(), &size),
+              kErrorInvalidParameter);
     EXPECT_EQ(registry.CloseKey(key), kErrorSuccess);
 }
 
@@ -74,7 +76,8 @@ TEST_F(InMemoryRegistryTest, KeysAboveAreCreatedAndRemovalTakesKeysBelow) {
     EXPECT_TRUE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE\\Vendor"));
     EXPECT_FALSE(registry.HasKey(kHkeyCurrentUser, "SOFTWARE\\Vendor"));
     RegistryKey missing = 0;
-    EXPECT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Vend", 0, kKeyRead, &missing), kErrorFileNotFound);
+    EXPECT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Vend", 0, kKeyRead, &missing),
+              kErrorFileNotFound);
 
     const RegistryKey stillOpen = Open("SOFTWARE\\Vendor\\Tool");
     EXPECT_TRUE(registry.RemoveKey(kHkeyLocalMachine, "Software\\Vendor"));
@@ -91,10 +94,12 @@ TEST_F(InMemoryRegistryTest, KeysAboveAreCreatedAndRemovalTakesKeysBelow) {
 TEST_F(InMemoryRegistryTest, ReadOnlyKeyRefusesWriteAccessButNotReading) {
     ASSERT_TRUE(registry.SetReadOnly(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool"));
     RegistryKey key = 0;
-    EXPECT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool", 0, kKeyAllAccessSansDelete, &key),
-              kErrorAccessDenied);
+    EXPECT_EQ(
+        registry.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool", 0, kKeyAllAccessSansDelete, &key),
+        kErrorAccessDenied);
     EXPECT_EQ(registry.OpenHandleCount(), 0u);
-    EXPECT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool", 0, kKeyRead, &key), kErrorSuccess);
+    EXPECT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool", 0, kKeyRead, &key),
+              kErrorSuccess);
     EXPECT_EQ(registry.CloseKey(key), kErrorSuccess);
     EXPECT_EQ(registry.RequestedAccess(), (std::vector<std::uint32_t>{kKeyAllAccessSansDelete, kKeyRead}));
 }

@@ -52,15 +52,15 @@ void Apply(std::u16string& shown, const RawText::DocumentEdit& edit) {
 ::testing::AssertionResult Consistent(const RawText& raw, const std::u16string& shown) {
     const std::u16string chars = raw.DocumentText();
     if (chars != shown)
-        return ::testing::AssertionFailure() << "the edits made " << Shown(shown) << ", the map "
-                                             << Shown(chars);
+        return ::testing::AssertionFailure()
+               << "the edits made " << Shown(shown) << ", the map " << Shown(chars);
     std::u16string without_display;
     std::size_t run = 0;
     std::size_t at = 0;  // raw position of document position i
     for (std::size_t i = 0; i <= chars.size(); ++i) {
         if (raw.ToRaw(i) != at)
-            return ::testing::AssertionFailure() << "ToRaw(" << i << ") = " << raw.ToRaw(i)
-                                                 << ", expected " << at;
+            return ::testing::AssertionFailure()
+                   << "ToRaw(" << i << ") = " << raw.ToRaw(i) << ", expected " << at;
         if (i == chars.size()) break;
         if (raw.IsDisplayBreak(i)) {
             if (i == 0 || i + 1 == chars.size() || chars[i - 1] == kDocumentBreak ||
@@ -86,8 +86,7 @@ void Apply(std::u16string& shown, const RawText::DocumentEdit& edit) {
         const bool inside_pair = r > 0 && r < raw.size() && raw.text()[r - 1] == u'\r' &&
                                  raw.text()[r] == u'\n' && raw.ToRaw(d) == r + 1;
         if (raw.ToRaw(d) != r && !inside_pair)
-            return ::testing::AssertionFailure() << "ToDocument(" << r << ") maps back to "
-                                                 << raw.ToRaw(d);
+            return ::testing::AssertionFailure() << "ToDocument(" << r << ") maps back to " << raw.ToRaw(d);
         if (d < chars.size() && raw.IsDisplayBreak(d))
             return ::testing::AssertionFailure() << "ToDocument(" << r << ") stops before a display break";
     }
@@ -108,10 +107,10 @@ TEST(RawTextDisplayBreaks, LongRunsAreCutWhereTheyShowLeastAndNowhereElse) {
         {"a run within the limit is left whole", u"abcdefgh", 8, 8, u"", "abcdefgh", "abcdefgh"},
         {"one long word is cut evenly", u"abcdefghijkl", 12, 12, u"", "abcd|efghijkl", "abcd|efghijkl"},
         {"a space near the even cut is taken", u"ab cdefghij", 11, 11, u"", "ab |cdefghij", "ab |cdefghij"},
-        {"a piece that grows past the limit is cut again", u"abcdefghijkl", 6, 6, u"X",
-         "abcd|efghijkl", "abcd|efX|ghijkl"},
-        {"deleting across a display break joins what is left", u"abcdefghijkl", 2, 6, u"",
-         "abcd|efghijkl", "abghijkl"},
+        {"a piece that grows past the limit is cut again", u"abcdefghijkl", 6, 6, u"X", "abcd|efghijkl",
+         "abcd|efX|ghijkl"},
+        {"deleting across a display break joins what is left", u"abcdefghijkl", 2, 6, u"", "abcd|efghijkl",
+         "abghijkl"},
         {"a line break ends a run", u"abcdefghij\r\nklm", 15, 15, u"", "abc|defghij#klm", "abc|defghij#klm"},
         {"a line break typed at a display break takes its place", u"abcdefghijkl", 4, 4, u"\r\n",
          "abcd|efghijkl", "abcd#efghijkl"},
@@ -186,13 +185,15 @@ TEST(RawTextDisplayBreaks, RandomEditsKeepTheDocumentAndTheMapRight) {
                 const std::size_t start = pick(raw.size());
                 const std::size_t end = start + std::min(pick(op == 0 ? 40 : 6), raw.size() - start);
                 std::u16string text;
-                for (std::size_t n = op == 1 ? pick(60) : pick(4); n > 0; --n) text.push_back(units[pick(units.size() - 1)]);
+                for (std::size_t n = op == 1 ? pick(60) : pick(4); n > 0; --n)
+                    text.push_back(units[pick(units.size() - 1)]);
                 Apply(shown, raw.Replace(start, end, text));
             } else if (op < 7 && raw.DocumentLength() > 0) {
                 const std::size_t at = pick(raw.DocumentLength());
                 const std::size_t removed = std::min(pick(4), raw.DocumentLength() - at);
                 std::u16string chars;
-                for (std::size_t n = pick(3); n > 0; --n) chars.push_back(pick(4) == 0 ? kDocumentBreak : u'x');
+                for (std::size_t n = pick(3); n > 0; --n)
+                    chars.push_back(pick(4) == 0 ? kDocumentBreak : u'x');
                 raw.Mirror(at, removed, chars);
                 shown.replace(at, removed, chars);
             } else if (const auto restored = op == 7 ? raw.Undo() : raw.Redo()) {
@@ -200,7 +201,8 @@ TEST(RawTextDisplayBreaks, RandomEditsKeepTheDocumentAndTheMapRight) {
             }
             while (const auto edit = raw.TakeJoin()) Apply(shown, *edit);
             while (const auto edit = raw.TakeReflow()) Apply(shown, *edit);
-            ASSERT_TRUE(Consistent(raw, shown)) << "trial " << trial << " step " << step << ": " << Shown(raw.text());
+            ASSERT_TRUE(Consistent(raw, shown))
+                << "trial " << trial << " step " << step << ": " << Shown(raw.text());
             if (raw.size() > 300) Apply(shown, raw.Replace(0, 150, {}));
         }
     }

@@ -12,8 +12,8 @@
 #include "platform/win32/control_ids.h"
 #include "platform/win32/form1_window.h"
 #include "platform/win32/system_metrics.h"
-#include "tests/support/test_registry.h"
 #include "resources/windows/resource_ids.h"
+#include "tests/support/test_registry.h"
 #include "win32_test_support.h"
 
 namespace glyphery::win32 {
@@ -24,7 +24,8 @@ using namespace testing_support;
 class AboutBoxTest : public testing::Test {
 protected:
     void SetUp() override {
-        window = Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
+        window =
+            Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
         ASSERT_TRUE(window);
         window->Show(SW_SHOWNORMAL);
         Pump(30);
@@ -147,7 +148,6 @@ struct CloseCase {
 
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
-
 class AboutBoxCloses : public AboutBoxTest, public testing::WithParamInterface<CloseCase> {};
 
 TEST_P(AboutBoxCloses, AndOpensAgainLoadedAfresh) {
@@ -178,10 +178,11 @@ void PostKey(HWND about, WPARAM key) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWay, AboutBoxCloses,
-    testing::Values(CloseCase{"OkClicked", [](HWND about) { ::PostMessageW(::GetDlgItem(about, IDOK), BM_CLICK, 0, 0); }},
-                    CloseCase{"Enter", [](HWND about) { PostKey(about, VK_RETURN); }},
-                    CloseCase{"Escape", [](HWND about) { PostKey(about, VK_ESCAPE); }},
-                    CloseCase{"CloseButton", [](HWND about) { ::PostMessageW(about, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
+    testing::Values(
+        CloseCase{"OkClicked", [](HWND about) { ::PostMessageW(::GetDlgItem(about, IDOK), BM_CLICK, 0, 0); }},
+        CloseCase{"Enter", [](HWND about) { PostKey(about, VK_RETURN); }},
+        CloseCase{"Escape", [](HWND about) { PostKey(about, VK_ESCAPE); }},
+        CloseCase{"CloseButton", [](HWND about) { ::PostMessageW(about, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
     [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AboutBoxTest, OkIsTheDefaultButtonAndSystemInfoHasItsAccessKey) {
@@ -276,7 +277,8 @@ TEST_F(AboutBoxTest, SystemInfoWithoutAToolShowsTheMessageOwnedByTheAboutBox) {
             caption = WindowText(box);
             messageOwner = ::GetWindow(box, GW_OWNER);
             aboutWhileOpen = about();
-            for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr;
+                 child = ::GetWindow(child, GW_HWNDNEXT)) {
                 buttons += ClassName(child) == u"Button" && ::IsWindowVisible(child) ? 1 : 0;
             }
             HWND iconControl = ::GetDlgItem(box, 0x440);

@@ -32,9 +32,9 @@ TEST_F(CaretRowLinkTest, TheListFollowsTheCaretAndTheSelectionWithoutTakingTheFo
     SetText(kText);
     ::SetFocus(text1());
     const std::vector<CaretCase> cases = {
-        {"caret at the start", 0, 0, 0},  {"caret before b", 1, 1, 1},
+        {"caret at the start", 0, 0, 0},    {"caret before b", 1, 1, 1},
         {"caret inside the pair", 3, 3, 3}, {"selection of b and the pair", 1, 4, 1},
-        {"caret at the end", 5, 5, 4},    {"all selected", 0, 5, 0},
+        {"caret at the end", 5, 5, 4},      {"all selected", 0, 5, 0},
     };
     for (const CaretCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +88,8 @@ TEST_F(CaretRowLinkTest, TheRowHighlightsItsUnitOrItsPairInText1WhileTheListKeep
     SetText(kText);
     ::SetFocus(list());
     const std::vector<RowCase> cases = {
-        {"a", 0, {0, 1}}, {"high half", 2, {2, 4}}, {"low half", 3, {2, 4}}, {"c", 4, {4, 5}}, {"b", 1, {1, 2}},
+        {"a", 0, {0, 1}}, {"high half", 2, {2, 4}}, {"low half", 3, {2, 4}},
+        {"c", 4, {4, 5}}, {"b", 1, {1, 2}},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "form1_fixture.h"
 #include "listing/character_line.h"
 #include "platform/active_code_page.h"
-#include "form1_fixture.h"
 #include "win32_test_support.h"
 
 namespace glyphery::win32 {

@@ -83,7 +83,8 @@ private:
 class RowPainterTest : public testing::Test {
 protected:
     void SetUp() override {
-        window = Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
+        window =
+            Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
         ASSERT_TRUE(window);
         window->Show(SW_SHOWNORMAL);
         Pump(30);
@@ -123,7 +124,8 @@ TEST_F(RowPainterTest, APrecomposedLetterIsDrawnAsItselfAndOnlyAMarkOnACircle) {
         ASSERT_TRUE(row.ok() && plain.ok());
         const RECT bounds{0, 0, 400, 3 * fontHeight};
         const int column = painter.FirstColumnWidth(row.dc()) + RowPixelsFor(fontHeight).margin;
-        painter.Paint(row.dc(), bounds, FormatCharacterLine(c.unit, platform::ActiveCodePage()), false, false, false);
+        painter.Paint(row.dc(), bounds, FormatCharacterLine(c.unit, platform::ActiveCodePage()), false, false,
+                      false);
         {
             SelectedObject selected(plain.dc(), font);
             ::SetBkMode(plain.dc(), TRANSPARENT);

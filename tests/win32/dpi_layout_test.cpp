@@ -191,8 +191,10 @@ void ExpectNothingClipped(HWND about, const std::string& where) {
         RECT place{};
         ::GetClientRect(label, &place);
         const RECT needed = TextExtent(label, true);
-        EXPECT_LE(needed.right, place.right) << where << ": label " << id << " " << testing::PrintToString(WindowText(label));
-        EXPECT_LE(needed.bottom, place.bottom) << where << ": label " << id << " " << testing::PrintToString(WindowText(label));
+        EXPECT_LE(needed.right, place.right)
+            << where << ": label " << id << " " << testing::PrintToString(WindowText(label));
+        EXPECT_LE(needed.bottom, place.bottom)
+            << where << ": label " << id << " " << testing::PrintToString(WindowText(label));
     }
     for (int id : {IDOK, IDC_CMDSYSINFO}) {
         HWND button = ::GetDlgItem(about, id);
@@ -211,15 +213,15 @@ void ExpectNothingClipped(HWND about, const std::string& where) {
 class ClientPixels {
 public:
     explicit ClientPixels(HWND window) {
-        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::RedrawWindow(window, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         RECT client{};
         ::GetClientRect(window, &client);
         width_ = client.right;
         height_ = client.bottom;
         HDC screen = ::GetDC(window);
-        pixels_ = Capture(screen, [&](HDC memory) {
-            ::BitBlt(memory, 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
-        });
+        pixels_ = Capture(
+            screen, [&](HDC memory) { ::BitBlt(memory, 0, 0, width_, height_, screen, 0, 0, SRCCOPY); });
         ::ReleaseDC(window, screen);
     }
     // What `picture` draws at `dpi`, in a surface of the same size.
@@ -264,7 +266,8 @@ private:
 
 bool InsideAny(const std::vector<Box>& boxes, int x, int y) {
     for (const Box& box : boxes) {
-        if (x >= box.rect.left - 2 && x < box.rect.right + 2 && y >= box.rect.top - 2 && y < box.rect.bottom + 2) {
+        if (x >= box.rect.left - 2 && x < box.rect.right + 2 && y >= box.rect.top - 2 &&
+            y < box.rect.bottom + 2) {
             return true;
         }
     }
@@ -280,8 +283,9 @@ void ExpectPictureCovers(HWND about, const DpiCase& c, const std::string& where)
     const COLORREF grey = ::GetSysColor(COLOR_3DFACE);
     const int right = shown.width() - 1;
     const int bottom = shown.height() - 1;
-    for (const POINT corner : {POINT{0, 0}, POINT{right, 0}, POINT{0, bottom}, POINT{right, bottom},
-                               POINT{2, 2}, POINT{right - 2, 2}, POINT{2, bottom - 2}, POINT{right - 2, bottom - 2}}) {
+    for (const POINT corner :
+         {POINT{0, 0}, POINT{right, 0}, POINT{0, bottom}, POINT{right, bottom}, POINT{2, 2},
+          POINT{right - 2, 2}, POINT{2, bottom - 2}, POINT{right - 2, bottom - 2}}) {
         EXPECT_NE(shown.At(corner.x, corner.y), grey) << where << ": corner " << corner.x << "," << corner.y;
     }
     AboutPicture picture(::GetModuleHandleW(nullptr), IDR_ABOUT_BACKGROUND);
@@ -327,13 +331,15 @@ void ExpectPictureCovers(HWND about, const DpiCase& c, const std::string& where)
     }
     EXPECT_GT(compared, 1000) << where;
     EXPECT_LE(totalDifference / std::max(compared, 1), 6) << where << ": mean difference from the JPEG";
-    EXPECT_LE(distant * 100, compared * 3) << where << ": " << distant << " of " << compared << " pixels far from the JPEG";
+    EXPECT_LE(distant * 100, compared * 3)
+        << where << ": " << distant << " of " << compared << " pixels far from the JPEG";
 }
 
 class DpiLayout : public testing::Test {
 protected:
     void SetUp() override {
-        window = Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
+        window =
+            Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
         ASSERT_TRUE(window);
         window->Show(SW_SHOWNORMAL);
         Pump(30);
@@ -364,7 +370,7 @@ protected:
 };
 
 using QueryActCtxSettingsFunction = BOOL(WINAPI*)(DWORD, HANDLE, const wchar_t*, const wchar_t*, wchar_t*,
-                                                   SIZE_T, SIZE_T*);
+                                                  SIZE_T, SIZE_T*);
 
 // A setting of the process's manifest as the system's manifest reader sees it: the element in
 // its namespace, or nothing when the element or its namespace is wrong.
@@ -388,7 +394,8 @@ std::wstring ManifestSetting(const wchar_t* nameSpace, const wchar_t* name) {
 TEST_F(DpiLayout, DeclaresPerMonitorAwarenessAndRunsAtThePrefixDpi) {
     EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
               L"PerMonitorV2, PerMonitor");
-    EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
+    EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+              L"true/pm");
     EXPECT_EQ(SystemDpi(), ExpectedDpi()) << "the prefix's LogPixels";
     EXPECT_EQ(WindowDpi(window->hwnd()), ExpectedDpi());
     EXPECT_EQ(window->dpi(), ExpectedDpi());
@@ -457,7 +464,8 @@ TEST_F(DpiLayout, Form1MovedFrom96To144IsLaidOutAsAt144) {
     ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
     EXPECT_GE(row.bottom - row.top, after.tmHeight) << "the rows take the new font's height";
     EXPECT_GT(row.bottom - row.top, rowBefore.bottom - rowBefore.top);
-    EXPECT_EQ(row.bottom - row.top, FreshListRowHeight(window->font())) << "the row height of a list made with the new font";
+    EXPECT_EQ(row.bottom - row.top, FreshListRowHeight(window->font()))
+        << "the row height of a list made with the new font";
     EXPECT_EQ(ListRowCount(list), 4);
 
     // A long paragraph makes Text1 again without wrapping: the new one has the 144-dpi font and place.
@@ -481,7 +489,8 @@ TEST_F(DpiLayout, AboutBoxMovedFrom96To144IsLaidOutAsAt144) {
         EXPECT_EQ(window->aboutBox()->dpi(), 144);
         const std::string where = "About after 96 -> 144";
         ExpectGeometry(about(), at144.aboutClient, at144.about, where);
-        EXPECT_NEAR(FontHeight(FontOf(::GetDlgItem(about(), IDOK))) * 2, before * 3, 1) << where << ": the font at 144 dpi";
+        EXPECT_NEAR(FontHeight(FontOf(::GetDlgItem(about(), IDOK))) * 2, before * 3, 1)
+            << where << ": the font at 144 dpi";
         ExpectNothingClipped(about(), where);
         ExpectPictureCovers(about(), at144, where);
     });

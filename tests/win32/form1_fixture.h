@@ -21,7 +21,8 @@ namespace glyphery::win32::testing_support {
 class Form1Fixture : public testing::Test {
 protected:
     void SetUp() override {
-        window = Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
+        window =
+            Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
         ASSERT_TRUE(window);
         window->Show(SW_SHOWNORMAL);
         ::SetForegroundWindow(window->hwnd());

@@ -14,8 +14,8 @@
 #include "platform/active_code_page.h"
 #include "platform/win32/clipboard_text.h"
 #include "platform/win32/system_metrics.h"
-#include "tests/support/test_registry.h"
 #include "resources/windows/resource_ids.h"
+#include "tests/support/test_registry.h"
 #include "win32_test_support.h"
 
 namespace glyphery::win32 {
@@ -119,9 +119,9 @@ TEST_F(Form1Test, Text1IsAWrappingMultiLineEditWithoutScrollBarsOrLengthLimit) {
 // The raw units reach the list: CR LF stays two units, a lone LF and a no-break space stay.
 constexpr std::u16string_view kRawText = u"a\r\nb\nc\u00A0d\te\r";
 const std::initializer_list<std::u16string_view> kRawTextLines = {
-    u"a\t ASCII:[97]", u"\r\t ASCII:[13]", u"\n\t ASCII:[10]", u"b\t ASCII:[98]",   u"\n\t ASCII:[10]",
-    u"c\t ASCII:[99]", u"\u00A0\t ASCII:[160]", u"d\t ASCII:[100]", u"\t\t ASCII:[9]", u"e\t ASCII:[101]",
-    u"\r\t ASCII:[13]",
+    u"a\t ASCII:[97]",  u"\r\t ASCII:[13]", u"\n\t ASCII:[10]",      u"b\t ASCII:[98]",
+    u"\n\t ASCII:[10]", u"c\t ASCII:[99]",  u"\u00A0\t ASCII:[160]", u"d\t ASCII:[100]",
+    u"\t\t ASCII:[9]",  u"e\t ASCII:[101]", u"\r\t ASCII:[13]",
 };
 
 TEST_F(Form1Test, SetTextListsEveryUnitExactly) {
@@ -163,10 +163,10 @@ TEST_F(Form1Test, PasteLongerThanTheEditDefaultLimitIsKeptWhole) {
 TEST_F(Form1Test, TypingOneCharacterAfterTheInitialTextListsSixteenRows) {
     ::SendMessageW(window->text1(), EM_SETSEL, 15, 15);
     ::SendMessageW(window->text1(), WM_CHAR, L'!', 0);
-    ExpectLines({u"P\t ASCII:[80]", u"a\t ASCII:[97]", u"s\t ASCII:[115]", u"t\t ASCII:[116]", u"e\t ASCII:[101]",
-                 u" \t ASCII:[32]", u"t\t ASCII:[116]", u"e\t ASCII:[101]", u"x\t ASCII:[120]", u"t\t ASCII:[116]",
-                 u" \t ASCII:[32]", u"h\t ASCII:[104]", u"e\t ASCII:[101]", u"r\t ASCII:[114]", u"e\t ASCII:[101]",
-                 u"!\t ASCII:[33]"});
+    ExpectLines({u"P\t ASCII:[80]", u"a\t ASCII:[97]", u"s\t ASCII:[115]", u"t\t ASCII:[116]",
+                 u"e\t ASCII:[101]", u" \t ASCII:[32]", u"t\t ASCII:[116]", u"e\t ASCII:[101]",
+                 u"x\t ASCII:[120]", u"t\t ASCII:[116]", u" \t ASCII:[32]", u"h\t ASCII:[104]",
+                 u"e\t ASCII:[101]", u"r\t ASCII:[114]", u"e\t ASCII:[101]", u"!\t ASCII:[33]"});
 }
 
 TEST_F(Form1Test, EnterTypesCarriageReturnLineFeed) {

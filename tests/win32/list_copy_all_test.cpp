@@ -30,12 +30,14 @@ TEST_F(CopyAllTest, EveryRowIsOneReadableLineAndRowsAreSeparatedByCrLf) {
     const std::vector<CopyAllCase> cases = {
         {"a line end", u"A\r\n", u"A\t ASCII:[65]\r\n<CR>\t ASCII:[13]\r\n<LF>\t ASCII:[10]"},
         {"one row", u"\u00E9", u"\u00E9\t ASCII:[233]"},
-        {"tab, no-break space, space", u"\t\u00A0 ", u"<HT>\t ASCII:[9]\r\n<NBSP>\t ASCII:[160]\r\n<SP>\t ASCII:[32]"},
+        {"tab, no-break space, space", u"\t\u00A0 ",
+         u"<HT>\t ASCII:[9]\r\n<NBSP>\t ASCII:[160]\r\n<SP>\t ASCII:[32]"},
         {"direction and line separators", u"\u202E\u2028\u0085",
          u"<RLO>\t ASCII:[63]\r\n<2028>\t ASCII:[63]\r\n<NEL>\t ASCII:[63]"},
         {"a pair and a lone half", u"\U0001F600\xDC00",
          u"<U+D83D>\t ASCII:[63]\r\n<U+DE00>\t ASCII:[63]\r\n<U+DC00>\t ASCII:[63]"},
-        {"a NUL and a euro", std::u16string_view(u"\0\u20AC", 2), u"<NUL>\t ASCII:[0]\r\n\u20AC\t ASCII:[128]"},
+        {"a NUL and a euro", std::u16string_view(u"\0\u20AC", 2),
+         u"<NUL>\t ASCII:[0]\r\n\u20AC\t ASCII:[128]"},
     };
     for (const CopyAllCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,7 +70,8 @@ public:
     // Copies the stand-in tool to `name` inside the scratch folder; its full path.
     std::wstring PlaceTool(const std::wstring& name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
         const std::wstring target = folder.path() + L"\\" + name;
-        EXPECT_TRUE(::CopyFileW((ProgramFolder() + L"\\sysinfo_stand_in.exe").c_str(), target.c_str(), FALSE));
+        EXPECT_TRUE(
+            ::CopyFileW((ProgramFolder() + L"\\sysinfo_stand_in.exe").c_str(), target.c_str(), FALSE));
         ::SetFileAttributesW(target.c_str(), attributes);
         return target;
     }
@@ -114,8 +115,8 @@ struct UnavailableCase {
 
 void PrintTo(const UnavailableCase& c, std::ostream* os) { *os << c.name; }
 
-
-class StartSysInfoUnavailable : public StartSysInfoTest, public testing::WithParamInterface<UnavailableCase> {};
+class StartSysInfoUnavailable : public StartSysInfoTest,
+                                public testing::WithParamInterface<UnavailableCase> {};
 
 TEST_P(StartSysInfoUnavailable, ShowsTheMessageAndStartsNothing) {
     const std::wstring tool = PlaceTool(L"MSINFO32.EXE");
@@ -135,9 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                         [](StartSysInfoTest& t, const std::wstring& f) {
                             t.pathEntry.Set(REG_SZ, Ansi(f + L"\\missing.exe") + '\0');
                         }},
-        UnavailableCase{"PathIsEmpty", [](StartSysInfoTest& t, const std::wstring&) { t.pathEntry.Set(REG_SZ, std::string(1, '\0')); }},
-        UnavailableCase{"PathNamesAFolder",
-                        [](StartSysInfoTest& t, const std::wstring& f) { t.pathEntry.Set(REG_SZ, Ansi(f) + '\0'); }},
+        UnavailableCase{
+            "PathIsEmpty",
+            [](StartSysInfoTest& t, const std::wstring&) { t.pathEntry.Set(REG_SZ, std::string(1, '\0')); }},
+        UnavailableCase{
+            "PathNamesAFolder",
+            [](StartSysInfoTest& t, const std::wstring& f) { t.pathEntry.Set(REG_SZ, Ansi(f) + '\0'); }},
         UnavailableCase{"PathIsAnExpandableString",
                         [](StartSysInfoTest& t, const std::wstring& f) {
                             t.pathEntry.Set(REG_EXPAND_SZ, Ansi(f + L"\\MSINFO32.EXE") + '\0');

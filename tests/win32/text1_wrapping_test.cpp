@@ -1,8 +1,8 @@
 // Text1's wrapping under Wine: a long paragraph turns it off and a short text turns it on again,
 // by re-creating the edit, and the user keeps the exact text, caret, selection, focus, font, id
 // and tab order, with each change listed exactly once.
-#include "platform/win32/form1_window.h"
 #include "platform/win32/text1_wrapping.h"
+#include "platform/win32/form1_window.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "form1_fixture.h"
 #include "platform/active_code_page.h"
 #include "platform/win32/clipboard_text.h"
-#include "form1_fixture.h"
 #include "resources/windows/resource_ids.h"
 #include "win32_test_support.h"
 
@@ -31,7 +31,7 @@ TEST(LongestParagraphTest, CountsTheUnitsBetweenCarriageReturnLineFeedPairsAcros
         {{u"abc"}, 3},
         {{u"ab\r\ncdef\r\ng"}, 4},
         {{u"ab\ncd\ref"}, 8},            // a lone LF or CR does not end a paragraph
-        {{u"abc\r", u"\nde"}, 3},         // a pair split across two pieces
+        {{u"abc\r", u"\nde"}, 3},        // a pair split across two pieces
         {{u"ab", u"cd", u"e\r\nf"}, 5},  // pieces joined into one paragraph
         {{u"a\r\r\nbc"}, 2},             // CR CR LF: the first CR belongs to the paragraph
         {{u"\r\n\r\n"}, 0},
@@ -68,7 +68,8 @@ TEST(LongestParagraphTest, WrappingTurnsOffPastTheLimitAndOnAgainAtHalfOfIt) {
 }
 
 // Counts the list's refills: each listing of a change sets the list's row count once.
-LRESULT CALLBACK CountRefills(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR count) {
+LRESULT CALLBACK CountRefills(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR count) {
     if (message == LVM_SETITEMCOUNT) ++*reinterpret_cast<int*>(count);
     return ::DefSubclassProc(list, message, wParam, lParam);
 }

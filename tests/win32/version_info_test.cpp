@@ -24,7 +24,9 @@ struct ProjectVersion {
 ProjectVersion ReadProjectVersion() {
     ProjectVersion version;
     char rest = 0;
-    EXPECT_EQ(std::sscanf(GLYPHERY_PROJECT_VERSION, "%u.%u.%u%c", &version.major, &version.minor, &version.patch, &rest), 3)
+    EXPECT_EQ(std::sscanf(GLYPHERY_PROJECT_VERSION, "%u.%u.%u%c", &version.major, &version.minor,
+                          &version.patch, &rest),
+              3)
         << GLYPHERY_PROJECT_VERSION;
     return version;
 }
@@ -81,7 +83,8 @@ TEST_F(VersionInfoTest, FileAndProductVersionAreTheProjectVersion) {
 TEST_F(VersionInfoTest, TheOnlyTranslationIsUsEnglishUnicode) {
     WORD* pairs = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&pairs), &length));
+    ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                                 reinterpret_cast<void**>(&pairs), &length));
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(pairs[0], 0x0409);
     EXPECT_EQ(pairs[1], 0x04B0);

@@ -65,9 +65,7 @@ std::u16string ListRowText(HWND listView, int row) {
     return std::u16string(buffer, buffer + std::max<LRESULT>(length, 0));
 }
 
-int ListRowCount(HWND listView) {
-    return static_cast<int>(::SendMessageW(listView, LVM_GETITEMCOUNT, 0, 0));
-}
+int ListRowCount(HWND listView) { return static_cast<int>(::SendMessageW(listView, LVM_GETITEMCOUNT, 0, 0)); }
 
 std::vector<HWND> ThreadDialogs() {
     std::vector<HWND> found;
