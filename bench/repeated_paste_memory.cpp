@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         }
         painted.Wait();
         const std::size_t expected = text != nullptr ? n : 0;
-        return text1->rawUnits().size() == expected &&
+        return text1->RawUnits().size() == expected &&
                list1->model()->rowCount() == static_cast<int>(expected);
     };
 

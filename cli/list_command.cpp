@@ -111,12 +111,12 @@ int RunList(const std::vector<std::string>& arguments, const ListEnvironment& en
         }
     }
     out.Flush();
-    if (out.failed()) {
+    if (out.Failed()) {
         Complain(environment, std::string("cannot write the output: ") + std::strerror(errno));
         return kExitTrouble;
     }
     if (trouble) return kExitTrouble;
-    return listing.found() ? kExitFindings : kExitClean;
+    return listing.Found() ? kExitFindings : kExitClean;
 }
 
 }  // namespace glyphery::cli

@@ -45,7 +45,7 @@ public:
         size_ += size;
     }
     void Flush();
-    bool failed() const { return failed_; }
+    bool Failed() const { return failed_; }
 
 private:
     static constexpr std::size_t kBlock = 1 << 16;
@@ -81,7 +81,7 @@ public:
     void EndInput();
 
     // Whether --check found anything in any input so far.
-    bool found() const { return found_; }
+    bool Found() const { return found_; }
 
 private:
     struct Unit {

@@ -133,17 +133,17 @@ std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index,
     line("Active code page: " + (listed ? CodePageLabel(*listed) : std::to_string(active.Number())));
     line("In each code page (code, bytes, verdict):");
     for (const ListedCodePage& page : ListedCodePages()) {
-        const bool is_active = page.number == active.Number();
+        const bool isActive = page.number == active.Number();
         const std::optional<UnitVerdict> verdict =
-            is_active ? JudgeUnit(active, unit) : JudgeUnit(*page.page, unit);
+            isActive ? JudgeUnit(active, unit) : JudgeUnit(*page.page, unit);
         if (!verdict) continue;
         // Where the code cannot hold the bytes, the bytes the system writes are what tells.
         const UnitBytes& bytes =
             verdict->verdict == Verdict::ExactTooLong ? verdict->written : verdict->codeBytes;
-        out += Widened((is_active ? "* " : "  ") + CodePageLabel(page) + ": " +
-                       std::to_string(verdict->code) + ", " + HexBytes(bytes) + ", ");
+        out += Widened((isActive ? "* " : "  ") + CodePageLabel(page) + ": " + std::to_string(verdict->code) +
+                       ", " + HexBytes(bytes) + ", ");
         out += VerdictText(*verdict);
-        if (is_active) out += u" (active)";
+        if (isActive) out += u" (active)";
         out += u"\n";
     }
     return out;

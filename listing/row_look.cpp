@@ -85,11 +85,11 @@ RowPixels RowPixelsFor(int fontHeight) {
 }
 
 const std::vector<std::u16string>& TagSamples() {
-    static const std::vector<std::u16string> samples = [] {
+    static const std::vector<std::u16string> kSamples = [] {
         std::set<std::u16string> names;
         for (char32_t c = 0; c <= 0xFFFF; ++c) {
             const auto unit = static_cast<char16_t>(c);
-            if (!unicode::CharacterAbbreviation(c).empty() && StandInFor(unit).framed()) {
+            if (!unicode::CharacterAbbreviation(c).empty() && StandInFor(unit).Framed()) {
                 names.insert(ShortName(unit));
             }
         }
@@ -98,7 +98,7 @@ const std::vector<std::u16string>& TagSamples() {
             names.insert(std::u16string(4, digit));
         return std::vector<std::u16string>(names.begin(), names.end());
     }();
-    return samples;
+    return kSamples;
 }
 
 int FirstColumnWidth(int plainSampleWidth, int widestTagSampleWidth, const RowPixels& pixels) {
@@ -119,7 +119,7 @@ std::u16string ShownLine(std::u16string_view line) {
 namespace {
 
 void AppendReadableStandIn(std::u16string& out, const StandIn& standIn) {
-    if (!standIn.framed()) {
+    if (!standIn.Framed()) {
         out.append(standIn.text);
         return;
     }

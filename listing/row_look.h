@@ -22,7 +22,7 @@ struct StandIn {
     Kind kind;
     std::u16string text;
 
-    bool framed() const { return kind == Kind::Tag || kind == Kind::Hex; }
+    bool Framed() const { return kind == Kind::Tag || kind == Kind::Hex; }
 };
 
 // The stand-in for one code unit. A unit that shows nothing of its own (unicode::IsInvisible),

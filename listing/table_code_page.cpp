@@ -74,7 +74,7 @@ struct Registry {
 };
 
 const Registry& TheRegistry() {
-    static const Registry registry = [] {
+    static const Registry kRegistry = [] {
         Registry built;
         const auto tables = code_page_tables::AllCodePageTables();
         built.pages.reserve(tables.size());
@@ -85,7 +85,7 @@ const Registry& TheRegistry() {
         }
         return built;
     }();
-    return registry;
+    return kRegistry;
 }
 
 }  // namespace

@@ -154,8 +154,8 @@ std::int16_t Utf8CodeOf(char16_t unit) {
 }
 
 const CodePage& Utf8CodePage() {
-    static const Utf8Page page;
-    return page;
+    static const Utf8Page kPage;
+    return kPage;
 }
 
 std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {

@@ -29,17 +29,17 @@
 namespace glyphery::bench {
 namespace {
 
-const CodePage* g_page = nullptr;
+const CodePage* gPage = nullptr;
 
 double Now() {
-    static const double frequency = [] {
+    static const double kFrequency = [] {
         LARGE_INTEGER f;
         ::QueryPerformanceFrequency(&f);
         return static_cast<double>(f.QuadPart);
     }();
     LARGE_INTEGER t;
     ::QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / frequency;
+    return static_cast<double>(t.QuadPart) / kFrequency;
 }
 
 void Pump() {
@@ -97,9 +97,9 @@ public:
     }
     ~LiteralWindow() { ::DestroyWindow(hwnd_); }
 
-    HWND hwnd() const { return hwnd_; }
-    HWND edit() const { return edit_; }
-    HWND list() const { return list_; }
+    HWND Hwnd() const { return hwnd_; }
+    HWND Edit() const { return edit_; }
+    HWND List() const { return list_; }
 
 private:
     HWND Child(const wchar_t* className, HWND like, DWORD style, HFONT font) {
@@ -123,7 +123,7 @@ private:
 
     void Fill() {
         LiteralFill(
-            *g_page, [this] { return FetchText(); }, [this] { ::SendMessageW(list_, LB_RESETCONTENT, 0, 0); },
+            *gPage, [this] { return FetchText(); }, [this] { ::SendMessageW(list_, LB_RESETCONTENT, 0, 0); },
             [this](const std::u16string& line) {
                 const std::wstring wide(line.begin(), line.end());
                 ::SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
@@ -183,8 +183,8 @@ public:
     LoneEditWindow(const LoneEditWindow&) = delete;
     LoneEditWindow& operator=(const LoneEditWindow&) = delete;
 
-    HWND hwnd() const { return hwnd_; }
-    HWND edit() const { return edit_; }
+    HWND Hwnd() const { return hwnd_; }
+    HWND Edit() const { return edit_; }
 
 private:
     HWND hwnd_ = nullptr;
@@ -233,17 +233,17 @@ Figure MeasureKey(std::string name, std::size_t units, HWND window, HWND& edit, 
         });
 }
 
-std::vector<std::string> g_filters;
+std::vector<std::string> gFilters;
 
 bool Wanted(const std::string& name) {
-    if (g_filters.empty()) return true;
-    return std::any_of(g_filters.begin(), g_filters.end(),
+    if (gFilters.empty()) return true;
+    return std::any_of(gFilters.begin(), gFilters.end(),
                        [&](const std::string& f) { return name.find(f) != std::string::npos; });
 }
 
 void PrintJson(const std::vector<Figure>& figures) {
     std::printf("{\n  \"context\": {\"executable\": \"win32_bench.exe\", \"code_page\": %d},\n",
-                g_page->Number());
+                gPage->Number());
     std::printf("  \"benchmarks\": [\n");
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const Figure& f = figures[i];
@@ -258,23 +258,23 @@ void PrintJson(const std::vector<Figure>& figures) {
 }
 
 int Run() {
-    g_page = &platform::ActiveCodePage();
+    gPage = &platform::ActiveCodePage();
     win32::SystemRegistry registry;
     std::unique_ptr<win32::Form1Window> form1 =
-        win32::Form1Window::Create(::GetModuleHandleW(nullptr), *g_page, registry, [] {});
+        win32::Form1Window::Create(::GetModuleHandleW(nullptr), *gPage, registry, [] {});
     if (!form1) {
         std::fprintf(stderr, "error: Form1 could not be created\n");
         return 1;
     }
     form1->Show(SW_SHOWNORMAL);
-    ::UpdateWindow(form1->hwnd());
-    LiteralWindow literal(form1->hwnd(), form1->text1(), form1->list1().hwnd());
+    ::UpdateWindow(form1->Hwnd());
+    LiteralWindow literal(form1->Hwnd(), form1->Text1(), form1->List1().Hwnd());
     Pump();
 
-    const std::string page = "/cp:" + std::to_string(g_page->Number());
+    const std::string page = "/cp:" + std::to_string(gPage->Number());
     std::vector<Figure> figures;
-    const HWND window = form1->hwnd();
-    auto text1 = [&] { return form1->text1(); };
+    const HWND window = form1->Hwnd();
+    auto text1 = [&] { return form1->Text1(); };
     auto paste = [&](const std::string& name, std::size_t n) {
         HWND edit = text1();
         figures.push_back(Measure(
@@ -284,7 +284,7 @@ int Run() {
                 edit = text1();
             },
             [&] { PasteAndPaint(window, edit); }));
-        const int rows = static_cast<int>(::SendMessageW(form1->list1().hwnd(), LVM_GETITEMCOUNT, 0, 0));
+        const int rows = static_cast<int>(::SendMessageW(form1->List1().Hwnd(), LVM_GETITEMCOUNT, 0, 0));
         if (rows != static_cast<int>(n)) {
             std::fprintf(stderr, "error: %d rows listed for %zu units in %s\n", rows, n, name.c_str());
             return false;
@@ -304,14 +304,14 @@ int Run() {
         Clear(window, text1());
         if (n <= kLiteralLimit && Wanted(literalName)) {
             figures.push_back(Measure(
-                literalName, n, 1, 3, [&] { Clear(literal.hwnd(), literal.edit()); },
-                [&] { PasteAndPaint(literal.hwnd(), literal.edit()); }));
-            const auto items = static_cast<std::size_t>(::SendMessageW(literal.list(), LB_GETCOUNT, 0, 0));
+                literalName, n, 1, 3, [&] { Clear(literal.Hwnd(), literal.Edit()); },
+                [&] { PasteAndPaint(literal.Hwnd(), literal.Edit()); }));
+            const auto items = static_cast<std::size_t>(::SendMessageW(literal.List(), LB_GETCOUNT, 0, 0));
             if (items != n) {
                 std::fprintf(stderr, "error: the literal list holds %zu items for %zu units\n", items, n);
                 return 1;
             }
-            Clear(literal.hwnd(), literal.edit());
+            Clear(literal.Hwnd(), literal.Edit());
         }
         std::fprintf(stderr, "n = %zu done\n", n);
     }
@@ -340,9 +340,9 @@ int Run() {
         if (Wanted(bareName)) {
             const bool wraps = win32::WrapsWith(true, win32::LongestParagraph({text}));
             LoneEditWindow lone(window, text1(), wraps);
-            SetAndPaint(lone.hwnd(), lone.edit(), text);
-            HWND edit = lone.edit();
-            figures.push_back(MeasureKey(bareName, kShapeUnits, lone.hwnd(), edit, text.size()));
+            SetAndPaint(lone.Hwnd(), lone.Edit(), text);
+            HWND edit = lone.Edit();
+            figures.push_back(MeasureKey(bareName, kShapeUnits, lone.Hwnd(), edit, text.size()));
         }
         std::fprintf(stderr, "shape %s done\n", std::string(ShapeName(shape)).c_str());
     }
@@ -360,9 +360,9 @@ int Run() {
             if (!Wanted(name)) continue;
             if (!win32::SetClipboardText(window, sample)) return 1;
             figures.push_back(Measure(
-                name, kLarge, 3, 20, [&] { Clear(lone.hwnd(), lone.edit()); },
-                [&] { PasteAndPaint(lone.hwnd(), lone.edit()); }));
-            Clear(lone.hwnd(), lone.edit());
+                name, kLarge, 3, 20, [&] { Clear(lone.Hwnd(), lone.Edit()); },
+                [&] { PasteAndPaint(lone.Hwnd(), lone.Edit()); }));
+            Clear(lone.Hwnd(), lone.Edit());
         }
         // Where the mixed text's time goes in the edit: ASCII words in lines, then each other kind
         // of the mixed text alone added to them, 100,000 units each.
@@ -386,30 +386,30 @@ int Run() {
             sample.resize(kShapeUnits);
             if (!win32::SetClipboardText(window, sample)) return 1;
             figures.push_back(Measure(
-                name, kShapeUnits, 2, 10, [&] { Clear(lone.hwnd(), lone.edit()); },
-                [&] { PasteAndPaint(lone.hwnd(), lone.edit()); }));
-            Clear(lone.hwnd(), lone.edit());
+                name, kShapeUnits, 2, 10, [&] { Clear(lone.Hwnd(), lone.Edit()); },
+                [&] { PasteAndPaint(lone.Hwnd(), lone.Edit()); }));
+            Clear(lone.Hwnd(), lone.Edit());
         }
         if (Wanted("BM_Win32BareKey/n:1000000")) {
-            SetAndPaint(lone.hwnd(), lone.edit(), mixed);
-            HWND edit = lone.edit();
+            SetAndPaint(lone.Hwnd(), lone.Edit(), mixed);
+            HWND edit = lone.Edit();
             figures.push_back(
-                MeasureKey("BM_Win32BareKey/n:1000000/at:end", kLarge, lone.hwnd(), edit, kLarge));
-            Clear(lone.hwnd(), lone.edit());
+                MeasureKey("BM_Win32BareKey/n:1000000/at:end", kLarge, lone.Hwnd(), edit, kLarge));
+            Clear(lone.Hwnd(), lone.Edit());
         }
     }
     if (Wanted("BM_Win32PasteListShare/n:1000000")) {
         SetAndPaint(window, text1(), mixed);
-        win32::CharacterListView& list1 = form1->list1();
+        win32::CharacterListView& list1 = form1->List1();
         figures.push_back(Measure(
             "BM_Win32PasteListShare/n:1000000" + page, kLarge, 3, 50,
             [&] {
                 list1.ShowCharacters({}, 0);
-                ::RedrawWindow(list1.hwnd(), nullptr, nullptr, RDW_UPDATENOW);
+                ::RedrawWindow(list1.Hwnd(), nullptr, nullptr, RDW_UPDATENOW);
             },
             [&] {
                 FillCharacterList(*form1, list1);
-                ::RedrawWindow(list1.hwnd(), nullptr, nullptr, RDW_UPDATENOW);
+                ::RedrawWindow(list1.Hwnd(), nullptr, nullptr, RDW_UPDATENOW);
             }));
         Clear(window, text1());
     }
@@ -429,9 +429,9 @@ int Run() {
         LoneEditWindow lone(window, text1(), true);
         const std::u16string word = ShapedText(Shape::LongWord, p);
         if (Wanted(keyName)) {
-            SetAndPaint(lone.hwnd(), lone.edit(), word);
-            HWND edit = lone.edit();
-            figures.push_back(MeasureKey(keyName, p, lone.hwnd(), edit, p));
+            SetAndPaint(lone.Hwnd(), lone.Edit(), word);
+            HWND edit = lone.Edit();
+            figures.push_back(MeasureKey(keyName, p, lone.Hwnd(), edit, p));
         }
         if (Wanted(pasteName)) {
             std::u16string paragraphs;
@@ -442,8 +442,8 @@ int Run() {
             paragraphs.resize(kShapeUnits);
             if (!win32::SetClipboardText(window, paragraphs)) return 1;
             figures.push_back(Measure(
-                pasteName, kShapeUnits, 1, 5, [&] { Clear(lone.hwnd(), lone.edit()); },
-                [&] { PasteAndPaint(lone.hwnd(), lone.edit()); }));
+                pasteName, kShapeUnits, 1, 5, [&] { Clear(lone.Hwnd(), lone.Edit()); },
+                [&] { PasteAndPaint(lone.Hwnd(), lone.Edit()); }));
         }
         std::fprintf(stderr, "p = %zu done\n", p);
     }
@@ -451,7 +451,7 @@ int Run() {
     // directly (Text1 cannot hold 10,000,000 units), for the mixed text and each shape; and at
     // 1,000,000 units with the clipboard's copy too.
     {
-        win32::CharacterListView& list1 = form1->list1();
+        win32::CharacterListView& list1 = form1->List1();
         std::size_t built = 0;
         for (const std::size_t n : {1'000'000u, 10'000'000u}) {
             // One sample at a time: the address space of a 32-bit program holds only a few
@@ -515,7 +515,7 @@ int Run() {
             [&] {
                 for (int i = 0; i < kMoves; ++i) ::SendMessageW(text1(), EM_SETSEL, placeOf(i), placeOf(i));
             }));
-        HWND listView = form1->list1().hwnd();
+        HWND listView = form1->List1().Hwnd();
         ::SetFocus(listView);
         perMove(Measure(
             "BM_Win32RowToText1/n:100000", kLinkUnits, 3, 20, [] {},
@@ -527,9 +527,9 @@ int Run() {
             }));
         // The list view's own share: rows made current with nothing following them, in this
         // list and in one of 1,000 rows.
-        form1->list1().SetActions({});
+        form1->List1().SetActions({});
         for (const std::size_t rows : {kLinkUnits, std::size_t{1000}}) {
-            if (rows != kLinkUnits) form1->list1().ShowCharacters(linked.substr(0, rows), 0);
+            if (rows != kLinkUnits) form1->List1().ShowCharacters(linked.substr(0, rows), 0);
             perMove(Measure(
                 "BM_Win32BareRowMove/n:" + std::to_string(rows), rows, 3, 20, [] {},
                 [&] {
@@ -541,22 +541,22 @@ int Run() {
         }
         Clear(window, text1());
         LoneEditWindow lone(window, text1(), true);
-        SetAndPaint(lone.hwnd(), lone.edit(), linked);
+        SetAndPaint(lone.Hwnd(), lone.Edit(), linked);
         perMove(Measure(
             "BM_Win32BareCaretMove/n:100000", kLinkUnits, 3, 20, [] {},
             [&] {
                 for (int i = 0; i < kMoves; ++i)
-                    ::SendMessageW(lone.edit(), EM_SETSEL, placeOf(i), placeOf(i));
+                    ::SendMessageW(lone.Edit(), EM_SETSEL, placeOf(i), placeOf(i));
             }));
         perMove(Measure(
             "BM_Win32BareCaretMarkAndScroll/n:100000", kLinkUnits, 3, 20, [] {},
             [&] {
                 for (int i = 0; i < kMoves; ++i) {
-                    ::SendMessageW(lone.edit(), EM_SETSEL, placeOf(i), placeOf(i) + 1);
-                    ::SendMessageW(lone.edit(), EM_SCROLLCARET, 0, 0);
+                    ::SendMessageW(lone.Edit(), EM_SETSEL, placeOf(i), placeOf(i) + 1);
+                    ::SendMessageW(lone.Edit(), EM_SCROLLCARET, 0, 0);
                 }
             }));
-        Clear(lone.hwnd(), lone.edit());
+        Clear(lone.Hwnd(), lone.Edit());
     }
     PrintJson(figures);
     return 0;
@@ -568,7 +568,7 @@ int Run() {
 int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::wstring argument(argv[i]);
-        glyphery::bench::g_filters.emplace_back(argument.begin(), argument.end());
+        glyphery::bench::gFilters.emplace_back(argument.begin(), argument.end());
     }
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);

@@ -13,13 +13,13 @@ AboutBoxOpener::AboutBoxOpener(const CodePage& page, RegistryApi& registry)
           ShowPlainMessage(dialog_, ToQString(text), ToQString(caption));
       }) {}
 
-void AboutBoxOpener::open(QWidget* owner) {
+void AboutBoxOpener::Open(QWidget* owner) {
     if (!dialog_) {
         dialog_ = new AboutDialog(owner);
-        QObject::connect(dialog_, &AboutDialog::sysInfoRequested, dialog_,
+        QObject::connect(dialog_, &AboutDialog::SysInfoRequested, dialog_,
                          [this] { StartSysInfo(registry_, page_, shell_); });
     }
-    dialog_->openModal();
+    dialog_->OpenModal();
 }
 
 }  // namespace glyphery::qt

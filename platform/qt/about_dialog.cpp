@@ -82,7 +82,7 @@ AboutDialog::AboutDialog(QWidget* parent)
             }
             widget = label;
         }
-        widget->setObjectName(objectNameFor(control.name));
+        widget->setObjectName(ObjectNameFor(control.name));
     }
 
     auto* ok = findChild<QPushButton*>(QStringLiteral("cmdOK"), Qt::FindDirectChildrenOnly);
@@ -94,7 +94,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     if (sysInfo != nullptr) {
         connect(sysInfo, &QPushButton::clicked, this, [this] {
             try {
-                emit sysInfoRequested();
+                emit SysInfoRequested();
             } catch (const std::exception& error) {
                 qWarning("System Info failed: %s", error.what());
             } catch (...) {
@@ -115,7 +115,7 @@ AboutDialog::AboutDialog(QWidget* parent)
         return a->top != b->top ? a->top < b->top : a->left < b->left;
     });
     for (const ControlLayout* control : byPlace) {
-        if (QWidget* widget = findChild<QWidget*>(objectNameFor(control->name), Qt::FindDirectChildrenOnly))
+        if (QWidget* widget = findChild<QWidget*>(ObjectNameFor(control->name), Qt::FindDirectChildrenOnly))
             widget->raise();
     }
 
@@ -126,15 +126,15 @@ AboutDialog::AboutDialog(QWidget* parent)
     });
     QWidget* previous = nullptr;
     for (const ControlLayout* control : byTab) {
-        QWidget* widget = findChild<QWidget*>(objectNameFor(control->name), Qt::FindDirectChildrenOnly);
+        QWidget* widget = findChild<QWidget*>(ObjectNameFor(control->name), Qt::FindDirectChildrenOnly);
         if (previous != nullptr && widget != nullptr) QWidget::setTabOrder(previous, widget);
         if (widget != nullptr) previous = widget;
     }
 
-    applyLayout();
+    ApplyLayout();
 }
 
-QString AboutDialog::objectNameFor(std::string_view layoutName) {
+QString AboutDialog::ObjectNameFor(std::string_view layoutName) {
     QString name = QString::fromLatin1(layoutName.data(), static_cast<qsizetype>(layoutName.size()));
     const qsizetype open = name.indexOf(u'(');
     if (open >= 0 && name.endsWith(u')')) {
@@ -143,7 +143,7 @@ QString AboutDialog::objectNameFor(std::string_view layoutName) {
     return name;
 }
 
-void AboutDialog::applyLayout() {
+void AboutDialog::ApplyLayout() {
     const WindowLayout& layout = FrmAboutLayout();
     const QScreen* where = screen();
     const int dpi = where != nullptr ? qRound(where->logicalDotsPerInch()) : 96;
@@ -152,7 +152,7 @@ void AboutDialog::applyLayout() {
     setWindowTitle(ToQString(layout.caption));
     setFixedSize(px(layout.clientWidth), px(layout.clientHeight));
     for (const ControlLayout& control : layout.controls) {
-        QWidget* widget = findChild<QWidget*>(objectNameFor(control.name), Qt::FindDirectChildrenOnly);
+        QWidget* widget = findChild<QWidget*>(ObjectNameFor(control.name), Qt::FindDirectChildrenOnly);
         if (widget == nullptr) continue;
         widget->setGeometry(px(control.left), px(control.top), px(control.width), px(control.height));
         const QString text = ToQString(control.text);
@@ -166,7 +166,7 @@ void AboutDialog::applyLayout() {
     }
 }
 
-void AboutDialog::centreOnOwner() {
+void AboutDialog::CentreOnOwner() {
     QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     const QScreen* where = owner != nullptr ? owner->screen() : screen();
     const QRect ownerRect = owner != nullptr   ? owner->frameGeometry()
@@ -187,10 +187,10 @@ void AboutDialog::centreOnOwner() {
     move(frame.topLeft());
 }
 
-int AboutDialog::openModal() {
-    applyLayout();
+int AboutDialog::OpenModal() {
+    ApplyLayout();
     LoadFrmAbout(*this);
-    centreOnOwner();
+    CentreOnOwner();
     if (auto* ok = findChild<QPushButton*>(QStringLiteral("cmdOK"), Qt::FindDirectChildrenOnly)) {
         ok->setFocus();  // tab index 0
     }
@@ -200,7 +200,7 @@ int AboutDialog::openModal() {
 void AboutDialog::SetCaption(std::u16string_view caption) { setWindowTitle(ToQString(caption)); }
 
 void AboutDialog::SetLabelText(std::string_view controlName, std::u16string_view text) {
-    if (auto* label = findChild<QLabel*>(objectNameFor(controlName), Qt::FindDirectChildrenOnly)) {
+    if (auto* label = findChild<QLabel*>(ObjectNameFor(controlName), Qt::FindDirectChildrenOnly)) {
         SetFittedText(*label, ToQString(text));
     }
 }

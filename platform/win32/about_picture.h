@@ -16,9 +16,9 @@ public:
     // picture when the resource is missing or cannot be decoded.
     AboutPicture(HMODULE module, int resourceId);
 
-    bool empty() const { return bitmap_ == nullptr; }
+    bool Empty() const { return bitmap_ == nullptr; }
     // Size in pixels, whatever density the file declares.
-    SIZE size() const { return size_; }
+    SIZE Size() const { return size_; }
 
     // The size it is drawn at on a surface of `dpi`: its pixel size at 96 dpi, scaled like twips.
     SIZE SizeAt(int dpi) const;

@@ -157,7 +157,7 @@ LRESULT CALLBACK CharacterDetailsWindow::Procedure(HWND window, UINT message, WP
         self->hwnd_ = nullptr;
         self->edit_ = nullptr;
         self->shown_.clear();
-        self->font_.reset();
+        self->font_.Reset();
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
     try {
@@ -180,7 +180,7 @@ LRESULT CharacterDetailsWindow::HandleMessage(UINT message, WPARAM wParam, LPARA
             if (edit_ == nullptr) {
                 return -1;
             }
-            ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+            ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
             ::SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
             ::SetWindowSubclass(edit_, &CharacterDetailsWindow::EditProcedure, 1,
                                 reinterpret_cast<DWORD_PTR>(this));
@@ -220,7 +220,7 @@ LRESULT CharacterDetailsWindow::OnDpiChanged(int dpi, const RECT& suggested) {
     dpi_ = dpi;
     UniqueFont font = CreateMessageFont(dpi);
     if (font && edit_ != nullptr) {
-        ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+        ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
         const UniqueFont old = std::exchange(font_, std::move(font));  // the edit draws with the new one now
     }
     ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,

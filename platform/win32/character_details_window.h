@@ -31,10 +31,10 @@ public:
     void Close();
 
     bool IsOpen() const { return hwnd_ != nullptr; }
-    HWND hwnd() const { return hwnd_; }
+    HWND Hwnd() const { return hwnd_; }
     // The read-only edit that holds the text.
-    HWND textBox() const { return edit_; }
-    int dpi() const { return dpi_; }
+    HWND TextBox() const { return edit_; }
+    int Dpi() const { return dpi_; }
 
     // The caption, as the window's title bar and a screen reader give it.
     static constexpr std::wstring_view kCaption = L"Character Details";

@@ -109,13 +109,13 @@ void CharacterListView::ShowCharacters(std::u16string_view text, std::size_t unc
     // as much as the whole key typed; the bar is drawn again only when its look has changed.
     // Switching drawing off validates the window, so what was still to be painted is kept aside.
     const UniqueRegion pending(::CreateRectRgn(0, 0, 0, 0));
-    const bool hadPending = pending && ::GetUpdateRgn(hwnd_, pending.get(), FALSE) > NULLREGION;
+    const bool hadPending = pending && ::GetUpdateRgn(hwnd_, pending.Get(), FALSE) > NULLREGION;
     ::DefWindowProcW(hwnd_, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count),
                    LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     ::DefWindowProcW(hwnd_, WM_SETREDRAW, TRUE, 0);
     if (hadPending) {
-        ::InvalidateRgn(hwnd_, pending.get(), TRUE);
+        ::InvalidateRgn(hwnd_, pending.Get(), TRUE);
     }
     FitColumn();
     RECT client{};
@@ -312,11 +312,11 @@ void CharacterListView::ShowContextMenu(POINT screen) {
         return;
     }
     const UINT rowItem = MF_STRING | (SelectedRow() ? 0 : MF_GRAYED);
-    ::AppendMenuW(menu.get(), rowItem, kDetailsCommand, L"&Details\tEnter");
-    ::AppendMenuW(menu.get(), rowItem, kCopyCommand, L"&Copy\tCtrl+C");
-    ::AppendMenuW(menu.get(), MF_STRING | (listing_.RowCount() > 0 ? 0 : MF_GRAYED), kCopyAllCommand,
+    ::AppendMenuW(menu.Get(), rowItem, kDetailsCommand, L"&Details\tEnter");
+    ::AppendMenuW(menu.Get(), rowItem, kCopyCommand, L"&Copy\tCtrl+C");
+    ::AppendMenuW(menu.Get(), MF_STRING | (listing_.RowCount() > 0 ? 0 : MF_GRAYED), kCopyAllCommand,
                   L"Copy &All\tCtrl+Shift+C");
-    const UINT chosen = ::TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x,
+    const UINT chosen = ::TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x,
                                          screen.y, 0, ::GetParent(hwnd_), nullptr);
     if (chosen == kCopyCommand) {
         CopySelectedLine();
@@ -367,7 +367,7 @@ public:
             length_ += 2 * (text.size() - 1);
         }
     }
-    std::size_t length() const { return length_; }
+    std::size_t Length() const { return length_; }
     // Writes length() units at `target`.
     void WriteTo(char16_t* target) const {
         const std::u16string& text = listing_.Text();
@@ -391,7 +391,7 @@ private:
 
 std::u16string CharacterListView::AllReadableLines() const {
     const ReadableLines lines(listing_);
-    std::u16string all(lines.length(), u'\0');
+    std::u16string all(lines.Length(), u'\0');
     lines.WriteTo(all.data());
     return all;
 }
@@ -403,7 +403,7 @@ bool CharacterListView::CopyAllLines() const {
     bool copied = false;
     try {
         const ReadableLines lines(listing_);
-        copied = SetClipboardTextWrittenBy(hwnd_, lines.length(),
+        copied = SetClipboardTextWrittenBy(hwnd_, lines.Length(),
                                            [&lines](char16_t* target) { lines.WriteTo(target); });
     } catch (const std::bad_alloc&) {
         copied = false;  // said below; the clipboard stays as it was

@@ -101,11 +101,11 @@ std::unique_ptr<Form1Window> Form1Window::Create(HINSTANCE instance, const CodeP
     const POINT corner = CentredOver(work, size);
     const std::wstring caption = ToWide(layout.caption);
     HWND created = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, corner.x, corner.y,
-                                     size.cx, size.cy, nullptr, menu.get(), instance, window.get());
+                                     size.cx, size.cy, nullptr, menu.Get(), instance, window.get());
     if (created == nullptr) {
         return nullptr;
     }
-    static_cast<void>(menu.release());  // the window owns its menu now
+    static_cast<void>(menu.Release());  // the window owns its menu now
     if (window->dpi_ != dpi) {          // its monitor is not at the system's DPI: the size of its own
         const SIZE own = WindowSizeForClient(TwipsToPixels(layout.clientWidth, window->dpi_),
                                              TwipsToPixels(layout.clientHeight, window->dpi_), kStyle,
@@ -197,8 +197,8 @@ LRESULT Form1Window::OnCreate() {
     ::ShowWindow(text1_, SW_SHOWNA);
 
     list1_ = std::make_unique<CharacterListView>(hwnd_, ControlId("List1"), ControlRect(*list, dpi), page_,
-                                                 font_.get());
-    if (list1_->hwnd() == nullptr) {
+                                                 font_.Get());
+    if (list1_->Hwnd() == nullptr) {
         return -1;
     }
     // The initial text is not listed: the list fills at the first change.
@@ -223,7 +223,7 @@ HWND Form1Window::CreateText1(bool wrap, const RECT& bounds) {
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId("Text1"))),
                                   instance_, nullptr);
     if (edit != nullptr) {
-        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
         ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // no limit of its own
     }
     return edit;
@@ -486,7 +486,7 @@ LRESULT Form1Window::OnNotify(const NMHDR& header) {
 }
 
 LRESULT Form1Window::OnContextMenu(HWND target, POINT screen) {
-    if (list1_ && target == list1_->hwnd()) {
+    if (list1_ && target == list1_->Hwnd()) {
         list1_->ShowContextMenu(screen);
         return 0;
     }
@@ -525,12 +525,12 @@ void Form1Window::OpenDetails() {
     if (!details_) {
         details_ = std::make_unique<CharacterDetailsWindow>(instance_, page_);
     }
-    details_->Open(hwnd_, list1_->listing().Text(), list1_->SelectedRow());
+    details_->Open(hwnd_, list1_->Listing().Text(), list1_->SelectedRow());
 }
 
 void Form1Window::DetailsFollow() {
     if (details_ && details_->IsOpen()) {
-        details_->Follow(list1_->listing().Text(), list1_->SelectedRow());
+        details_->Follow(list1_->Listing().Text(), list1_->SelectedRow());
     }
 }
 
@@ -541,7 +541,7 @@ void Form1Window::ListFollowsCaret() {
     DWORD start = 0;
     DWORD end = 0;
     ::SendMessageW(text1_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const std::optional<std::size_t> row = RowForCaret(start, list1_->listing().RowCount());
+    const std::optional<std::size_t> row = RowForCaret(start, list1_->Listing().RowCount());
     if (!row) {
         return;
     }
@@ -559,7 +559,7 @@ void Form1Window::OnCurrentRowChanged() {
     if (!row) {
         return;
     }
-    const UnitSpan units = UnitsOfRow(list1_->listing().Text(), *row);
+    const UnitSpan units = UnitsOfRow(list1_->Listing().Text(), *row);
     if (units.end == units.first) {
         return;
     }
@@ -598,16 +598,16 @@ LRESULT Form1Window::OnDpiChanged(int dpi, const RECT& suggested) {
     // Text1 made again later (its wrapping changing) takes font_ and its place from the old one.
     const RECT textBox = ControlRect(*text, dpi);
     for (HWND edit : retiredText1_) {
-        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
     }
     if (text1_ != nullptr) {
-        ::SendMessageW(text1_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        ::SendMessageW(text1_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
         ::SetWindowPos(text1_, nullptr, textBox.left, textBox.top, textBox.right - textBox.left,
                        textBox.bottom - textBox.top, SWP_NOZORDER | SWP_NOACTIVATE);
         ::SendMessageW(text1_, EM_SCROLLCARET, 0, 0);
     }
     if (list1_) {
-        list1_->SetFont(font.get());
+        list1_->SetFont(font.Get());
         list1_->Place(ControlRect(*list, dpi));
     }
     const UniqueFont old = std::exchange(font_, std::move(font));  // no control draws with it now

@@ -23,20 +23,21 @@ Function User32Function(const char* name) {
 }
 
 GetDpiForWindowFunction GetDpiForWindowIfAny() {
-    static const auto function = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
-    return function;
+    static const auto kFunction = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    return kFunction;
 }
 
 AdjustWindowRectExForDpiFunction AdjustWindowRectExForDpiIfAny() {
-    static const auto function = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
-    return function;
+    static const auto kFunction =
+        User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+    return kFunction;
 }
 
 }  // namespace
 
 int SystemDpi() {
     const WindowDc screen(nullptr);
-    const int dpi = screen.get() != nullptr ? ::GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
+    const int dpi = screen.Get() != nullptr ? ::GetDeviceCaps(screen.Get(), LOGPIXELSX) : 0;
     return dpi > 0 ? dpi : 96;
 }
 

@@ -119,8 +119,8 @@ std::size_t PieceIndex(const std::vector<bool>& display, std::size_t d) {
 void CheckAll(const RawText& raw, const Model& model, const std::string& where) {
     const std::u16string text = model.Raw();
     const std::u16string document = DocumentOf(model.pieces);
-    FUZZ_CHECK(raw.text() == text, where + ": raw " + Shown(raw.text()) + ", model " + Shown(text));
-    FUZZ_CHECK(raw.size() == text.size(), where);
+    FUZZ_CHECK(raw.Text() == text, where + ": raw " + Shown(raw.Text()) + ", model " + Shown(text));
+    FUZZ_CHECK(raw.Size() == text.size(), where);
     const std::vector<bool> display = DisplayFlags(raw);
     std::size_t displays = 0;
     for (const bool flag : display) displays += flag ? 1 : 0;
@@ -145,7 +145,7 @@ void CheckAll(const RawText& raw, const Model& model, const std::string& where) 
         }
         without.push_back(chars[d]);
         run = chars[d] == kParagraph ? 0 : run + 1;
-        FUZZ_CHECK(!settled || run <= raw.limits().longest,
+        FUZZ_CHECK(!settled || run <= raw.Limits().longest,
                    where + ": a run past the limit at " + std::to_string(d));
     }
     FUZZ_CHECK(without == document, where + ": document " + Shown(without) + ", model " + Shown(document));
@@ -215,12 +215,12 @@ void TakeAllJoins(RawText& raw, Model& model, const std::string& where) {
 
 // Takes every pending reflow: display breaks only, the raw text stays as it is.
 void TakeAllReflows(RawText& raw, Model& model, const std::string& where) {
-    const std::u16string before = raw.text();
+    const std::u16string before = raw.Text();
     while (const std::optional<RawText::DocumentEdit> edit = raw.TakeReflow()) {
         ApplyEdit(model.shown, *edit, where);
     }
     FUZZ_CHECK(!raw.HasPendingReflow(), where);
-    FUZZ_CHECK(raw.text() == before, where + ": a reflow changed the text");
+    FUZZ_CHECK(raw.Text() == before, where + ": a reflow changed the text");
 }
 
 // Raw units, line ends of every kind weighted up.
@@ -271,8 +271,8 @@ void RunRawText(FuzzBytes& in) {
     RawText raw(kBreaks, DisplayBreakLimits{longest, in.Byte() % (longest + 1), piece});
     Model model;
     CheckAll(raw, model, "start");
-    std::string trail = "limits " + std::to_string(raw.limits().longest) + "/" +
-                        std::to_string(raw.limits().merge) + "/" + std::to_string(raw.limits().piece);
+    std::string trail = "limits " + std::to_string(raw.Limits().longest) + "/" +
+                        std::to_string(raw.Limits().merge) + "/" + std::to_string(raw.Limits().piece);
     for (int step = 0; !in.Empty() && step < 400; ++step) {
         const std::u16string before = model.Raw();
         const std::uint8_t op = in.Byte() % 16;
@@ -298,7 +298,7 @@ void RunRawText(FuzzBytes& in) {
             } else {
                 const RawText::DocumentEdit edit = raw.Replace(start, end, text);
                 if (before.compare(start, end - start, text) == 0) {
-                    FUZZ_CHECK(edit.empty(), where + ": no change, no edit");
+                    FUZZ_CHECK(edit.Empty(), where + ": no change, no edit");
                 } else {
                     // The edit takes in a CR before and an LF after the range, so that a break
                     // that joins or splits is replaced whole.
@@ -460,7 +460,7 @@ void RunRawText(FuzzBytes& in) {
 
 // The break index alone: replaced ranges of document positions against a list of kinds.
 void RunIndex(FuzzBytes& in) {
-    enum : std::uint8_t { kNone, kCrLf, kDisplay };
+    enum : std::uint8_t { NoBreak, CrLfBreak, DisplayBreak };
     BreakIndex index;
     std::vector<std::uint8_t> kinds;  // per document position
     for (int step = 0; !in.Empty() && step < 200; ++step) {
@@ -469,12 +469,12 @@ void RunIndex(FuzzBytes& in) {
         std::size_t length = in.Byte() % 12;
         if (kinds.size() - (end - start) + length > kMaxDocument) length = 0;
         std::vector<BreakIndex::Entry> entries;
-        std::vector<std::uint8_t> added(length, kNone);
+        std::vector<std::uint8_t> added(length, NoBreak);
         for (std::size_t i = 0; i < length; ++i) {
             const std::uint8_t pick = in.Byte() % 4;
             if (pick == 1 || pick == 2) {
                 entries.push_back({i, pick == 1 ? BreakIndex::Kind::CrLf : BreakIndex::Kind::Display});
-                added[i] = pick == 1 ? kCrLf : kDisplay;
+                added[i] = pick == 1 ? CrLfBreak : DisplayBreak;
             }
         }
         index.Replace(start, end, length, entries);
@@ -494,22 +494,22 @@ void RunIndex(FuzzBytes& in) {
         std::vector<std::size_t> rawOf(kinds.size() + 2);  // raw position of each document position
         for (std::size_t p = 0, raw = 0; p < rawOf.size(); ++p) {
             rawOf[p] = raw;
-            const std::uint8_t kind = p < kinds.size() ? kinds[p] : kNone;
-            raw += kind == kCrLf ? 2 : kind == kDisplay ? 0 : 1;
+            const std::uint8_t kind = p < kinds.size() ? kinds[p] : NoBreak;
+            raw += kind == CrLfBreak ? 2 : kind == DisplayBreak ? 0 : 1;
         }
         for (std::size_t p = 0; p < rawOf.size(); ++p) {
             FUZZ_CHECK(index.RawBefore(p) == rawOf[p], where + ": RawBefore(" + std::to_string(p) + ")");
-            const std::uint8_t kind = p < kinds.size() ? kinds[p] : kNone;
+            const std::uint8_t kind = p < kinds.size() ? kinds[p] : NoBreak;
             const std::optional<BreakIndex::Kind> found = index.KindAt(p);
-            FUZZ_CHECK(found.has_value() == (kind != kNone) &&
-                           (!found || (*found == BreakIndex::Kind::CrLf) == (kind == kCrLf)),
+            FUZZ_CHECK(found.has_value() == (kind != NoBreak) &&
+                           (!found || (*found == BreakIndex::Kind::CrLf) == (kind == CrLfBreak)),
                        where + ": KindAt(" + std::to_string(p) + ")");
-            count += kind != kNone ? 1 : 0;
-            displays += kind == kDisplay ? 1 : 0;
+            count += kind != NoBreak ? 1 : 0;
+            displays += kind == DisplayBreak ? 1 : 0;
             // The nearest display breaks on either side.
             std::optional<std::size_t> below, from;
             for (std::size_t q = 0; q < kinds.size(); ++q) {
-                if (kinds[q] != kDisplay) continue;
+                if (kinds[q] != DisplayBreak) continue;
                 if (q < p) below = q;
                 if (q >= p && !from) from = q;
             }
@@ -518,7 +518,7 @@ void RunIndex(FuzzBytes& in) {
             FUZZ_CHECK(index.FirstDisplayFrom(p) == from,
                        where + ": FirstDisplayFrom(" + std::to_string(p) + ")");
         }
-        FUZZ_CHECK(index.size() == count && index.DisplayCount() == displays, where + ": size");
+        FUZZ_CHECK(index.Size() == count && index.DisplayCount() == displays, where + ": size");
         // LastAtOrBefore: the last position whose raw position is at most r.
         for (std::size_t r = 0; r <= rawOf.back() + 1; ++r) {
             std::size_t last = 0;
@@ -534,9 +534,9 @@ void RunIndex(FuzzBytes& in) {
         const std::vector<BreakIndex::Entry> got = index.EntriesIn(lo, hi);
         std::size_t next = 0;
         for (std::size_t p = lo; p < hi; ++p) {
-            if (kinds[p] == kNone) continue;
+            if (kinds[p] == NoBreak) continue;
             FUZZ_CHECK(next < got.size() && got[next].offset == p - lo &&
-                           (got[next].kind == BreakIndex::Kind::CrLf) == (kinds[p] == kCrLf),
+                           (got[next].kind == BreakIndex::Kind::CrLf) == (kinds[p] == CrLfBreak),
                        where + ": EntriesIn");
             ++next;
         }

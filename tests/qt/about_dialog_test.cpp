@@ -58,7 +58,7 @@ protected:
     int OpenAndAct(const std::function<void()>& act) {
         int result = kTimedOut;
         bool acted = false;
-        RunInsideModalLoop([&] { result = dialog_->openModal(); }, act, acted);
+        RunInsideModalLoop([&] { result = dialog_->OpenModal(); }, act, acted);
         EXPECT_TRUE(acted);
         EXPECT_FALSE(dialog_->isVisible());
         return result;
@@ -157,7 +157,7 @@ TEST_F(AboutDialogTest, EachWayOfClosingEndsTheModalLoop) {
 }
 
 TEST_F(AboutDialogTest, SysInfoSignalsOncePerClickAndTheBoxStaysOpen) {
-    QSignalSpy spy(dialog_, &AboutDialog::sysInfoRequested);
+    QSignalSpy spy(dialog_, &AboutDialog::SysInfoRequested);
     const int result = OpenAndAct([&] {
         auto* sysInfo = Child<QPushButton>("cmdSysInfo");
         for (int click = 1; click <= 3; ++click) {

@@ -72,10 +72,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     }
 
-    RawTextEdit* text1() const { return window_->findChild<RawTextEdit*>("Text1"); }
-    CharacterListView* list1() const { return window_->findChild<CharacterListView*>("List1"); }
+    RawTextEdit* Text1() const { return window_->findChild<RawTextEdit*>("Text1"); }
+    CharacterListView* List1() const { return window_->findChild<CharacterListView*>("List1"); }
 
-    QString expectedLine(QChar unit) const {
+    QString ExpectedLine(QChar unit) const {
         return QString(unit) + QStringLiteral("\t ASCII:[%1]").arg(page_->CodeOf(unit.unicode()));
     }
 
@@ -86,24 +86,24 @@ protected:
 
     // Paints one row through the list's own delegate into an image with a wide margin of untouched
     // pixels around the row's rectangle, then counts what changed where.
-    Painted paintRow(const QModelIndex& index, bool selected, Qt::LayoutDirection direction) const {
+    Painted PaintRow(const QModelIndex& index, bool selected, Qt::LayoutDirection direction) const {
         constexpr int kMargin = 48;
-        const QSize size(list1()->viewport()->width(), list1()->sizeHintForRow(index.row()));
+        const QSize size(List1()->viewport()->width(), List1()->sizeHintForRow(index.row()));
         QImage image(size + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32);
         const QRgb untouched = qRgb(0x12, 0x34, 0x56);
         image.fill(untouched);
 
         QStyleOptionViewItem option;
-        option.initFrom(list1());
+        option.initFrom(List1());
         option.rect = QRect(QPoint(kMargin, kMargin), size);
-        option.widget = list1();
-        option.font = list1()->font();
+        option.widget = List1();
+        option.font = List1()->font();
         option.direction = direction;
         option.state |= QStyle::State_Enabled;
         if (selected) option.state |= QStyle::State_Selected | QStyle::State_HasFocus;
         {
             QPainter painter(&image);
-            list1()->itemDelegate()->paint(&painter, option, index);
+            List1()->itemDelegate()->paint(&painter, option, index);
         }
 
         Painted painted;
@@ -122,18 +122,18 @@ protected:
 
 TEST_P(HostilePaste, IsListedExactlyAndEachRowDrawsInsideItsRectangle) {
     const QString& text = GetParam().text;
-    text1()->setFocus();
-    QTest::keyClick(text1(), Qt::Key_A, Qt::ControlModifier);
+    Text1()->setFocus();
+    QTest::keyClick(Text1(), Qt::Key_A, Qt::ControlModifier);
     QApplication::clipboard()->setText(text);
-    QTest::keyClick(text1(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Text1(), Qt::Key_V, Qt::ControlModifier);
 
-    EXPECT_EQ(text1()->rawText(), text);
-    QAbstractItemModel* model = list1()->model();
+    EXPECT_EQ(Text1()->RawString(), text);
+    QAbstractItemModel* model = List1()->model();
     ASSERT_EQ(model->rowCount(), text.size());
     int wrong = 0;
     for (int row = 0; row < text.size(); ++row) {
         const QString line = model->index(row, 0).data(Qt::DisplayRole).toString();
-        if (line != expectedLine(text.at(row)) && ++wrong <= 3) {
+        if (line != ExpectedLine(text.at(row)) && ++wrong <= 3) {
             ADD_FAILURE() << "row " << row << " reads " << ::testing::PrintToString(line);
         }
     }
@@ -147,7 +147,7 @@ TEST_P(HostilePaste, IsListedExactlyAndEachRowDrawsInsideItsRectangle) {
         drawn.insert(unit);
         for (const bool selected : {false, true}) {
             for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-                const Painted painted = paintRow(model->index(row, 0), selected, direction);
+                const Painted painted = PaintRow(model->index(row, 0), selected, direction);
                 EXPECT_EQ(painted.outside, 0)
                     << "row " << row << " (U+" << std::hex << unsigned{unit} << std::dec
                     << (selected ? ", selected" : "") << ") paints outside its rectangle";
@@ -164,34 +164,34 @@ TEST_F(HostilePaste, EveryUnitOfTheBmpAtOnceIsKeptAndListed) {
     QString text;
     text.reserve(0x10000);
     for (int unit = 0; unit < 0x10000; ++unit) text += QChar(static_cast<char16_t>(unit));
-    text1()->setFocus();
-    QTest::keyClick(text1(), Qt::Key_A, Qt::ControlModifier);
+    Text1()->setFocus();
+    QTest::keyClick(Text1(), Qt::Key_A, Qt::ControlModifier);
     QApplication::clipboard()->setText(text);
-    QTest::keyClick(text1(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Text1(), Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
 
-    ASSERT_EQ(text1()->rawText().size(), text.size());
-    EXPECT_TRUE(text1()->rawText() == text);
-    QAbstractItemModel* model = list1()->model();
+    ASSERT_EQ(Text1()->RawString().size(), text.size());
+    EXPECT_TRUE(Text1()->RawString() == text);
+    QAbstractItemModel* model = List1()->model();
     ASSERT_EQ(model->rowCount(), text.size());
     int wrong = 0;
     for (int row = 0; row < text.size(); ++row) {
-        if (model->index(row, 0).data().toString() != expectedLine(text.at(row)) && ++wrong <= 3) {
+        if (model->index(row, 0).data().toString() != ExpectedLine(text.at(row)) && ++wrong <= 3) {
             ADD_FAILURE() << "row " << row << " is not the line of its unit";
         }
     }
     EXPECT_EQ(wrong, 0);
 
-    QTest::keyClick(text1(), Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClicks(text1(), "x");
-    EXPECT_TRUE(text1()->rawText() == "x" + text);
-    QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Text1(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(Text1(), "x");
+    EXPECT_TRUE(Text1()->RawString() == "x" + text);
+    QTest::keyClick(Text1(), Qt::Key_Z, Qt::ControlModifier);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(text1()->rawText() == text);
+    EXPECT_TRUE(Text1()->RawString() == text);
 
     QApplication::clipboard()->clear();
-    QTest::keyClick(text1(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(text1(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Text1(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Text1(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(QApplication::clipboard()->text() == text);
 }
 

@@ -105,8 +105,8 @@ TEST(HugePaste, TenMillionUnitsAreListedAndTheProgramStaysResponsive) {
         << "the program did not answer for " << longestSilenceMs << " ms";
 
     // Every unit listed: the row count, the first and last rows and some in between.
-    ASSERT_EQ(text1->rawUnits().size(), static_cast<std::size_t>(units));
-    EXPECT_TRUE(text1->rawText() == text);
+    ASSERT_EQ(text1->RawUnits().size(), static_cast<std::size_t>(units));
+    EXPECT_TRUE(text1->RawString() == text);
     ASSERT_EQ(list1->model()->rowCount(), units);
     for (const qsizetype row : {qsizetype{0}, qsizetype{1}, qsizetype{3}, qsizetype{32767}, qsizetype{65536},
                                 units / 3, units / 2, units - 2, units - 1}) {
@@ -139,7 +139,7 @@ TEST(HugePaste, TenMillionUnitsAreListedAndTheProgramStaysResponsive) {
     QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(text1, Qt::Key_Delete);
     EXPECT_EQ(list1->model()->rowCount(), 0);
-    EXPECT_TRUE(text1->rawUnits().empty());
+    EXPECT_TRUE(text1->RawUnits().empty());
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ using testing::ResidentSlack;
 // Form1 with the real About box over a registry without System Information entries.
 class SoakTest : public Form1WithAboutBox {
 protected:
-    RawTextEdit* text1() const { return window_->findChild<RawTextEdit*>("Text1"); }
-    CharacterListView* list1() const { return window_->findChild<CharacterListView*>("List1"); }
+    RawTextEdit* Text1() const { return window_->findChild<RawTextEdit*>("Text1"); }
+    CharacterListView* List1() const { return window_->findChild<CharacterListView*>("List1"); }
 };
 
 TEST_F(SoakTest, AboutBoxOpenedAndClosedAThousandTimes) {
@@ -52,7 +52,7 @@ TEST_F(SoakTest, AboutBoxOpenedAndClosedAThousandTimes) {
         for (int i = 0; i < times; ++i) {
             watchdog_.start(10000);
             SoonInside([&, i] {
-                AboutDialog* dialog = about_->dialog();
+                AboutDialog* dialog = about_->Dialog();
                 if (dialog == nullptr || !dialog->isVisible() || QApplication::activeModalWidget() != dialog)
                     return;
                 ++opened;
@@ -71,7 +71,7 @@ TEST_F(SoakTest, AboutBoxOpenedAndClosedAThousandTimes) {
                         break;
                 }
             });
-            openFromMenu();
+            OpenFromMenu();
             watchdog_.stop();
         }
     };
@@ -81,7 +81,7 @@ TEST_F(SoakTest, AboutBoxOpenedAndClosedAThousandTimes) {
     const Footprint after = MeasureFootprint();
 
     EXPECT_EQ(opened, 1040);
-    EXPECT_FALSE(about_->dialog()->isVisible());
+    EXPECT_FALSE(about_->Dialog()->isVisible());
     ExpectNoGrowth("About box x1000", before, after, Megabytes(1), ResidentSlack(16));
 }
 
@@ -92,7 +92,7 @@ TEST_F(SoakTest, AThousandSystemInfoPressesEndInTheMessageBox) {
     Footprint after;
     watchdog_.start(120000);
     SoonInside([&] {
-        AboutDialog* dialog = about_->dialog();
+        AboutDialog* dialog = about_->Dialog();
         ASSERT_NE(dialog, nullptr);
         QPushButton* sysInfo = dialog->findChild<QPushButton*>("cmdSysInfo");
         ASSERT_NE(sysInfo, nullptr);
@@ -119,7 +119,7 @@ TEST_F(SoakTest, AThousandSystemInfoPressesEndInTheMessageBox) {
         EXPECT_TRUE(dialog->isVisible());  // the box stays open under the message
         dialog->findChild<QPushButton*>("cmdOK")->click();
     });
-    openFromMenu();
+    OpenFromMenu();
     watchdog_.stop();
 
     EXPECT_EQ(messages, 1020);
@@ -166,7 +166,7 @@ TEST_F(SoakTest, TenThousandRandomPastesAndEditsLeaveNothingBehind) {
     const auto expectedLine = [&](char16_t unit) {
         return QString(QChar(unit)) + QStringLiteral("\t ASCII:[%1]").arg(page_->CodeOf(unit));
     };
-    text1()->setFocus();
+    Text1()->setFocus();
 
     std::string failure;
     const auto edit = [&](int steps) {
@@ -174,47 +174,47 @@ TEST_F(SoakTest, TenThousandRandomPastesAndEditsLeaveNothingBehind) {
             const std::size_t op = below(100);
             if (op < 30) {
                 QApplication::clipboard()->setText(someText());
-                QTest::keyClick(text1(), Qt::Key_V, Qt::ControlModifier);
+                QTest::keyClick(Text1(), Qt::Key_V, Qt::ControlModifier);
             } else if (op < 50) {
-                QTest::keyClicks(text1(), QString(QChar(static_cast<char16_t>(u'a' + below(26)))));
+                QTest::keyClicks(Text1(), QString(QChar(static_cast<char16_t>(u'a' + below(26)))));
             } else if (op < 55) {
-                QTest::keyClick(text1(), Qt::Key_Return);
+                QTest::keyClick(Text1(), Qt::Key_Return);
             } else if (op < 65) {
-                QTest::keyClick(text1(), below(2) == 0 ? Qt::Key_Backspace : Qt::Key_Delete);
+                QTest::keyClick(Text1(), below(2) == 0 ? Qt::Key_Backspace : Qt::Key_Delete);
             } else if (op < 75) {
-                QTextCursor cursor = text1()->textCursor();
-                const int length = text1()->document()->characterCount() - 1;
+                QTextCursor cursor = Text1()->textCursor();
+                const int length = Text1()->document()->characterCount() - 1;
                 cursor.setPosition(static_cast<int>(below(static_cast<std::size_t>(length) + 1)));
                 cursor.setPosition(static_cast<int>(below(static_cast<std::size_t>(length) + 1)),
                                    QTextCursor::KeepAnchor);
-                text1()->setTextCursor(cursor);
+                Text1()->setTextCursor(cursor);
             } else if (op < 85) {
-                QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
+                QTest::keyClick(Text1(), Qt::Key_Z, Qt::ControlModifier);
             } else if (op < 92) {
-                QTest::keyClick(text1(), Qt::Key_Y, Qt::ControlModifier);
+                QTest::keyClick(Text1(), Qt::Key_Y, Qt::ControlModifier);
             } else {
-                static const Qt::Key moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
-                                                Qt::Key_Down, Qt::Key_Home,  Qt::Key_End};
-                QTest::keyClick(text1(), moves[below(std::size(moves))],
+                static const Qt::Key kMoves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                                                 Qt::Key_Down, Qt::Key_Home,  Qt::Key_End};
+                QTest::keyClick(Text1(), kMoves[below(std::size(kMoves))],
                                 below(2) == 0 ? Qt::NoModifier : Qt::ShiftModifier);
             }
-            if (text1()->rawUnits().size() > 2000) {  // keep the text short: cut a long stretch
-                QTextCursor cursor = text1()->textCursor();
+            if (Text1()->RawUnits().size() > 2000) {  // keep the text short: cut a long stretch
+                QTextCursor cursor = Text1()->textCursor();
                 cursor.setPosition(0);
                 cursor.setPosition(1000, QTextCursor::KeepAnchor);
-                text1()->setTextCursor(cursor);
-                QTest::keyClick(text1(), Qt::Key_Delete);
+                Text1()->setTextCursor(cursor);
+                QTest::keyClick(Text1(), Qt::Key_Delete);
             }
             QCoreApplication::processEvents();
 
-            const std::u16string& raw = text1()->rawUnits();
-            const int rows = list1()->model()->rowCount();
+            const std::u16string& raw = Text1()->RawUnits();
+            const int rows = List1()->model()->rowCount();
             if (static_cast<std::size_t>(rows) != raw.size()) {
                 failure = "step " + std::to_string(step) + ": " + std::to_string(rows) + " rows for " +
                           std::to_string(raw.size()) + " units";
             } else if (rows > 0) {
                 const int row = static_cast<int>(below(static_cast<std::size_t>(rows)));
-                if (list1()->model()->index(row, 0).data().toString() !=
+                if (List1()->model()->index(row, 0).data().toString() !=
                     expectedLine(raw[static_cast<std::size_t>(row)])) {
                     failure = "step " + std::to_string(step) + ": row " + std::to_string(row) +
                               " is not its unit's line";
@@ -223,19 +223,19 @@ TEST_F(SoakTest, TenThousandRandomPastesAndEditsLeaveNothingBehind) {
         }
     };
     const auto undoAll = [&] {
-        for (int guard = 0; text1()->isUndoAvailable() && guard < 20000; ++guard)
-            QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
+        for (int guard = 0; Text1()->IsUndoAvailable() && guard < 20000; ++guard)
+            QTest::keyClick(Text1(), Qt::Key_Z, Qt::ControlModifier);
     };
     undoAll();
-    const QString start = text1()->rawText();  // before the initial text went in
+    const QString start = Text1()->RawString();  // before the initial text went in
     // Takes every step back, then makes one fresh change, which also empties the redo history.
     const auto undoAllAndRestart = [&] {
         undoAll();
-        EXPECT_EQ(text1()->rawText(), start);
-        QTest::keyClick(text1(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(text1(), "z");
-        EXPECT_EQ(text1()->rawText(), "z");
-        EXPECT_EQ(list1()->model()->rowCount(), 1);
+        EXPECT_EQ(Text1()->RawString(), start);
+        QTest::keyClick(Text1(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Text1(), "z");
+        EXPECT_EQ(Text1()->RawString(), "z");
+        EXPECT_EQ(List1()->model()->rowCount(), 1);
     };
 
     edit(300);

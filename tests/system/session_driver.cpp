@@ -50,10 +50,10 @@ void Drive(Form1Window& window, AboutBoxOpener& about, Seen& seen) {
     const QString expected = QStringLiteral("Paste text here typed\r\npasted\r\n") +
                              QString::fromUtf16(u"\u3042\u202E\u0301\t") + QChar(0) + "!";
     seen.edited =
-        text1->rawText() == expected && window.listModel()->rowCount() == static_cast<int>(expected.size());
+        text1->RawString() == expected && window.ListModel()->rowCount() == static_cast<int>(expected.size());
 
     QTimer::singleShot(0, qApp, [&] {
-        auto* dialog = about.dialog();
+        auto* dialog = about.Dialog();
         seen.aboutShown = dialog != nullptr && dialog->isVisible();
         if (!seen.aboutShown) return;
         // Without a tool the press shows the message box; dismiss it from inside its loop.

@@ -16,13 +16,11 @@ namespace {
 using GC = GeneralCategory;
 
 // Binary properties of a case.
-enum : unsigned {
-    kNone = 0,
-    kIgnorable = 1,  // Default_Ignorable_Code_Point
-    kSelector = 2,   // Variation_Selector
-    kBidi = 4,       // Bidi_Control
-    kInvisible = 8,  // IsInvisible
-};
+constexpr unsigned kNone = 0;
+constexpr unsigned kIgnorable = 1;  // Default_Ignorable_Code_Point
+constexpr unsigned kSelector = 2;   // Variation_Selector
+constexpr unsigned kBidi = 4;       // Bidi_Control
+constexpr unsigned kInvisible = 8;  // IsInvisible
 
 struct CharacterCase {
     char32_t c;

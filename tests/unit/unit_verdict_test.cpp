@@ -16,12 +16,12 @@ namespace glyphery {
 namespace {
 
 std::string Hex(const UnitBytes& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
+    static const char kDigits[] = "0123456789ABCDEF";
     std::string text;
     for (std::uint8_t i = 0; i < bytes.size; ++i) {
         if (i > 0) text += ' ';
-        text += digits[bytes.value[i] >> 4];
-        text += digits[bytes.value[i] & 0xF];
+        text += kDigits[bytes.value[i] >> 4];
+        text += kDigits[bytes.value[i] & 0xF];
     }
     return text;
 }

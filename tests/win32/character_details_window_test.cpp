@@ -19,9 +19,9 @@ using namespace testing_support;
 
 class DetailsWindowTest : public Form1Fixture {
 protected:
-    CharacterDetailsWindow* details() const { return window->detailsWindow(); }
-    bool IsOpen() const { return details() != nullptr && details()->IsOpen(); }
-    std::u16string Shown() const { return IsOpen() ? WindowText(details()->textBox()) : u""; }
+    CharacterDetailsWindow* Details() const { return window_->DetailsWindow(); }
+    bool IsOpen() const { return Details() != nullptr && Details()->IsOpen(); }
+    std::u16string Shown() const { return IsOpen() ? WindowText(Details()->TextBox()) : u""; }
     // Whether the details text holds `line` as one whole line.
     bool ShowsLine(std::u16string_view line) const {
         const std::u16string text = u"\r\n" + Shown();
@@ -68,23 +68,23 @@ TEST_F(DetailsWindowTest, OpensByEnterDoubleClickOrTheMenuOnTheCurrentRowOnceOwn
     for (const OpenWay& way : ways) {
         SCOPED_TRACE(way.name);
         SetText(u"caf\u00E9");
-        ::SetFocus(list());
+        ::SetFocus(List());
         ClickRow(3);
-        way.open(*this, list(), window->list1());
+        way.open(*this, List(), window_->List1());
         Pump(30);
         ASSERT_TRUE(IsOpen());
-        EXPECT_EQ(WindowText(details()->hwnd()), u"Character Details");
+        EXPECT_EQ(WindowText(Details()->Hwnd()), u"Character Details");
         EXPECT_TRUE(ShowsLine(u"U+00E9, unit 4 of 4"));
-        EXPECT_EQ(::GetWindow(details()->hwnd(), GW_OWNER), window->hwnd());
-        EXPECT_TRUE(::IsWindowEnabled(window->hwnd()));  // not modal
-        EXPECT_EQ(::GetFocus(), list());                 // the list keeps the focus to move on
+        EXPECT_EQ(::GetWindow(Details()->Hwnd(), GW_OWNER), window_->Hwnd());
+        EXPECT_TRUE(::IsWindowEnabled(window_->Hwnd()));  // not modal
+        EXPECT_EQ(::GetFocus(), List());                  // the list keeps the focus to move on
         // Opened again: the same window, still one.
-        const HWND first = details()->hwnd();
-        Key(list(), VK_RETURN);
+        const HWND first = Details()->Hwnd();
+        Key(List(), VK_RETURN);
         Pump(20);
-        EXPECT_EQ(details()->hwnd(), first);
+        EXPECT_EQ(Details()->Hwnd(), first);
         EXPECT_EQ(VisibleDetailsWindows(), 1);
-        details()->Close();
+        Details()->Close();
         EXPECT_FALSE(IsOpen());
         EXPECT_EQ(VisibleDetailsWindows(), 0);
     }
@@ -92,9 +92,9 @@ TEST_F(DetailsWindowTest, OpensByEnterDoubleClickOrTheMenuOnTheCurrentRowOnceOwn
 
 TEST_F(DetailsWindowTest, ShowsTheCurrentRowsDetailsAndFollowsTheRowTheCaretAndTheText) {
     SetText(u"caf\u00E9");
-    ::SetFocus(list());
+    ::SetFocus(List());
     ClickRow(3);
-    window->OpenDetails();
+    window_->OpenDetails();
     ASSERT_TRUE(IsOpen());
     for (const std::u16string_view line :
          {u"U+00E9, unit 4 of 4", u"Code point: U+00E9", u"Name: LATIN SMALL LETTER E WITH ACUTE",
@@ -106,16 +106,16 @@ TEST_F(DetailsWindowTest, ShowsTheCurrentRowsDetailsAndFollowsTheRowTheCaretAndT
     EXPECT_EQ(Shown().find(u'\n'), Shown().find(u"\r\n") + 1);  // CR LF line ends, as an edit shows lines
 
     // The list's row moves: by the arrow keys, and by the caret in Text1.
-    Key(list(), VK_HOME);
+    Key(List(), VK_HOME);
     Pump(10);
     EXPECT_TRUE(ShowsLine(u"Name: LATIN SMALL LETTER C")) << "after Home";
     EXPECT_TRUE(ShowsLine(u"U+0063, unit 1 of 4"));
-    ::SetFocus(text1());
-    ::SendMessageW(text1(), EM_SETSEL, 1, 1);
+    ::SetFocus(Text1());
+    ::SendMessageW(Text1(), EM_SETSEL, 1, 1);
     EXPECT_TRUE(ShowsLine(u"Name: LATIN SMALL LETTER A")) << "after the caret moved";
     // The text changes under the same row.
-    ::SendMessageW(text1(), EM_SETSEL, 0, 4);
-    ::SendMessageW(text1(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\x20AC"));
+    ::SendMessageW(Text1(), EM_SETSEL, 0, 4);
+    ::SendMessageW(Text1(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\x20AC"));
     EXPECT_TRUE(ShowsLine(u"U+20AC, unit 1 of 1"));
     EXPECT_TRUE(ShowsLine(u"Name: EURO SIGN"));
     // An empty text leaves nothing to show.
@@ -125,43 +125,43 @@ TEST_F(DetailsWindowTest, ShowsTheCurrentRowsDetailsAndFollowsTheRowTheCaretAndT
 
 TEST_F(DetailsWindowTest, EscFromItsTextFromTheListOrItsCloseButtonClosesItAndItOpensAfresh) {
     SetText(u"ab");
-    ::SetFocus(list());
+    ::SetFocus(List());
     ClickRow(1);
     const std::vector<std::pair<const char*, std::function<void()>>> closings = {
-        {"Esc in its text", [&] { Key(details()->textBox(), VK_ESCAPE); }},
-        {"Esc in the list", [&] { Key(list(), VK_ESCAPE); }},
-        {"close button", [&] { ::SendMessageW(details()->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Esc in its text", [&] { Key(Details()->TextBox(), VK_ESCAPE); }},
+        {"Esc in the list", [&] { Key(List(), VK_ESCAPE); }},
+        {"close button", [&] { ::SendMessageW(Details()->Hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
     };
     for (const auto& [name, close] : closings) {
         SCOPED_TRACE(name);
-        window->OpenDetails();
+        window_->OpenDetails();
         ASSERT_TRUE(IsOpen());
         close();
         EXPECT_TRUE(PumpUntil([&] { return !IsOpen(); }, 2000));
         EXPECT_EQ(VisibleDetailsWindows(), 0);
-        EXPECT_TRUE(::IsWindow(window->hwnd()));  // Form1 goes on
+        EXPECT_TRUE(::IsWindow(window_->Hwnd()));  // Form1 goes on
     }
     // Opened afresh, it shows the row as it is now.
     ClickRow(0);
-    window->OpenDetails();
+    window_->OpenDetails();
     EXPECT_TRUE(ShowsLine(u"U+0061, unit 1 of 2"));
 }
 
 TEST_F(DetailsWindowTest, ItsTextIsReadOnlyMultiLineAndCanBeSelectedAndCopied) {
     SetText(u"x");
     ClickRow(0);
-    window->OpenDetails();
+    window_->OpenDetails();
     ASSERT_TRUE(IsOpen());
-    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(details()->textBox(), GWL_STYLE));
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(Details()->TextBox(), GWL_STYLE));
     EXPECT_NE(style & ES_READONLY, 0u);
     EXPECT_NE(style & ES_MULTILINE, 0u);
-    EXPECT_EQ(ClassName(details()->textBox()), u"Edit");
+    EXPECT_EQ(ClassName(Details()->TextBox()), u"Edit");
     const std::u16string before = Shown();
-    ::SendMessageW(details()->textBox(), WM_CHAR, L'z', 0);  // typing changes nothing
+    ::SendMessageW(Details()->TextBox(), WM_CHAR, L'z', 0);  // typing changes nothing
     EXPECT_EQ(Shown(), before);
-    ::SendMessageW(details()->textBox(), EM_SETSEL, 0, 6);
-    ::SendMessageW(details()->textBox(), WM_COPY, 0, 0);
-    EXPECT_EQ(ClipboardText(window->hwnd()).value_or(u""), u"U+0078");
+    ::SendMessageW(Details()->TextBox(), EM_SETSEL, 0, 6);
+    ::SendMessageW(Details()->TextBox(), WM_COPY, 0, 0);
+    EXPECT_EQ(ClipboardText(window_->Hwnd()).value_or(u""), u"U+0078");
 }
 
 }  // namespace

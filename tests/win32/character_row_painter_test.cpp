@@ -35,17 +35,17 @@ public:
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        bitmap_.reset(::CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
-        old_ = ::SelectObject(dc_.get(), bitmap_.get());
+        bitmap_.Reset(::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+        old_ = ::SelectObject(dc_.Get(), bitmap_.Get());
         RECT all{0, 0, width, height};
-        ::FillRect(dc_.get(), &all, ::GetSysColorBrush(COLOR_WINDOW));
+        ::FillRect(dc_.Get(), &all, ::GetSysColorBrush(COLOR_WINDOW));
     }
-    ~Canvas() { ::SelectObject(dc_.get(), old_); }
+    ~Canvas() { ::SelectObject(dc_.Get(), old_); }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    HDC dc() const { return dc_.get(); }
-    bool ok() const { return bits_ != nullptr; }
+    HDC Dc() const { return dc_.Get(); }
+    bool Ok() const { return bits_ != nullptr; }
 
     // The pixels that differ from the background within columns [0, right), cropped to their
     // bounding box: the ink, wherever it was drawn.
@@ -83,32 +83,32 @@ private:
 class RowPainterTest : public testing::Test {
 protected:
     void SetUp() override {
-        window =
-            Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
-        ASSERT_TRUE(window);
-        window->Show(SW_SHOWNORMAL);
+        window_ =
+            Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry_, [] {});
+        ASSERT_TRUE(window_);
+        window_->Show(SW_SHOWNORMAL);
         Pump(30);
-        font = reinterpret_cast<HFONT>(::SendMessageW(list(), WM_GETFONT, 0, 0));
-        ASSERT_NE(font, nullptr);
+        font_ = reinterpret_cast<HFONT>(::SendMessageW(List(), WM_GETFONT, 0, 0));
+        ASSERT_NE(font_, nullptr);
         const WindowDc screen(nullptr);
-        SelectedObject selected(screen.get(), font);
+        SelectedObject selected(screen.Get(), font_);
         TEXTMETRICW metrics{};
-        ASSERT_TRUE(::GetTextMetricsW(screen.get(), &metrics));
-        fontHeight = metrics.tmHeight;
+        ASSERT_TRUE(::GetTextMetricsW(screen.Get(), &metrics));
+        fontHeight_ = metrics.tmHeight;
     }
 
-    HWND list() const { return window->list1().hwnd(); }
+    HWND List() const { return window_->List1().Hwnd(); }
 
-    InMemoryRegistry registry;
-    std::unique_ptr<Form1Window> window;
-    HFONT font = nullptr;
-    int fontHeight = 0;
+    InMemoryRegistry registry_;
+    std::unique_ptr<Form1Window> window_;
+    HFONT font_ = nullptr;
+    int fontHeight_ = 0;
 };
 
 // GetStringTypeW calls é NONSPACING; the row look goes by the general category, so é is drawn
 // as the letter it is, and U+0301 alone on a dotted circle.
 TEST_F(RowPainterTest, APrecomposedLetterIsDrawnAsItselfAndOnlyAMarkOnACircle) {
-    const CharacterRowPainter painter(font);
+    const CharacterRowPainter painter(font_);
     const struct {
         char16_t unit;
         const wchar_t* drawn;  // what its first column must show, in the list font
@@ -119,19 +119,19 @@ TEST_F(RowPainterTest, APrecomposedLetterIsDrawnAsItselfAndOnlyAMarkOnACircle) {
         {0x0301, L"\u25CC\u0301"},
     };
     for (const auto& c : cases) {
-        Canvas row(400, 3 * fontHeight);
-        Canvas plain(400, 3 * fontHeight);
-        ASSERT_TRUE(row.ok() && plain.ok());
-        const RECT bounds{0, 0, 400, 3 * fontHeight};
-        const int column = painter.FirstColumnWidth(row.dc()) + RowPixelsFor(fontHeight).margin;
-        painter.Paint(row.dc(), bounds, FormatCharacterLine(c.unit, platform::ActiveCodePage()), false, false,
+        Canvas row(400, 3 * fontHeight_);
+        Canvas plain(400, 3 * fontHeight_);
+        ASSERT_TRUE(row.Ok() && plain.Ok());
+        const RECT bounds{0, 0, 400, 3 * fontHeight_};
+        const int column = painter.FirstColumnWidth(row.Dc()) + RowPixelsFor(fontHeight_).margin;
+        painter.Paint(row.Dc(), bounds, FormatCharacterLine(c.unit, platform::ActiveCodePage()), false, false,
                       false);
         {
-            SelectedObject selected(plain.dc(), font);
-            ::SetBkMode(plain.dc(), TRANSPARENT);
-            ::SetTextColor(plain.dc(), ::GetSysColor(COLOR_WINDOWTEXT));
+            SelectedObject selected(plain.Dc(), font_);
+            ::SetBkMode(plain.Dc(), TRANSPARENT);
+            ::SetTextColor(plain.Dc(), ::GetSysColor(COLOR_WINDOWTEXT));
             RECT box = bounds;
-            ::DrawTextW(plain.dc(), c.drawn, -1, &box, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+            ::DrawTextW(plain.Dc(), c.drawn, -1, &box, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
         }
         const auto drawn = row.Ink(column);
         ASSERT_FALSE(drawn.empty()) << std::hex << unsigned{c.unit};
@@ -143,19 +143,19 @@ TEST_F(RowPainterTest, APrecomposedLetterIsDrawnAsItselfAndOnlyAMarkOnACircle) {
 // the row look asks for the list's font, so a frame or a mark is never clipped.
 TEST_F(RowPainterTest, RowsAreAsTallAsTheRowLookAsks) {
     const std::wstring text = L"A\r\n\u0301\u00A0";
-    ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(window_->Text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     Pump(30);
-    ASSERT_EQ(ListRowCount(list()), 5);
-    const int wanted = RowPixelsFor(fontHeight).rowHeight;
-    ASSERT_GE(wanted, fontHeight + 2);
+    ASSERT_EQ(ListRowCount(List()), 5);
+    const int wanted = RowPixelsFor(fontHeight_).rowHeight;
+    ASSERT_GE(wanted, fontHeight_ + 2);
     for (int row = 0; row < 5; ++row) {
         RECT bounds{LVIR_BOUNDS, 0, 0, 0};
-        ASSERT_TRUE(::SendMessageW(list(), LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds)));
-        EXPECT_GE(bounds.bottom - bounds.top, wanted) << "row " << row << ", font " << fontHeight << " px";
+        ASSERT_TRUE(::SendMessageW(List(), LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds)));
+        EXPECT_GE(bounds.bottom - bounds.top, wanted) << "row " << row << ", font " << fontHeight_ << " px";
         EXPECT_LE(bounds.bottom - bounds.top, wanted + 2) << "row " << row;
         if (row > 0) {
             RECT above{LVIR_BOUNDS, 0, 0, 0};
-            ::SendMessageW(list(), LVM_GETITEMRECT, row - 1, reinterpret_cast<LPARAM>(&above));
+            ::SendMessageW(List(), LVM_GETITEMRECT, row - 1, reinterpret_cast<LPARAM>(&above));
             EXPECT_EQ(bounds.top, above.bottom) << "row " << row;
         }
     }
@@ -165,10 +165,10 @@ TEST_F(RowPainterTest, RowsAreAsTallAsTheRowLookAsks) {
 // hold one, but the list can be given one) reads and copies as its short name; a lone surrogate,
 // which UTF-16 carries, stays exact.
 TEST_F(RowPainterTest, ANulRowReadsAndCopiesAsItsNameAndOtherRowsExactly) {
-    CharacterListView own(window->hwnd(), 999, RECT{0, 0, 200, 200}, platform::ActiveCodePage(), font);
-    ASSERT_NE(own.hwnd(), nullptr);
+    CharacterListView own(window_->Hwnd(), 999, RECT{0, 0, 200, 200}, platform::ActiveCodePage(), font_);
+    ASSERT_NE(own.Hwnd(), nullptr);
     own.ShowCharacters(std::u16string_view(u"\0\xD83Dx", 3), 0);
-    ASSERT_EQ(ListRowCount(own.hwnd()), 3);
+    ASSERT_EQ(ListRowCount(own.Hwnd()), 3);
     const struct {
         int row;
         std::u16string line;
@@ -181,7 +181,7 @@ TEST_F(RowPainterTest, ANulRowReadsAndCopiesAsItsNameAndOtherRowsExactly) {
         // The text request the control sends its parent, handed to the list as Form1 hands it on.
         wchar_t buffer[64] = {};
         NMLVDISPINFOW request{};
-        request.hdr = {own.hwnd(), 999, LVN_GETDISPINFOW};
+        request.hdr = {own.Hwnd(), 999, LVN_GETDISPINFOW};
         request.item.mask = LVIF_TEXT;
         request.item.iItem = c.row;
         request.item.pszText = buffer;
@@ -190,9 +190,9 @@ TEST_F(RowPainterTest, ANulRowReadsAndCopiesAsItsNameAndOtherRowsExactly) {
         ASSERT_TRUE(own.HandleNotify(request.hdr, result));
         EXPECT_EQ(std::u16string(buffer, buffer + std::char_traits<wchar_t>::length(buffer)), c.line)
             << "row " << c.row;
-        ListView_SetItemState(own.hwnd(), c.row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_SetItemState(own.Hwnd(), c.row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         ASSERT_TRUE(own.CopySelectedLine()) << "row " << c.row;
-        EXPECT_EQ(ClipboardText(own.hwnd()).value_or(u"<none>"), c.line) << "row " << c.row;
+        EXPECT_EQ(ClipboardText(own.Hwnd()).value_or(u"<none>"), c.line) << "row " << c.row;
     }
 }
 

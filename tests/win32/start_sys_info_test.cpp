@@ -62,14 +62,14 @@ bool WaitForStarts(const std::wstring& tool, std::size_t count) {
 class StartSysInfoTest : public testing::Test {
 public:
     void SetUp() override {
-        ASSERT_FALSE(folder.path().empty());
+        ASSERT_FALSE(folder.Path().empty());
         ASSERT_TRUE(pathEntry.Remove());
         ASSERT_TRUE(locationEntry.Remove());
     }
 
     // Copies the stand-in tool to `name` inside the scratch folder; its full path.
     std::wstring PlaceTool(const std::wstring& name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
-        const std::wstring target = folder.path() + L"\\" + name;
+        const std::wstring target = folder.Path() + L"\\" + name;
         EXPECT_TRUE(
             ::CopyFileW((ProgramFolder() + L"\\sysinfo_stand_in.exe").c_str(), target.c_str(), FALSE));
         ::SetFileAttributesW(target.c_str(), attributes);
@@ -100,7 +100,7 @@ TEST_F(StartSysInfoTest, PathEntryStartsThatProgramOncePerPressInANormalWindow) 
 
 TEST_F(StartSysInfoTest, LocationEntryStartsMsinfo32InThatFolder) {
     const std::wstring tool = PlaceTool(L"MSINFO32.EXE");
-    ASSERT_TRUE(locationEntry.Set(REG_SZ, Ansi(folder.path()) + '\0'));
+    ASSERT_TRUE(locationEntry.Set(REG_SZ, Ansi(folder.Path()) + '\0'));
     Press();
     ASSERT_TRUE(WaitForStarts(tool, 1));
     EXPECT_TRUE(shell.messages.empty());
@@ -120,7 +120,7 @@ class StartSysInfoUnavailable : public StartSysInfoTest,
 
 TEST_P(StartSysInfoUnavailable, ShowsTheMessageAndStartsNothing) {
     const std::wstring tool = PlaceTool(L"MSINFO32.EXE");
-    GetParam().arrange(*this, folder.path());
+    GetParam().arrange(*this, folder.Path());
     Press();
     Pump(300);
     EXPECT_TRUE(StartsOf(tool).empty());

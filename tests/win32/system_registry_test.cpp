@@ -38,7 +38,7 @@ class RealRegistryTable : public testing::TestWithParam<RealValueCase> {};
 TEST_P(RealRegistryTable, ReadsAsTheRegistryHoldsIt) {
     const RealValueCase& c = GetParam();
     ScratchKey key(kTestKey);
-    ASSERT_TRUE(key.ok());
+    ASSERT_TRUE(key.Ok());
     if (c.type) {
         ASSERT_TRUE(key.SetValue("Value", *c.type, c.bytes));
     }
@@ -85,7 +85,7 @@ TEST(RealRegistry, MissingKeyIsAFailure) {
 
 TEST(RealRegistry, KeyOpenedForReadingCannotBeWritten) {
     ScratchKey key(kTestKey);
-    ASSERT_TRUE(key.ok());
+    ASSERT_TRUE(key.Ok());
     SystemRegistry registry;
     RegistryKey opened = 0;
     ASSERT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, kTestKey, 0, kKeyRead, &opened), kErrorSuccess);
@@ -98,7 +98,7 @@ TEST(RealRegistry, KeyOpenedForReadingCannotBeWritten) {
 
 TEST(RealRegistry, TooSmallABufferAsksForMoreAndGivesTheSize) {
     ScratchKey key(kTestKey);
-    ASSERT_TRUE(key.ok() && key.SetValue("Value", REG_SZ, kTools + '\0'));
+    ASSERT_TRUE(key.Ok() && key.SetValue("Value", REG_SZ, kTools + '\0'));
     SystemRegistry registry;
     RegistryKey opened = 0;
     ASSERT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, kTestKey, 0, kKeyRead, &opened), kErrorSuccess);
@@ -122,7 +122,7 @@ TEST(RealRegistry, NameTheSystemCannotConvertIsAFailureNotTheRootKey) {
     EXPECT_EQ(missing.TryEncode(u""), std::string());  // nothing to convert is no failure
 
     ScratchKey key(kTestKey);
-    ASSERT_TRUE(key.ok());
+    ASSERT_TRUE(key.Ok());
     ASSERT_TRUE(key.SetValue("Value", REG_SZ, std::string("tool\0", 5)));
     SystemRegistry registry;
     std::u16string value = u"stale";
