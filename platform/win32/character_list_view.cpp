@@ -1,8 +1,12 @@
-// The owner-data list view: a count instead of items, text and drawing on request, Ctrl+C and
-// a context menu that copy the exact line.
+// The character list control: a row count instead of items, rows drawn by the row painter from
+// the listing, one current row, the keys, clicks and wheel of a list, a row's tooltip, Ctrl+C and
+// a context menu that copy the exact line. Nothing it does looks at more rows than it shows.
 #include "platform/win32/character_list_view.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
+#include <climits>
 #include <new>
 #include <vector>
 
@@ -17,13 +21,29 @@ namespace {
 constexpr UINT kCopyCommand = 1;
 constexpr UINT kCopyAllCommand = 2;
 constexpr UINT kDetailsCommand = 3;
+constexpr UINT_PTR kTipTool = 1;
+// The widest a row's tooltip grows before it breaks a line; its CR LF breaks it anyway.
+constexpr int kTipWidth = 1000;
 
 bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
-// The capital of one character, as the system's CharUpperW gives it for a single unit.
-wchar_t Upper(wchar_t unit) {
-    const auto asPointer = reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(unit));
-    return static_cast<wchar_t>(reinterpret_cast<ULONG_PTR>(::CharUpperW(asPointer)) & 0xFFFF);
+LONG Clamped(long long value) { return static_cast<LONG>(std::clamp<long long>(value, LONG_MIN, LONG_MAX)); }
+
+// Registers the control's window class once for the module.
+bool RegisterListClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (::GetClassInfoExW(instance, CharacterListView::kClassName, &existing)) {
+        return true;
+    }
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+    windowClass.lpszClassName = CharacterListView::kClassName;
+    return ::RegisterClassExW(&windowClass) != 0;
 }
 
 }  // namespace
@@ -32,36 +52,161 @@ CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, co
                                      HFONT font)
     : listing_(page) {
     painter_.emplace(font);
-    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA |
-                             LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
-    hwnd_ =
-        ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Characters", kStyle, bounds.left, bounds.top,
-                          bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                          reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    font_ = font;
+    const auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    if (!RegisterListClass(instance, &CharacterListView::Procedure)) {
+        return;
+    }
+    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL;
+    ::CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"Characters", kStyle, bounds.left, bounds.top,
+                      bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
     if (hwnd_ == nullptr) {
         return;
     }
-    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    painter_->ApplyRowHeight(hwnd_);
-    ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
-    LVCOLUMNW column{};
-    column.mask = LVCF_WIDTH | LVCF_TEXT;
-    column.pszText = const_cast<wchar_t*>(L"Character");
-    column.cx = 100;
-    ListView_InsertColumn(hwnd_, 0, &column);
-    FitColumn();
+    ApplyFont(font);
+    UpdateScrollBar();
+    tip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                             instance, nullptr);
+    if (tip_ != nullptr) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = hwnd_;
+        tool.uId = kTipTool;
+        tool.lpszText = LPSTR_TEXTCALLBACKW;  // the row under the mouse, asked for when it shows
+        ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        ::SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, kTipWidth);
+    }
+}
+
+CharacterListView::~CharacterListView() {
+    if (tip_ != nullptr) {
+        ::DestroyWindow(tip_);
+    }
+    if (hwnd_ != nullptr) {
+        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        HWND window = std::exchange(hwnd_, nullptr);
+        ::DestroyWindow(window);
+    }
+    if (accessible_ != nullptr) {
+        DisconnectCharacterListAccessible(accessible_);
+        std::exchange(accessible_, nullptr)->Release();
+    }
+}
+
+LRESULT CALLBACK CharacterListView::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CharacterListView* self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<CharacterListView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<CharacterListView*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    }
+    if (self == nullptr) {
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {  // the last message: the object lets go of the window
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        self->tip_ = nullptr;  // owned by the list, destroyed with it
+        if (self->accessible_ != nullptr) {
+            DisconnectCharacterListAccessible(self->accessible_);
+            std::exchange(self->accessible_, nullptr)->Release();
+        }
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        // Never unwind into the system.
+        if (message == WM_CREATE) return -1;
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+LRESULT CharacterListView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    switch (message) {
+        case WM_PAINT:
+            return OnPaint();
+        case WM_ERASEBKGND:
+            return 1;  // every pixel is painted with the rows
+        case WM_PRINTCLIENT: {
+            RECT client{};
+            ::GetClientRect(hwnd_, &client);
+            PaintRows(reinterpret_cast<HDC>(wParam), client);
+            return 0;
+        }
+        case WM_SIZE:
+            top_ = std::min(top_, MaxTop());
+            UpdateScrollBar();
+            UpdateTipRect();
+            ::InvalidateRect(hwnd_, nullptr, FALSE);
+            return 0;
+        case WM_SETFONT:
+            ApplyFont(reinterpret_cast<HFONT>(wParam));
+            if (LOWORD(lParam) != 0) ::InvalidateRect(hwnd_, nullptr, FALSE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(font_);
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_KEYDOWN:
+            return OnKeyDown(wParam);
+        case WM_CHAR:
+            return OnChar(static_cast<wchar_t>(wParam));
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            return OnMouseButton(message, at);
+        case WM_MOUSEMOVE:
+            return OnMouseMove(at);
+        case WM_MOUSEWHEEL:
+            return OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        case WM_VSCROLL:
+            return OnVScroll(LOWORD(wParam));
+        case WM_SETFOCUS:
+            return OnFocus(true);
+        case WM_KILLFOCUS:
+            return OnFocus(false);
+        case WM_NOTIFY: {
+            auto& header = *reinterpret_cast<NMHDR*>(lParam);
+            if (header.hwndFrom == tip_ && tip_ != nullptr) return OnNotifyFromTip(header);
+            return 0;
+        }
+        case WM_GETOBJECT:
+            return OnGetObject(wParam, lParam);
+        default:
+            if (const std::optional<LRESULT> answered = OnListViewMessage(message, wParam, lParam)) {
+                return *answered;
+            }
+            // WM_CONTEXTMENU goes on to the parent, which shows the list's menu.
+            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}
+
+void CharacterListView::ApplyFont(HFONT font) {
+    font_ = font;
+    painter_.emplace(font);
+    const WindowDc dc(hwnd_);
+    if (dc.Get() != nullptr) {
+        rowHeight_ = std::max(1, painter_->RowHeight(dc.Get()));
+    }
+    top_ = std::min(top_, MaxTop());
+    UpdateScrollBar();
+    UpdateTipRect();
 }
 
 void CharacterListView::SetFont(HFONT font) {
-    painter_.emplace(font);
     if (hwnd_ == nullptr) {
+        painter_.emplace(font);
+        font_ = font;
         return;
     }
-    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    painter_->ApplyRowHeight(hwnd_);  // the rows as tall as the new font's
-    FitColumn();
-    ::InvalidateRect(hwnd_, nullptr, TRUE);
+    ApplyFont(font);
+    ::InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void CharacterListView::Place(const RECT& bounds) {
@@ -70,16 +215,91 @@ void CharacterListView::Place(const RECT& bounds) {
     }
     ::SetWindowPos(hwnd_, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
                    bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    FitColumn();
 }
 
-void CharacterListView::FitColumn() {
+std::size_t CharacterListView::RowsPerPage() const {
+    RECT client{};
+    if (hwnd_ != nullptr) ::GetClientRect(hwnd_, &client);
+    return static_cast<std::size_t>(std::max<LONG>(1, client.bottom / rowHeight_));
+}
+
+std::size_t CharacterListView::MaxTop() const {
+    const std::size_t count = listing_.RowCount();
+    const std::size_t page = RowsPerPage();
+    return count > page ? count - page : 0;
+}
+
+RECT CharacterListView::RowRect(std::size_t row) const {
     RECT client{};
     ::GetClientRect(hwnd_, &client);
-    // Leave room for the vertical scroll bar, so that no horizontal one ever appears.
-    const int width = std::max<int>(1, client.right - client.left - ::GetSystemMetrics(SM_CXVSCROLL));
-    if (ListView_GetColumnWidth(hwnd_, 0) != width) {
-        ListView_SetColumnWidth(hwnd_, 0, width);
+    const long long y = (static_cast<long long>(row) - static_cast<long long>(top_)) * rowHeight_;
+    return RECT{0, Clamped(y), client.right, Clamped(y + rowHeight_)};
+}
+
+bool CharacterListView::RowInView(std::size_t row) const {
+    RECT client{};
+    ::GetClientRect(hwnd_, &client);
+    const auto shown = static_cast<std::size_t>((client.bottom + rowHeight_ - 1) / rowHeight_);
+    return row < listing_.RowCount() && row >= top_ && row - top_ < shown;
+}
+
+std::optional<std::size_t> CharacterListView::RowAt(POINT client) const {
+    RECT area{};
+    ::GetClientRect(hwnd_, &area);
+    if (client.y < 0 || client.y >= area.bottom || client.x < 0 || client.x >= area.right) {
+        return std::nullopt;
+    }
+    const std::size_t row = top_ + static_cast<std::size_t>(client.y / rowHeight_);
+    if (row >= listing_.RowCount()) {
+        return std::nullopt;
+    }
+    return row;
+}
+
+void CharacterListView::InvalidateRow(std::size_t row) {
+    if (!RowInView(row)) {
+        return;
+    }
+    const RECT rect = RowRect(row);
+    ::InvalidateRect(hwnd_, &rect, FALSE);
+}
+
+LRESULT CharacterListView::OnPaint() {
+    PAINTSTRUCT paint{};
+    HDC screen = ::BeginPaint(hwnd_, &paint);
+    if (screen != nullptr) {
+        PaintRows(screen, paint.rcPaint);
+        ::EndPaint(hwnd_, &paint);
+    }
+    return 0;
+}
+
+void CharacterListView::PaintRows(HDC target, const RECT& area) const {
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    // Drawn off screen, then copied at once: a row never shows half drawn.
+    UniqueMemoryDc memory(::CreateCompatibleDC(target));
+    UniqueBitmap bitmap(memory ? ::CreateCompatibleBitmap(target, width, height) : nullptr);
+    HDC dc = target;
+    std::optional<SelectedObject> selected;
+    if (bitmap) {
+        dc = memory.Get();
+        selected.emplace(dc, bitmap.Get());
+        ::SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
+    }
+    ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_WINDOW));
+    const std::size_t count = listing_.RowCount();
+    const std::size_t first = top_ + static_cast<std::size_t>(std::max<LONG>(0, area.top) / rowHeight_);
+    const std::size_t last = top_ + static_cast<std::size_t>(std::max<LONG>(0, area.bottom - 1) / rowHeight_);
+    for (std::size_t row = first; row <= last && row < count; ++row) {
+        const bool current = current_ == row;
+        painter_->Paint(dc, RowRect(row), listing_.LineAt(row), current, current, hasFocus_);
+    }
+    if (bitmap) {
+        ::BitBlt(target, area.left, area.top, width, height, dc, area.left, area.top, SRCCOPY);
     }
 }
 
@@ -90,218 +310,480 @@ void CharacterListView::ShowCharacters(std::u16string_view text, std::size_t unc
         return;
     }
     const std::size_t count = listing_.RowCount();
-    if (count == 0) {
-        // An emptied list starts again at the top, with no current row.
-        ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, 0, 0);
-        ListView_SetItemState(hwnd_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);  // no rows left to visit
-        ::InvalidateRect(hwnd_, nullptr, TRUE);
-        return;
-    }
-    // The top row and the current row stay while they are still in range: the control keeps the
-    // selection and focus of the rows below the new count and drops those past it. Only rows
-    // from the first changed unit on are drawn again.
-    const int topBefore = ListView_GetTopIndex(hwnd_);
-    RECT clientBefore{};
-    ::GetClientRect(hwnd_, &clientBefore);
-    SCROLLBARINFO barBefore{sizeof barBefore};
-    ::GetScrollBarInfo(hwnd_, OBJID_VSCROLL, &barBefore);
-    // The control draws its scroll bars at once when the count changes, which under Wine costs
-    // as much as the whole key typed; the bar is drawn again only when its look has changed.
-    // Switching drawing off validates the window, so what was still to be painted is kept aside.
-    const UniqueRegion pending(::CreateRectRgn(0, 0, 0, 0));
-    const bool hadPending = pending && ::GetUpdateRgn(hwnd_, pending.Get(), FALSE) > NULLREGION;
-    ::DefWindowProcW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    const std::size_t firstChanged = oldCount == 0 ? 0 : std::min({kept, oldCount, count});
+    changedFrom_ = firstChanged;
     ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count),
                    LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    ::DefWindowProcW(hwnd_, WM_SETREDRAW, TRUE, 0);
-    if (hadPending) {
-        ::InvalidateRgn(hwnd_, pending.Get(), TRUE);
+    changedFrom_.reset();
+}
+
+void CharacterListView::TakeRowCount(std::size_t firstChanged) {
+    const std::size_t count = listing_.RowCount();
+    if (current_ && *current_ >= count) {
+        SetCurrent(std::nullopt);  // its unit is gone
     }
-    FitColumn();
+    const std::size_t top = std::min(top_, MaxTop());
+    const bool scrolled = top != top_;
+    top_ = top;
+    UpdateScrollBar();
+    UpdateTipRect();
+    if (count == 0 || scrolled || firstChanged <= top_) {
+        ::InvalidateRect(hwnd_, nullptr, FALSE);
+        return;
+    }
     RECT client{};
     ::GetClientRect(hwnd_, &client);
-    if (!::EqualRect(&client, &clientBefore)) {  // the bar came or went
-        ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-        return;
-    }
-    SCROLLBARINFO bar{sizeof bar};
-    ::GetScrollBarInfo(hwnd_, OBJID_VSCROLL, &bar);
-    if (bar.xyThumbTop != barBefore.xyThumbTop || bar.xyThumbBottom != barBefore.xyThumbBottom ||
-        !::EqualRect(&bar.rcScrollBar, &barBefore.rcScrollBar) || bar.rgstate[0] != barBefore.rgstate[0]) {
-        SCROLLINFO info{sizeof info, SIF_ALL};
-        ::GetScrollInfo(hwnd_, SB_VERT, &info);
-        ::SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);  // draws it as it is now
-    }
-    const int top = ListView_GetTopIndex(hwnd_);
-    const std::size_t firstChanged = std::min(kept, std::min(oldCount, count));
-    RECT topRow{LVIR_BOUNDS, 0, 0, 0};
-    if (oldCount == 0 || top != topBefore ||
-        !::SendMessageW(hwnd_, LVM_GETITEMRECT, top, reinterpret_cast<LPARAM>(&topRow))) {
-        ::InvalidateRect(hwnd_, nullptr, TRUE);
-        return;
-    }
-    if (firstChanged < static_cast<std::size_t>(top)) {
-        ::InvalidateRect(hwnd_, nullptr, TRUE);
-        return;
-    }
-    const long long rowHeight = std::max<long long>(1, topRow.bottom - topRow.top);
-    const long long y = topRow.top + (static_cast<long long>(firstChanged) - top) * rowHeight;
+    const long long y = (static_cast<long long>(firstChanged) - static_cast<long long>(top_)) * rowHeight_;
     if (y < client.bottom) {
         RECT changed = client;
-        changed.top = static_cast<LONG>(std::max<long long>(client.top, y));
-        ::InvalidateRect(hwnd_, &changed, TRUE);
+        changed.top = Clamped(y);
+        ::InvalidateRect(hwnd_, &changed, FALSE);
     }
 }
 
-bool CharacterListView::HandleNotify(const NMHDR& header, LRESULT& result) {
-    if (header.hwndFrom != hwnd_) {
-        return false;
+void CharacterListView::UpdateScrollBar() {
+    if (hwnd_ == nullptr) {
+        return;
     }
-    switch (header.code) {
-        case LVN_GETDISPINFOW:
-            OnGetDispInfo(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
-            result = 0;
-            return true;
-        case NM_CUSTOMDRAW:
-            result = OnCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
-            return true;
-        case LVN_ODFINDITEMW:
-            result = OnFindItem(*reinterpret_cast<const NMLVFINDITEMW*>(&header));
-            return true;
-        case LVN_KEYDOWN: {
-            const auto& key = *reinterpret_cast<const NMLVKEYDOWN*>(&header);
-            if (key.wVKey == 'C' && KeyDown(VK_CONTROL) && !KeyDown(VK_MENU)) {
+    // Drawing the bar costs as much under Wine as a whole key typed: it is drawn again only when
+    // its thumb, its arrows' state or its presence have changed.
+    SCROLLBARINFO before{};
+    before.cbSize = sizeof before;
+    ::GetScrollBarInfo(hwnd_, OBJID_VSCROLL, &before);
+    const std::size_t count = listing_.RowCount();
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(count, 1) - 1, INT_MAX));
+    info.nPage = static_cast<UINT>(std::min<std::size_t>(RowsPerPage(), INT_MAX));
+    info.nPos = static_cast<int>(std::min<std::size_t>(top_, INT_MAX));
+    ::SetScrollInfo(hwnd_, SB_VERT, &info, FALSE);
+    SCROLLBARINFO after{};
+    after.cbSize = sizeof after;
+    ::GetScrollBarInfo(hwnd_, OBJID_VSCROLL, &after);
+    if (after.xyThumbTop != before.xyThumbTop || after.xyThumbBottom != before.xyThumbBottom ||
+        !::EqualRect(&after.rcScrollBar, &before.rcScrollBar) ||
+        !std::equal(std::begin(after.rgstate), std::end(after.rgstate), std::begin(before.rgstate))) {
+        ::SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);  // draws it as it is now
+    }
+}
+
+void CharacterListView::ScrollTo(std::size_t top) {
+    top = std::min(top, MaxTop());
+    if (top == top_ || hwnd_ == nullptr) {
+        return;
+    }
+    const long long rows = static_cast<long long>(top) - static_cast<long long>(top_);
+    top_ = top;
+    if (rows > -static_cast<long long>(RowsPerPage()) - 1 &&
+        rows < static_cast<long long>(RowsPerPage()) + 1) {
+        // Rows still in view move; only the ones that come in are drawn. What was still to be
+        // painted moves with them.
+        const int dy = static_cast<int>(-rows * rowHeight_);
+        const UniqueRegion pending(::CreateRectRgn(0, 0, 0, 0));
+        const bool hadPending = pending && ::GetUpdateRgn(hwnd_, pending.Get(), FALSE) > NULLREGION;
+        ::ScrollWindowEx(hwnd_, 0, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+        if (hadPending) {
+            ::OffsetRgn(pending.Get(), 0, dy);
+            ::InvalidateRgn(hwnd_, pending.Get(), FALSE);
+        }
+    } else {
+        ::InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+    UpdateScrollBar();
+    UpdateTipRect();
+}
+
+void CharacterListView::EnsureVisible(std::size_t row) {
+    const std::size_t page = RowsPerPage();
+    if (row < top_) {
+        ScrollTo(row);
+    } else if (row - top_ >= page) {
+        ScrollTo(row - page + 1);
+    }
+}
+
+void CharacterListView::SetCurrent(std::optional<std::size_t> row) {
+    if (row == current_) {
+        return;
+    }
+    const std::optional<std::size_t> old = std::exchange(current_, row);
+    if (old) InvalidateRow(*old);
+    if (row) {
+        InvalidateRow(*row);
+        if (*row < static_cast<std::size_t>(LONG_MAX)) {
+            const auto child = static_cast<LONG>(*row + 1);
+            ::NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd_, OBJID_CLIENT, child);
+            if (hasFocus_) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd_, OBJID_CLIENT, child);
+        }
+    }
+    if (actions_.currentRowChanged) {
+        actions_.currentRowChanged();
+    }
+}
+
+void CharacterListView::MoveTo(std::size_t row) {
+    if (row >= listing_.RowCount()) {
+        return;
+    }
+    EnsureVisible(row);
+    SetCurrent(row);
+}
+
+void CharacterListView::MakeCurrent(std::size_t row) {
+    if (hwnd_ == nullptr) {
+        return;
+    }
+    MoveTo(row);
+}
+
+void CharacterListView::ActivateRow(std::size_t row) {
+    MoveTo(row);
+    if (actions_.openDetails && current_) {
+        actions_.openDetails();
+    }
+}
+
+LRESULT CharacterListView::OnKeyDown(WPARAM key) {
+    const bool control = KeyDown(VK_CONTROL);
+    const bool alt = KeyDown(VK_MENU);
+    const std::size_t count = listing_.RowCount();
+    const std::size_t page = RowsPerPage();
+    const std::size_t last = count > 0 ? count - 1 : 0;
+    const std::size_t at = current_.value_or(0);
+    switch (key) {
+        case VK_UP:
+            if (count > 0) MoveTo(current_ && at > 0 ? at - 1 : 0);
+            return 0;
+        case VK_DOWN:
+            if (count > 0) MoveTo(current_ ? std::min(at + 1, last) : 0);
+            return 0;
+        case VK_HOME:
+            if (count > 0) MoveTo(0);
+            return 0;
+        case VK_END:
+            if (count > 0) MoveTo(last);
+            return 0;
+        case VK_PRIOR:  // to the top row in view, and from there a page up
+            if (count > 0)
+                MoveTo(current_ && at > top_ && at < top_ + page ? top_ : at - std::min(at, page - 1));
+            return 0;
+        case VK_NEXT: {  // to the last whole row in view, and from there a page down
+            const std::size_t bottom = std::min(top_ + page - 1, last);
+            if (count > 0)
+                MoveTo(current_ && at >= top_ && at < bottom ? bottom : std::min(at + page - 1, last));
+            return 0;
+        }
+        case VK_RETURN:
+            if (current_) ActivateRow(*current_);
+            return 0;
+        case VK_ESCAPE:
+            if (actions_.escape) actions_.escape();
+            return 0;
+        case 'C':
+            if (control && !alt) {
                 if (KeyDown(VK_SHIFT)) {
                     CopyAllLines();
                 } else {
                     CopySelectedLine();
                 }
-            } else if (key.wVKey == VK_ESCAPE && actions_.escape) {
-                actions_.escape();
+                return 0;
             }
-            result = 0;
-            return true;
-        }
-        case LVN_GETINFOTIPW:
-            OnGetInfoTip(*reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&header)));
-            result = 0;
-            return true;
-        case NM_SETFOCUS:  // the list's current row is shown in the text from now on
-            if (actions_.currentRowChanged) {
-                actions_.currentRowChanged();
-            }
-            return false;
-        case LVN_ITEMACTIVATE:  // Enter or a double click on a row
-            if (actions_.openDetails && SelectedRow()) {
-                actions_.openDetails();
-            }
-            result = 0;
-            return true;
-        case LVN_ITEMCHANGED: {
-            const auto& change = *reinterpret_cast<const NMLISTVIEW*>(&header);
-            constexpr UINT kCurrent = LVIS_SELECTED | LVIS_FOCUSED;
-            if ((change.uChanged & LVIF_STATE) != 0 &&
-                ((change.uNewState ^ change.uOldState) & kCurrent) != 0 && actions_.currentRowChanged) {
-                actions_.currentRowChanged();
-            }
-            result = 0;
-            return true;
-        }
+            break;
         default:
-            return false;
+            break;
     }
+    return ::DefWindowProcW(hwnd_, WM_KEYDOWN, key, 0);
 }
 
-void CharacterListView::OnGetDispInfo(NMLVDISPINFOW& info) {
-    LVITEMW& item = info.item;
-    if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) {
-        return;
+LRESULT CharacterListView::OnChar(wchar_t typed) {
+    if (typed < L' ' || typed == 0x7F || KeyDown(VK_CONTROL)) {
+        return 0;  // Enter, Esc, Tab and the control keys' characters are no search
     }
-    if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= listing_.RowCount()) {
-        item.pszText[0] = L'\0';
-        return;
+    if (const std::optional<std::size_t> row = FindTyped(typed)) {
+        MoveTo(*row);
     }
-    // The text is handed out ended by a NUL: a NUL row reads as "NUL\t ASCII:[0]".
-    const std::u16string line =
-        LineFor(listing_.LineAt(static_cast<std::size_t>(item.iItem)), TextCarrier::TerminatedUtf16);
-    const std::size_t count = std::min(line.size(), static_cast<std::size_t>(item.cchTextMax - 1));
-    std::copy_n(line.begin(), count, item.pszText);
-    item.pszText[count] = L'\0';
+    return 0;
 }
 
-// The row's tip: "U+XXXX NAME", then the row as drawn, the two lines ended by CR LF as a
-// tooltip shows them; cut to the buffer the control hands over.
-void CharacterListView::OnGetInfoTip(NMLVGETINFOTIPW& tip) const {
-    if (tip.pszText == nullptr || tip.cchTextMax <= 0) {
-        return;
-    }
-    if (tip.iItem < 0 || static_cast<std::size_t>(tip.iItem) >= listing_.RowCount()) {
-        tip.pszText[0] = L'\0';
-        return;
-    }
-    std::wstring text;
-    for (const char16_t unit : RowTip(listing_.LineAt(static_cast<std::size_t>(tip.iItem)))) {
-        if (unit == u'\n') {
-            text += L'\r';
-        }
-        text += static_cast<wchar_t>(unit);
-    }
-    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(tip.cchTextMax - 1));
-    std::copy_n(text.begin(), count, tip.pszText);
-    tip.pszText[count] = L'\0';
-}
-
-LRESULT CharacterListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
-    switch (draw.nmcd.dwDrawStage) {
-        case CDDS_PREPAINT:
-            return CDRF_NOTIFYITEMDRAW;
-        case CDDS_ITEMPREPAINT: {
-            const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
-            if (row >= listing_.RowCount()) {
-                return CDRF_DODEFAULT;
-            }
-            RECT bounds{};
-            bounds.left = LVIR_BOUNDS;
-            if (!::SendMessageW(hwnd_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds))) {
-                return CDRF_DODEFAULT;
-            }
-            const UINT state =
-                ListView_GetItemState(hwnd_, static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED);
-            painter_->Paint(draw.nmcd.hdc, bounds, listing_.LineAt(row), (state & LVIS_SELECTED) != 0,
-                            (state & LVIS_FOCUSED) != 0, ::GetFocus() == hwnd_);
-            return CDRF_SKIPDEFAULT;
-        }
-        default:
-            return CDRF_DODEFAULT;
-    }
-}
-
-// Type-ahead: the next row, after the current one and wrapping round, whose unit is the
-// first character typed.
-LRESULT CharacterListView::OnFindItem(const NMLVFINDITEMW& find) const {
+std::optional<std::size_t> CharacterListView::FindTyped(wchar_t typed) const {
     const std::size_t count = listing_.RowCount();
-    if (count == 0 || (find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || find.lvfi.psz == nullptr ||
-        find.lvfi.psz[0] == L'\0') {
-        return -1;
+    if (count == 0) {
+        return std::nullopt;
     }
-    const wchar_t wanted = Upper(find.lvfi.psz[0]);
-    const std::size_t start = find.iStart >= 0 ? static_cast<std::size_t>(find.iStart) % count : 0;
+    if (capitals_.empty()) {
+        // The capital of every unit, as the system's CharUpperW gives it for a single unit.
+        capitals_.resize(0x10000);
+        for (std::size_t unit = 0; unit < capitals_.size(); ++unit)
+            capitals_[unit] = static_cast<wchar_t>(unit);
+        ::CharUpperBuffW(capitals_.data(), static_cast<DWORD>(capitals_.size()));
+    }
+    const wchar_t wanted = capitals_[typed];
+    const std::u16string& text = listing_.Text();
+    const std::size_t start = current_ ? (*current_ + 1) % count : 0;
     for (std::size_t step = 0; step < count; ++step) {
-        const std::size_t row = (start + step) % count;
-        const wchar_t upper = Upper(static_cast<wchar_t>(listing_.UnitAt(row)));
-        if (upper == wanted) {
-            return static_cast<LRESULT>(row);
+        const std::size_t row = start + step < count ? start + step : start + step - count;
+        if (capitals_[text[row]] == wanted) {
+            return row;
         }
     }
-    return -1;
+    return std::nullopt;
+}
+
+LRESULT CharacterListView::OnMouseButton(UINT message, POINT client) {
+    if (::GetFocus() != hwnd_) {
+        ::SetFocus(hwnd_);
+    }
+    const std::optional<std::size_t> row = RowAt(client);
+    if (row) {
+        MoveTo(*row);
+        if (message == WM_LBUTTONDBLCLK) ActivateRow(*row);
+    }
+    if (tip_ != nullptr) {  // a click puts the tip away
+        MSG relayed{hwnd_, message, 0, MAKELPARAM(client.x, client.y), 0, {}};
+        ::SendMessageW(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    }
+    return 0;
+}
+
+LRESULT CharacterListView::OnMouseMove(POINT client) {
+    if (tip_ == nullptr) {
+        return 0;
+    }
+    const std::optional<std::size_t> row = RowAt(client);
+    if (row != tipRow_) {
+        // Another row: the tip goes, and comes back with that row's text after the hover delay.
+        tipRow_ = row;
+        ::SendMessageW(tip_, TTM_POP, 0, 0);
+        UpdateTipRect();
+    }
+    MSG relayed{hwnd_, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), 0, {}};
+    ::SendMessageW(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    return 0;
+}
+
+void CharacterListView::UpdateTipRect() {
+    if (tip_ == nullptr || hwnd_ == nullptr) {
+        return;
+    }
+    if (tipRow_ && *tipRow_ >= listing_.RowCount()) {
+        tipRow_.reset();
+    }
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = hwnd_;
+    tool.uId = kTipTool;
+    tool.rect = tipRow_ && RowInView(*tipRow_) ? RowRect(*tipRow_) : RECT{};
+    ::SendMessageW(tip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+LRESULT CharacterListView::OnNotifyFromTip(NMHDR& header) {
+    if (header.code != TTN_GETDISPINFOW) {
+        return 0;
+    }
+    auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
+    tipText_.clear();
+    if (tipRow_ && *tipRow_ < listing_.RowCount()) {
+        // "U+XXXX NAME", then the row as drawn, the two lines ended by CR LF as a tooltip shows them.
+        for (const char16_t unit : RowTip(listing_.LineAt(*tipRow_))) {
+            if (unit == u'\n') tipText_ += L'\r';
+            tipText_ += static_cast<wchar_t>(unit);
+        }
+    }
+    info.lpszText = tipText_.data();
+    info.szText[0] = L'\0';
+    info.hinst = nullptr;
+    return 0;
+}
+
+LRESULT CharacterListView::OnMouseWheel(int delta) {
+    UINT lines = 3;
+    ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    const std::size_t step = lines == WHEEL_PAGESCROLL ? RowsPerPage() : lines;
+    wheelRemainder_ += delta;
+    const int notches = wheelRemainder_ / WHEEL_DELTA;
+    wheelRemainder_ -= notches * WHEEL_DELTA;
+    if (notches > 0) {
+        const std::size_t rows = static_cast<std::size_t>(notches) * step;
+        ScrollTo(top_ - std::min(top_, rows));
+    } else if (notches < 0) {
+        ScrollTo(top_ + static_cast<std::size_t>(-notches) * step);
+    }
+    return 0;
+}
+
+LRESULT CharacterListView::OnVScroll(int request) {
+    const std::size_t page = RowsPerPage();
+    switch (request) {
+        case SB_LINEUP:
+            ScrollTo(top_ - std::min<std::size_t>(top_, 1));
+            break;
+        case SB_LINEDOWN:
+            ScrollTo(top_ + 1);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(top_ - std::min(top_, page));
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(top_ + page);
+            break;
+        case SB_TOP:
+            ScrollTo(0);
+            break;
+        case SB_BOTTOM:
+            ScrollTo(MaxTop());
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            SCROLLINFO info{};  // the 32-bit place, not the message's 16 bits
+            info.cbSize = sizeof info;
+            info.fMask = SIF_TRACKPOS;
+            ::GetScrollInfo(hwnd_, SB_VERT, &info);
+            ScrollTo(static_cast<std::size_t>(std::max(0, info.nTrackPos)));
+            break;
+        }
+        default:
+            break;
+    }
+    return 0;
+}
+
+LRESULT CharacterListView::OnFocus(bool gained) {
+    hasFocus_ = gained;
+    if (current_) {
+        InvalidateRow(*current_);
+    }
+    if (gained) {
+        const LONG child = current_ && *current_ < static_cast<std::size_t>(LONG_MAX)
+                               ? static_cast<LONG>(*current_ + 1)
+                               : CHILDID_SELF;
+        ::NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd_, OBJID_CLIENT, child);
+        if (actions_.currentRowChanged) {  // the list's current row is shown in the text from now on
+            actions_.currentRowChanged();
+        }
+    }
+    return 0;
+}
+
+LRESULT CharacterListView::OnGetObject(WPARAM wParam, LPARAM lParam) {
+    if (static_cast<LONG>(lParam) != OBJID_CLIENT) {
+        return ::DefWindowProcW(hwnd_, WM_GETOBJECT, wParam, lParam);
+    }
+    if (accessible_ == nullptr) {
+        accessible_ = CreateCharacterListAccessible(*this);
+        if (accessible_ == nullptr) {
+            return 0;
+        }
+    }
+    return ::LresultFromObject(IID_IAccessible, wParam, accessible_);
+}
+
+std::u16string CharacterListView::RowName(std::size_t row) const {
+    // The text is handed out ended by a NUL: a NUL row reads as "NUL\t ASCII:[0]".
+    return LineFor(listing_.LineAt(row), TextCarrier::TerminatedUtf16);
+}
+
+std::u16string CharacterListView::RowDescription(std::size_t row) const {
+    const std::u16string tip = RowTip(listing_.LineAt(row));
+    return tip.substr(0, tip.find(u'\n'));
+}
+
+std::optional<LRESULT> CharacterListView::OnListViewMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const std::size_t count = listing_.RowCount();
+    const auto row = static_cast<std::size_t>(wParam);
+    constexpr UINT kCurrent = LVIS_SELECTED | LVIS_FOCUSED;
+    switch (message) {
+        case LVM_GETITEMCOUNT:
+            return static_cast<LRESULT>(std::min<std::size_t>(count, INT_MAX));
+        case LVM_SETITEMCOUNT:
+            if (wParam != count) return FALSE;  // the count is the listing's
+            TakeRowCount(changedFrom_.value_or(0));
+            return TRUE;
+        case LVM_GETITEMTEXTW: {
+            auto* item = reinterpret_cast<LVITEMW*>(lParam);
+            if (item == nullptr || item->pszText == nullptr || item->cchTextMax <= 0) return 0;
+            const std::u16string line = row < count ? RowName(row) : std::u16string();
+            const std::size_t length = std::min(line.size(), static_cast<std::size_t>(item->cchTextMax - 1));
+            std::copy_n(line.begin(), length, item->pszText);
+            item->pszText[length] = L'\0';
+            return static_cast<LRESULT>(length);
+        }
+        case LVM_GETNEXTITEM: {
+            const auto start = static_cast<long long>(static_cast<int>(wParam));
+            const UINT flags = LOWORD(lParam);
+            if ((flags & (LVNI_SELECTED | LVNI_FOCUSED)) != 0) {
+                return current_ && static_cast<long long>(*current_) > start ? static_cast<LRESULT>(*current_)
+                                                                             : -1;
+            }
+            return flags == LVNI_ALL && start + 1 < static_cast<long long>(count)
+                       ? static_cast<LRESULT>(start + 1)
+                       : -1;
+        }
+        case LVM_GETITEMSTATE:
+            return current_ == row && row < count ? static_cast<LRESULT>(kCurrent & lParam) : 0;
+        case LVM_SETITEMSTATE: {
+            // As a program sets it: the row made current, or the current row dropped; no scroll.
+            const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
+            if (item == nullptr) return FALSE;
+            const UINT mask = item->stateMask & kCurrent;
+            const UINT wanted = item->state & mask;
+            if (static_cast<int>(wParam) == -1) {
+                if (mask != 0 && wanted == 0) SetCurrent(std::nullopt);
+                return TRUE;
+            }
+            if (row >= count) return FALSE;
+            if (wanted != 0) {
+                SetCurrent(row);
+            } else if (mask != 0 && current_ == row) {
+                SetCurrent(std::nullopt);
+            }
+            return TRUE;
+        }
+        case LVM_GETSELECTEDCOUNT:
+            return current_ ? 1 : 0;
+        case LVM_GETTOPINDEX:
+            return static_cast<LRESULT>(std::min<std::size_t>(top_, INT_MAX));
+        case LVM_GETCOUNTPERPAGE:
+            return static_cast<LRESULT>(std::min<std::size_t>(RowsPerPage(), INT_MAX));
+        case LVM_GETITEMRECT: {
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            if (rect == nullptr || row >= count) return FALSE;
+            const LONG part = rect->left;
+            *rect = RowRect(row);
+            if (part == LVIR_ICON) rect->right = rect->left;
+            return TRUE;
+        }
+        case LVM_HITTEST: {
+            auto* hit = reinterpret_cast<LVHITTESTINFO*>(lParam);
+            if (hit == nullptr) return -1;
+            const std::optional<std::size_t> found = RowAt(hit->pt);
+            hit->flags = found ? LVHT_ONITEMLABEL : LVHT_NOWHERE;
+            hit->iItem = found ? static_cast<int>(*found) : -1;
+            hit->iSubItem = 0;
+            return hit->iItem;
+        }
+        case LVM_ENSUREVISIBLE:
+            if (row >= count) return FALSE;
+            EnsureVisible(row);
+            return TRUE;
+        case LVM_SCROLL: {
+            const long long rows = static_cast<int>(lParam) / rowHeight_;
+            const long long top = std::max<long long>(0, static_cast<long long>(top_) + rows);
+            ScrollTo(static_cast<std::size_t>(top));
+            return TRUE;
+        }
+        default:
+            return std::nullopt;
+    }
 }
 
 void CharacterListView::ShowContextMenu(POINT screen) {
     if (screen.x == -1 && screen.y == -1) {  // from the keyboard: at the selected row
-        RECT bounds{LVIR_BOUNDS, 0, 0, 0};
-        const auto selected = SelectedRow();
-        if (!selected ||
-            !::SendMessageW(hwnd_, LVM_GETITEMRECT, *selected, reinterpret_cast<LPARAM>(&bounds))) {
+        RECT bounds{};
+        if (current_ && RowInView(*current_)) {
+            bounds = RowRect(*current_);
+        } else {
             ::GetClientRect(hwnd_, &bounds);
         }
         screen = {bounds.left + 8, bounds.bottom};
@@ -311,7 +793,7 @@ void CharacterListView::ShowContextMenu(POINT screen) {
     if (!menu) {
         return;
     }
-    const UINT rowItem = MF_STRING | (SelectedRow() ? 0 : MF_GRAYED);
+    const UINT rowItem = MF_STRING | (current_ ? 0 : MF_GRAYED);
     ::AppendMenuW(menu.Get(), rowItem, kDetailsCommand, L"&Details\tEnter");
     ::AppendMenuW(menu.Get(), rowItem, kCopyCommand, L"&Copy\tCtrl+C");
     ::AppendMenuW(menu.Get(), MF_STRING | (listing_.RowCount() > 0 ? 0 : MF_GRAYED), kCopyAllCommand,
@@ -327,24 +809,12 @@ void CharacterListView::ShowContextMenu(POINT screen) {
     }
 }
 
-std::optional<std::size_t> CharacterListView::SelectedRow() const {
-    if (hwnd_ == nullptr) {
-        return std::nullopt;
-    }
-    const int row = ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED);
-    if (row < 0 || static_cast<std::size_t>(row) >= listing_.RowCount()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(row);
-}
-
 bool CharacterListView::CopySelectedLine() const {
-    const auto row = SelectedRow();
-    if (!row) {
+    if (!current_) {
         return false;
     }
     // CF_UNICODETEXT ends at a NUL: a NUL row is copied with its short name in its place.
-    return SetClipboardText(hwnd_, LineFor(listing_.LineAt(*row), TextCarrier::TerminatedUtf16));
+    return SetClipboardText(hwnd_, LineFor(listing_.LineAt(*current_), TextCarrier::TerminatedUtf16));
 }
 
 namespace {
@@ -415,25 +885,6 @@ bool CharacterListView::CopyAllLines() const {
                       L"Copy All", MB_OK | MB_ICONWARNING);
     }
     return copied;
-}
-
-void CharacterListView::MakeCurrent(std::size_t row) {
-    if (hwnd_ == nullptr || row >= listing_.RowCount()) {
-        return;
-    }
-    const int item = static_cast<int>(row);
-    const int top = ListView_GetTopIndex(hwnd_);
-    ListView_EnsureVisible(hwnd_, item, FALSE);
-    if (ListView_GetTopIndex(hwnd_) != top) {
-        // Scrolled, maybe while a change's rows wait to be drawn: the whole list is drawn again
-        // so that no row the scroll moved keeps a piece of its old look at its edge.
-        ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-    }
-    constexpr UINT kCurrent = LVIS_SELECTED | LVIS_FOCUSED;
-    if (ListView_GetItemState(hwnd_, item, kCurrent) != kCurrent) {
-        ListView_SetItemState(hwnd_, item, kCurrent, kCurrent);
-        ListView_SetSelectionMark(hwnd_, item);
-    }
 }
 
 }  // namespace glyphery::win32

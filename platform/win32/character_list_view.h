@@ -1,25 +1,39 @@
-// List1 on Windows: an owner-data list view in report style without a header, which shows the
-// listing's row i as the line for unit i, built only when the row is drawn or read.
+// List1 on Windows: a list control of our own that shows the listing's row i as the line for
+// unit i, drawn only when it shows, with the keyboard, scrolling, type-ahead, row tooltips and
+// accessibility of a list; every step is constant-time in the number of rows.
 #pragma once
 
 #include <windows.h>
-#include <commctrl.h>
+#include <oleacc.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "listing/character_listing.h"
 #include "listing/fill_character_list.h"
+#include "platform/win32/character_list_accessible.h"
 #include "platform/win32/character_row_painter.h"
 
 namespace glyphery::win32 {
 
-class CharacterListView final : public CharacterList {
+// The control also answers the list view messages a program reads a report-style list with and
+// moves its current row by: LVM_GETITEMCOUNT, LVM_GETITEMTEXTW, LVM_GETNEXTITEM (LVNI_SELECTED,
+// LVNI_FOCUSED), LVM_GETITEMSTATE, LVM_SETITEMSTATE, LVM_GETSELECTEDCOUNT, LVM_GETTOPINDEX,
+// LVM_GETCOUNTPERPAGE, LVM_GETITEMRECT, LVM_HITTEST, LVM_ENSUREVISIBLE and LVM_SCROLL. The row
+// count is set with LVM_SETITEMCOUNT, which ShowCharacters sends it once per listing.
+class CharacterListView final : public CharacterList, private AccessibleRows {
 public:
+    // The window class of the control.
+    static constexpr wchar_t kClassName[] = L"GlypheryCharacterList";
+
     // Creates the control as a child of `parent` at `bounds`, drawing with `font`.
     CharacterListView(HWND parent, int id, const RECT& bounds, const CodePage& page, HFONT font);
+    ~CharacterListView() override;
     CharacterListView(const CharacterListView&) = delete;
     CharacterListView& operator=(const CharacterListView&) = delete;
 
@@ -34,11 +48,8 @@ public:
     // it and the rows take its row height. The caller keeps the font alive as long as the list uses it.
     void SetFont(HFONT font);
 
-    // Moves the control to `bounds` in its parent's client pixels; the column follows its width.
+    // Moves the control to `bounds` in its parent's client pixels; the rows follow its width.
     void Place(const RECT& bounds);
-
-    // The parent hands on every WM_NOTIFY from the control; true with `result` set when handled.
-    bool HandleNotify(const NMHDR& header, LRESULT& result);
 
     // What the list asks of its window: open the Character Details window (Enter, a double
     // click, the menu's Details), the current row has changed (or the list took the focus and
@@ -53,8 +64,8 @@ public:
     // The parent hands on WM_CONTEXTMENU for the control: a menu with Details, Copy, Copy All.
     void ShowContextMenu(POINT screen);
 
-    // The selected row, if any.
-    std::optional<std::size_t> SelectedRow() const;
+    // The current row (selected and focused), if any.
+    std::optional<std::size_t> SelectedRow() const { return current_; }
 
     // Puts the selected row's exact line on the clipboard; false when nothing is selected
     // or the clipboard cannot be had.
@@ -71,16 +82,78 @@ public:
     // taking the focus. Nothing happens for a row past the end.
     void MakeCurrent(std::size_t row);
 
+    // The first row in view, how many rows fit whole, and the row tooltip control.
+    std::size_t TopRow() const { return top_; }
+    std::size_t RowsPerPage() const;
+    HWND TipWindow() const { return tip_; }
+
 private:
-    LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
-    void OnGetDispInfo(NMLVDISPINFOW& info);
-    void OnGetInfoTip(NMLVGETINFOTIPW& tip) const;
-    LRESULT OnFindItem(const NMLVFINDITEMW& find) const;
-    void FitColumn();
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnPaint();
+    // Draws the rows that meet `area` (client pixels) into `target`, and the empty space below them.
+    void PaintRows(HDC target, const RECT& area) const;
+    LRESULT OnKeyDown(WPARAM key);
+    LRESULT OnChar(wchar_t typed);
+    LRESULT OnMouseButton(UINT message, POINT client);
+    LRESULT OnMouseMove(POINT client);
+    LRESULT OnMouseWheel(int delta);
+    LRESULT OnVScroll(int request);
+    LRESULT OnFocus(bool gained);
+    LRESULT OnNotifyFromTip(NMHDR& header);
+    LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> OnListViewMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The row count follows the listing's: top and current row kept in range, the scroll bar
+    // set, the rows from `firstChanged` on drawn again.
+    void TakeRowCount(std::size_t firstChanged);
+    // Makes `row` current as the user does (keys, clicks, type-ahead): scrolled into view, the
+    // window told.
+    void MoveTo(std::size_t row);
+    // Sets the current row (none with nullopt): its old and new rows drawn again, the window told.
+    void SetCurrent(std::optional<std::size_t> row);
+    // Scrolls so that `top` is the first row in view (clamped to the last full page).
+    void ScrollTo(std::size_t top);
+    void EnsureVisible(std::size_t row);
+    // Sets the scroll bar to the count, the page and the top row; it is drawn again only when its
+    // thumb or its presence changed.
+    void UpdateScrollBar();
+    void InvalidateRow(std::size_t row);
+    void ApplyFont(HFONT font);
+    void UpdateTipRect();
+    std::size_t MaxTop() const;
+    // The row type-ahead finds for `typed`: the next one after the current row, wrapping round,
+    // whose unit is that character (compared as capitals).
+    std::optional<std::size_t> FindTyped(wchar_t typed) const;
+
+    // AccessibleRows
+    HWND Window() const override { return hwnd_; }
+    std::size_t RowCount() const override { return listing_.RowCount(); }
+    std::u16string RowName(std::size_t row) const override;
+    std::u16string RowDescription(std::size_t row) const override;
+    std::optional<std::size_t> CurrentRow() const override { return current_; }
+    bool HasFocus() const override { return hasFocus_; }
+    RECT RowRect(std::size_t row) const override;
+    bool RowInView(std::size_t row) const override;
+    std::optional<std::size_t> RowAt(POINT client) const override;
+    void SelectRow(std::size_t row) override { MoveTo(row); }
+    void ActivateRow(std::size_t row) override;
 
     HWND hwnd_ = nullptr;
+    HWND tip_ = nullptr;
     CharacterListing listing_;
     std::optional<CharacterRowPainter> painter_;  // made again for each new font
+    HFONT font_ = nullptr;
+    int rowHeight_ = 16;
+    std::size_t top_ = 0;
+    std::optional<std::size_t> changedFrom_;  // the first row ShowCharacters changed, while it sets the count
+    std::optional<std::size_t> current_;
+    bool hasFocus_ = false;
+    int wheelRemainder_ = 0;
+    std::optional<std::size_t> tipRow_;  // the row under the mouse, whose tip the tooltip shows
+    std::wstring tipText_;
+    mutable std::vector<wchar_t> capitals_;  // CharUpperW of every unit, made at the first type-ahead
+    IAccessible* accessible_ = nullptr;      // made at the first request, disconnected when the list goes
     Actions actions_;
 };
 

@@ -2,19 +2,12 @@
 // column, then the code, never outside the row; what is drawn where comes from the row's look.
 #include "platform/win32/character_row_painter.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
 namespace glyphery::win32 {
 namespace {
-
-struct DestroyImageList {
-    void operator()(HIMAGELIST list) const { ::ImageList_Destroy(list); }
-};
-using UniqueImageList = UniqueHandle<HIMAGELIST, DestroyImageList>;
 
 UniqueFont ScaledFont(HFONT font, double scale) {
     LOGFONTW description{};
@@ -73,21 +66,6 @@ int CharacterRowPainter::FirstColumnWidth(HDC dc) const {
 }
 
 int CharacterRowPainter::RowHeight(HDC dc) const { return Pixels(dc).rowHeight; }
-
-void CharacterRowPainter::ApplyRowHeight(HWND list) const {
-    const WindowDc dc(list);
-    if (dc.Get() == nullptr) {
-        return;
-    }
-    UniqueImageList images(::ImageList_Create(1, RowHeight(dc.Get()), ILC_COLOR, 0, 1));
-    if (images) {
-        // The list view destroys the list it was handed when it goes.
-        const HIMAGELIST previous = ListView_SetImageList(list, images.Release(), LVSIL_SMALL);
-        if (previous != nullptr) {
-            ::ImageList_Destroy(previous);
-        }
-    }
-}
 
 void CharacterRowPainter::Paint(HDC dc, const RECT& row, const std::u16string& line, bool selected,
                                 bool focused, bool listHasFocus) const {

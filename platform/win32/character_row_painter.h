@@ -24,10 +24,6 @@ public:
     int FirstColumnWidth(HDC dc) const;
     int RowHeight(HDC dc) const;
 
-    // Gives the report-style list view `list` rows of RowHeight: a list view makes its rows as
-    // tall as its small images, so it is handed an image list of images that tall.
-    void ApplyRowHeight(HWND list) const;
-
 private:
     RowPixels Pixels(HDC dc) const;
 

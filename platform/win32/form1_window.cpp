@@ -149,8 +149,6 @@ LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnCreate();
         case WM_COMMAND:
             return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-        case WM_NOTIFY:
-            return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
         case WM_CONTEXTMENU:
             return OnContextMenu(reinterpret_cast<HWND>(wParam), POINT{static_cast<short>(LOWORD(lParam)),
                                                                        static_cast<short>(HIWORD(lParam))});
@@ -473,14 +471,6 @@ LRESULT Form1Window::OnCommand(int id, int code, HWND control) {
         } else if (id == IDM_MNUFILEEXIT) {
             events_->mnufileexit_Click();
         }
-    }
-    return 0;
-}
-
-LRESULT Form1Window::OnNotify(const NMHDR& header) {
-    LRESULT result = 0;
-    if (list1_ && list1_->HandleNotify(header, result)) {
-        return result;
     }
     return 0;
 }

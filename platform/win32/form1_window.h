@@ -76,7 +76,6 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnCreate();
     LRESULT OnCommand(int id, int code, HWND control);
-    LRESULT OnNotify(const NMHDR& header);
     LRESULT OnContextMenu(HWND target, POINT screen);
     LRESULT OnActivate(WPARAM state);
     LRESULT OnSetFocus();

@@ -178,18 +178,8 @@ TEST_F(RowPainterTest, ANulRowReadsAndCopiesAsItsNameAndOtherRowsExactly) {
         {2, u"x\t ASCII:[120]"},
     };
     for (const auto& c : cases) {
-        // The text request the control sends its parent, handed to the list as Form1 hands it on.
-        wchar_t buffer[64] = {};
-        NMLVDISPINFOW request{};
-        request.hdr = {own.Hwnd(), 999, LVN_GETDISPINFOW};
-        request.item.mask = LVIF_TEXT;
-        request.item.iItem = c.row;
-        request.item.pszText = buffer;
-        request.item.cchTextMax = 64;
-        LRESULT result = 1;
-        ASSERT_TRUE(own.HandleNotify(request.hdr, result));
-        EXPECT_EQ(std::u16string(buffer, buffer + std::char_traits<wchar_t>::length(buffer)), c.line)
-            << "row " << c.row;
+        // The row's text as a program reads it from the list.
+        EXPECT_EQ(ListRowText(own.Hwnd(), c.row), c.line) << "row " << c.row;
         ListView_SetItemState(own.Hwnd(), c.row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         ASSERT_TRUE(own.CopySelectedLine()) << "row " << c.row;
         EXPECT_EQ(ClipboardText(own.Hwnd()).value_or(u"<none>"), c.line) << "row " << c.row;
