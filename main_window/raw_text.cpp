@@ -800,4 +800,9 @@ std::optional<RawText::Restored> RawText::Redo() {
     return restored;
 }
 
+std::size_t DisplayCutNear(std::u16string_view units, std::size_t ideal, std::size_t reach, std::size_t low,
+                           std::size_t high) {
+    return CutNear(units, ideal, reach, low, high);
+}
+
 }  // namespace glyphery

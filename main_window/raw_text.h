@@ -246,4 +246,11 @@ private:
     bool lastStepOpen_ = false;  // the top undo step may still take a merge
 };
 
+// Where a display break cuts a run of `units` that is too long, near offset `ideal`, within
+// `reach` of it and strictly between `low` and `high`: after a space or punctuation mark where
+// one is near, never inside what draws as one character where that can be helped. The rule
+// RawText's pieces follow, for another document's pieces to follow it too.
+std::size_t DisplayCutNear(std::u16string_view units, std::size_t ideal, std::size_t reach, std::size_t low,
+                           std::size_t high);
+
 }  // namespace glyphery

@@ -24,7 +24,6 @@
 #include "platform/win32/clipboard_text.h"
 #include "platform/win32/form1_window.h"
 #include "platform/win32/system_registry.h"
-#include "platform/win32/text1_wrapping.h"
 
 namespace glyphery::bench {
 namespace {
@@ -338,7 +337,7 @@ int Run() {
         // The same key in a lone edit with the styles Text1 takes for this text.
         const std::string bareName = "BM_Win32BareShapeKey" + suffix + "/at:end";
         if (Wanted(bareName)) {
-            const bool wraps = win32::WrapsWith(true, win32::LongestParagraph({text}));
+            const bool wraps = shape == Shape::Lines;  // one long paragraph: the stock edit without wrapping
             LoneEditWindow lone(window, text1(), wraps);
             SetAndPaint(lone.Hwnd(), lone.Edit(), text);
             HWND edit = lone.Edit();

@@ -13,7 +13,6 @@
 #include "platform/win32/clipboard_text.h"
 #include "platform/win32/control_ids.h"
 #include "platform/win32/system_metrics.h"
-#include "platform/win32/text1_wrapping.h"
 #include "platform/win32/wide_text.h"
 #include "resources/windows/resource_ids.h"
 
@@ -23,31 +22,6 @@ namespace {
 constexpr wchar_t kClassName[] = L"GlypheryForm1";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
-
-// Posted to Form1: destroy the Text1 controls a re-creation replaced; see whether Text1's
-// wrapping should change after a change of its text.
-constexpr UINT kRetireText1Message = WM_APP + 1;
-constexpr UINT kRewrapText1Message = WM_APP + 2;
-
-std::wstring EditText(HWND edit) {
-    const int length = ::GetWindowTextLengthW(edit);
-    if (length <= 0) {
-        return {};
-    }
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = ::GetWindowTextW(edit, text.data(), length + 1);
-    text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-    return text;
-}
-
-std::u16string_view Units(std::wstring_view text) {
-    return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
-}
-
-std::u16string_view UnitsAt(LPARAM text) {
-    const auto* units = reinterpret_cast<const wchar_t*>(text);
-    return units == nullptr ? std::u16string_view() : Units(std::wstring_view(units));
-}
 
 HICON LoadAppIcon(HINSTANCE instance, int size) {
     return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_GLYPHERY), IMAGE_ICON, size, size,
@@ -160,15 +134,6 @@ LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnDestroy();
         case kDpiChangedMessage:
             return OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        case kRetireText1Message:
-            for (HWND retired : std::exchange(retiredText1_, {})) {
-                ::DestroyWindow(retired);
-            }
-            return 0;
-        case kRewrapText1Message:
-            rewrapPosted_ = false;
-            SetText1Wrapping(WrapsWith(text1Wraps_, LongestParagraph({Text()})));
-            return 0;
         default:
             return ::DefWindowProcW(hwnd_, message, wParam, lParam);
     }
@@ -186,12 +151,14 @@ LRESULT Form1Window::OnCreate() {
     font_ = CreateMessageFont(dpi);
     const RECT textBox = ControlRect(*text, dpi);
     const std::wstring initial = ToWide(text->text);
-    text1_ = CreateText1(true, textBox);
+    text1_ = CreateText1(textBox);
     if (text1_ == nullptr) {
         return -1;
     }
-    ::SendMessageW(text1_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(initial.c_str()));
+    text1Box_ = std::make_unique<Text1Box>(
+        text1_, [this](const Text1Box::Change& change) { OnText1Changed(change); });
     ::SetWindowSubclass(text1_, &Form1Window::Text1Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
+    ::SendMessageW(text1_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(initial.c_str()));
     ::ShowWindow(text1_, SW_SHOWNA);
 
     list1_ = std::make_unique<CharacterListView>(hwnd_, ControlId("List1"), ControlRect(*list, dpi), page_,
@@ -211,12 +178,13 @@ LRESULT Form1Window::OnCreate() {
     return 0;
 }
 
-// A multi-line edit without scroll bars; Enter types CR LF. It wraps at its width, or, without
-// wrapping, scrolls sideways to the caret. Created hidden, without text.
-HWND Form1Window::CreateText1(bool wrap, const RECT& bounds) {
-    const DWORD style = WS_CHILD | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
-                        (wrap ? 0 : ES_AUTOHSCROLL);
-    HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", style, bounds.left, bounds.top,
+// A multi-line edit without scroll bars that wraps at its width; Enter types CR LF. Created
+// hidden, without text. Its long paragraphs are shown in pieces (Text1Box), so it never lays out
+// a long line, and it never needs to stop wrapping.
+HWND Form1Window::CreateText1(const RECT& bounds) {
+    constexpr DWORD kStyle =
+        WS_CHILD | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
+    HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", kStyle, bounds.left, bounds.top,
                                   bounds.right - bounds.left, bounds.bottom - bounds.top, hwnd_,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId("Text1"))),
                                   instance_, nullptr);
@@ -227,115 +195,19 @@ HWND Form1Window::CreateText1(bool wrap, const RECT& bounds) {
     return edit;
 }
 
-// The style that wraps cannot be changed on a live multi-line edit, so Text1 is made again and
-// takes the old one's place: text, selection, modified flag, focus, id, font, tab order. Setting
-// the text into the new control is no change and is not reported.
-void Form1Window::SetText1Wrapping(bool wrap, bool keepText) {
-    if (wrap == text1Wraps_ || text1_ == nullptr) {
-        return;
+// A change of Text1's text, made and told by Text1Box: the list is filled again from the first
+// changed unit on; a change typed moves the list's row to the caret, the whole text set at
+// once moves no caret of the user's and the list keeps its row; the details follow.
+void Form1Window::OnText1Changed(const Text1Box::Change& change) {
+    if (!events_) {
+        return;  // the initial text is not listed
     }
-    HWND old = text1_;
-    RECT bounds{};
-    ::GetWindowRect(old, &bounds);
-    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&bounds), 2);
-    HWND edit = CreateText1(wrap, bounds);
-    if (edit == nullptr) {
-        return;  // the old Text1 stays as it was
+    changedFrom_ = change.firstChanged;
+    events_->Text1_Change();
+    if (!change.whole) {
+        ListFollowsCaret();
     }
-    if (keepText) {
-        const std::wstring text = EditText(old);
-        DWORD start = 0;
-        DWORD end = 0;
-        ::SendMessageW(old, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        ::SendMessageW(edit, EM_SETSEL, start, end);
-        ::SendMessageW(edit, EM_SETMODIFY, ::SendMessageW(old, EM_GETMODIFY, 0, 0), 0);
-    }
-    ::SetWindowSubclass(edit, &Form1Window::Text1Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
-    ::SetWindowPos(edit, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    const bool focused = ::GetFocus() == old;
-    text1_ = edit;
-    text1Wraps_ = wrap;
-    ::ShowWindow(edit, SW_SHOWNA);
-    if (focused) {
-        ::SetFocus(edit);
-    }
-    if (lastFocus_ == old) {
-        lastFocus_ = edit;
-    }
-    ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
-    // The old control may be inside one of its own messages: it stops being Text1 now and is
-    // destroyed once that message is done.
-    ::RemoveWindowSubclass(old, &Form1Window::Text1Procedure, 1);
-    ::SetWindowLongPtrW(old, GWLP_ID, 0);
-    ::ShowWindow(old, SW_HIDE);
-    retiredText1_.push_back(old);
-    ::PostMessageW(hwnd_, kRetireText1Message, 0, 0);
-}
-
-std::optional<LRESULT> Form1Window::BeforeInsert(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!text1Wraps_ || edit != text1_) {
-        return std::nullopt;
-    }
-    std::optional<std::u16string> pasted;
-    std::u16string_view inserted;
-    if (message == WM_PASTE) {
-        pasted = ClipboardText(hwnd_);
-        if (!pasted) {
-            return std::nullopt;
-        }
-        inserted = *pasted;
-    } else {
-        inserted = UnitsAt(lParam);
-    }
-    if (WrapsWith(true, inserted.size())) {
-        return std::nullopt;  // too short to make any paragraph long
-    }
-    bool whole = message == WM_SETTEXT;
-    std::size_t longest = 0;
-    if (whole) {
-        longest = LongestParagraph({inserted});
-    } else {
-        const std::wstring current = EditText(edit);
-        DWORD start = 0;
-        DWORD end = 0;
-        ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        const std::u16string_view units = Units(current);
-        start = std::min<DWORD>(start, static_cast<DWORD>(units.size()));
-        end = std::clamp<DWORD>(end, start, static_cast<DWORD>(units.size()));
-        longest = LongestParagraph({units.substr(0, start), inserted, units.substr(end)});
-        whole = start == 0 && end == units.size();
-    }
-    if (WrapsWith(true, longest)) {
-        return std::nullopt;
-    }
-    SetText1Wrapping(false, !whole);
-    if (text1_ == edit) {
-        return std::nullopt;  // not re-created: the edit does it, slowly
-    }
-    return ::SendMessageW(text1_, message, wParam, lParam);
-}
-
-// After a change has been listed: a paragraph typed past the limit, or every paragraph short
-// again, changes the wrapping once the edit is out of the message that changed it.
-// While Text1 wraps, every paragraph is short but the one the change left the caret in, so
-// only that one is looked at; without wrapping, the text is searched for a long paragraph.
-void Form1Window::AfterChange() {
-    if (rewrapPosted_) {
-        return;
-    }
-    bool change = false;
-    if (text1Wraps_) {
-        DWORD start = 0;
-        DWORD end = 0;
-        ::SendMessageW(text1_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        change = !WrapsWith(true, ParagraphAround(text1Units_, start, end));
-    } else {
-        change = !HasParagraphLongerThan(text1Units_, kWrapAgainParagraph);
-    }
-    if (change) {
-        rewrapPosted_ = ::PostMessageW(hwnd_, kRewrapText1Message, 0, 0) != FALSE;
-    }
+    DetailsFollow();
 }
 
 void Form1Window::Show(int showCommand) {
@@ -360,8 +232,8 @@ bool Form1Window::PreTranslateMessage(const MSG& message) {
     return true;
 }
 
-// A multi-line edit reports no EN_CHANGE when its whole text is set with WM_SETTEXT; Text1
-// reports every change, so the setting is reported here, once, whatever the edit does.
+// Text1's messages: Text1Box answers those that read or change the text in exact positions;
+// after those that may move the caret, the list follows it.
 LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                              DWORD_PTR data) {
     auto* self = reinterpret_cast<Form1Window*>(data);
@@ -369,12 +241,16 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
         ::RemoveWindowSubclass(edit, &Form1Window::Text1Procedure, 1);
         return ::DefSubclassProc(edit, message, wParam, lParam);
     }
+    if (!self->text1Box_ || self->text1Box_->Direct()) {
+        return ::DefSubclassProc(edit, message, wParam, lParam);  // Text1Box talks to the edit itself
+    }
     // Messages after which the caret may stand elsewhere; the list follows it.
     bool caretMay = false;
     switch (message) {
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_CHAR:
+        case WM_IME_CHAR:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
@@ -407,35 +283,22 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
              message == WM_CUT || message == WM_CLEAR || message == EM_REPLACESEL)) {
             self->DropHighlight(edit);
         }
-        if (message == WM_SETTEXT || message == WM_PASTE || message == EM_REPLACESEL) {
-            if (const std::optional<LRESULT> handed = self->BeforeInsert(edit, message, wParam, lParam)) {
-                return *handed;  // the new Text1 did it, and reported it
-            }
+        if (message == WM_SETTEXT) {
+            self->highlight_.reset();  // the whole text goes, and its selection with it
         }
     } catch (...) {
         // nothing may unwind into the edit control; the edit goes on as it is
     }
-    if (message != WM_SETTEXT) {
-        const LRESULT result = ::DefSubclassProc(edit, message, wParam, lParam);
-        if (caretMay && edit == self->text1_) {
-            try {
-                self->ListFollowsCaret();
-            } catch (...) {
-                // nothing may unwind into the edit control
-            }
-        }
-        return result;
+    std::optional<LRESULT> answered;
+    try {
+        answered = self->text1Box_->Handle(message, wParam, lParam);
+    } catch (...) {
+        // nothing may unwind into the edit control; the edit goes on as it is
     }
-    self->highlight_.reset();  // the whole text goes, and its selection with it
-    self->settingText1_ = true;
-    const LRESULT result = ::DefSubclassProc(edit, message, wParam, lParam);
-    self->settingText1_ = false;
-    if (result && self->events_) {
+    const LRESULT result = answered ? *answered : ::DefSubclassProc(edit, message, wParam, lParam);
+    if (caretMay && edit == self->text1_) {
         try {
-            self->events_->Text1_Change();
-            self->AfterChange();
-            // The whole text set at once moves no caret of the user's: the list keeps its row.
-            self->DetailsFollow();
+            self->ListFollowsCaret();
         } catch (...) {
             // nothing may unwind into the edit control
         }
@@ -444,24 +307,13 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
 }
 
 std::u16string_view Form1Window::Text() const {
-    const int length = ::GetWindowTextLengthW(text1_);
-    if (length <= 0) {
-        text1Units_.clear();
-        return text1Units_;
-    }
-    text1Units_.resize(static_cast<std::size_t>(length) + 1);
-    const int copied = ::GetWindowTextW(text1_, reinterpret_cast<wchar_t*>(text1Units_.data()), length + 1);
-    text1Units_.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-    return text1Units_;
+    return text1Box_ ? std::u16string_view(text1Box_->Text()) : std::u16string_view();
 }
 
 LRESULT Form1Window::OnCommand(int id, int code, HWND control) {
     if (control != nullptr && control == text1_) {
-        if (code == EN_CHANGE && events_ && !settingText1_) {
-            events_->Text1_Change();
-            AfterChange();
-            ListFollowsCaret();
-            DetailsFollow();
+        if (code == EN_CHANGE && text1Box_ && !text1Box_->Changing()) {
+            text1Box_->TakeEditsChange();  // a change the edit made on its own
         }
         return 0;
     }
@@ -585,11 +437,7 @@ LRESULT Form1Window::OnDpiChanged(int dpi, const RECT& suggested) {
     }
     ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    // Text1 made again later (its wrapping changing) takes font_ and its place from the old one.
     const RECT textBox = ControlRect(*text, dpi);
-    for (HWND edit : retiredText1_) {
-        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
-    }
     if (text1_ != nullptr) {
         ::SendMessageW(text1_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
         ::SetWindowPos(text1_, nullptr, textBox.left, textBox.top, textBox.right - textBox.left,

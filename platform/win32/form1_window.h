@@ -16,6 +16,7 @@
 #include "platform/win32/about_box.h"
 #include "platform/win32/character_details_window.h"
 #include "platform/win32/character_list_view.h"
+#include "platform/win32/text1_box.h"
 #include "platform/win32/unique_handles.h"
 
 namespace glyphery::win32 {
@@ -42,11 +43,10 @@ public:
     int Dpi() const { return dpi_; }
     // The font of Text1 and List1, made for that DPI.
     HFONT Font() const { return font_.Get(); }
-    // Text1 as it is now: it is re-created when its wrapping turns off or on, with the same
-    // text, caret, selection, focus, font, id and place in the tab order.
+    // Text1, a wrapping multi-line edit that shows long paragraphs in pieces; its exact text,
+    // selection and undo are Text1Box's, answered through the edit's own messages.
     HWND Text1() const { return text1_; }
-    // Whether Text1 wraps its lines now (it does not while any paragraph is long).
-    bool Text1Wraps() const { return text1Wraps_; }
+    const Text1Box& Text1Text() const { return *text1Box_; }
     const CharacterListView& List1() const { return *list1_; }
     CharacterListView& List1() { return *list1_; }
     // The About box once it has been opened (one instance for the program's life).
@@ -60,8 +60,11 @@ public:
     // (Text1's own selection, shown by ES_NOHIDESEL), as [start, end); none once Text1 has the focus.
     std::optional<std::pair<DWORD, DWORD>> Text1Highlight() const { return highlight_; }
 
-    // TextSource: Text1's exact units, read into a buffer of this window's.
+    // TextSource: Text1's exact units, kept by Text1Box; the units before its last change's
+    // first changed unit are known to be the list's.
     std::u16string_view Text() const override;
+    std::size_t UnchangedPrefix() const override { return changedFrom_; }
+    void Listed() const override { changedFrom_ = 0; }
 
     // Form1Frontend.
     void OpenAboutBox() override;
@@ -83,14 +86,8 @@ private:
     // The window has moved to a monitor of `dpi`: new fonts, the window at `suggested` (the
     // system's rectangle in screen pixels), the controls from the table at the new DPI.
     LRESULT OnDpiChanged(int dpi, const RECT& suggested);
-    HWND CreateText1(bool wrap, const RECT& bounds);
-    // Gives Text1 the wrapping `wrap`, re-creating it when that changes. `keepText`: false when
-    // the caller replaces the whole text at once, which the new Text1 then starts without.
-    void SetText1Wrapping(bool wrap, bool keepText = true);
-    // Run in Text1's subclass before a message that puts text in: turns wrapping off first
-    // when the text would then hold a long paragraph, and hands the message to the new Text1.
-    std::optional<LRESULT> BeforeInsert(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
-    void AfterChange();
+    HWND CreateText1(const RECT& bounds);
+    void OnText1Changed(const Text1Box::Change& change);
     // Text1's caret may have moved: the list's current row follows it (the unit after the
     // caret, or the first of the selection; the last unit at the end).
     void ListFollowsCaret();
@@ -110,11 +107,8 @@ private:
     HWND text1_ = nullptr;
     HWND lastFocus_ = nullptr;
     int dpi_ = 96;
-    bool settingText1_ = false;  // inside a WM_SETTEXT of Text1
-    bool text1Wraps_ = true;
-    bool rewrapPosted_ = false;
-    std::vector<HWND> retiredText1_;     // replaced Text1 controls, hidden, destroyed when posted
-    mutable std::u16string text1Units_;  // what Text last read
+    std::unique_ptr<Text1Box> text1Box_;
+    mutable std::size_t changedFrom_ = 0;  // the first unit the change being listed touched
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;
     UniqueFont font_;

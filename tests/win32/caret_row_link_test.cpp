@@ -147,33 +147,44 @@ TEST_F(CaretRowLinkTest, TheHighlightIsNeverReplacedByWhatComesIntoText1) {
     EXPECT_FALSE(window_->Text1Highlight());
 }
 
-TEST_F(CaretRowLinkTest, BothWaysKeepWorkingWhenText1IsMadeAgainForALongParagraph) {
-    const std::u16string paragraph(500, u'w');
+// A long paragraph is shown in pieces; the caret, the rows and the highlight still speak the
+// exact units, on both sides of a piece's end.
+TEST_F(CaretRowLinkTest, BothWaysSpeakExactUnitsWhileALongParagraphIsShownInPieces) {
+    std::u16string paragraph;
+    for (int i = 0; i < 100; ++i)
+        paragraph += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" ";
     SetText(paragraph);
     Pump(30);
-    ASSERT_FALSE(window_->Text1Wraps()) << "a long paragraph: Text1 made again without wrapping";
+    ASSERT_GT(window_->Text1Text().Pieces().Breaks().size(), 1u) << "shown in pieces";
+    EXPECT_EQ(WindowText(Text1()), paragraph) << "the text has no piece's break";
+    ASSERT_EQ(ListRowCount(List()), static_cast<int>(paragraph.size()));
+    const DWORD cut = static_cast<DWORD>(window_->Text1Text().Pieces().Breaks().front());
     ::SetFocus(Text1());
-    ::SendMessageW(Text1(), EM_SETSEL, 450, 450);
-    EXPECT_EQ(CurrentRow(), 450);
-    ::SetFocus(List());
-    ClickRow(10);
-    EXPECT_EQ(Text1Selection(), Range(10, 11));
-    EXPECT_EQ(::GetFocus(), List());
+    for (const DWORD caret : {cut - 1, cut, cut + 1, DWORD{450}}) {
+        SCOPED_TRACE(caret);
+        ::SendMessageW(Text1(), EM_SETSEL, caret, caret);
+        EXPECT_EQ(Text1Selection(), Range(caret, caret));
+        EXPECT_EQ(CurrentRow(), static_cast<int>(caret));
+    }
+    // Right and Left across the piece's end move one unit each.
+    ::SendMessageW(Text1(), EM_SETSEL, cut - 1, cut - 1);
+    Key(Text1(), VK_RIGHT);
+    EXPECT_EQ(Text1Selection(), Range(cut, cut));
+    Key(Text1(), VK_RIGHT);
+    EXPECT_EQ(Text1Selection(), Range(cut + 1, cut + 1));
+    Key(Text1(), VK_LEFT);
+    Key(Text1(), VK_LEFT);
+    EXPECT_EQ(Text1Selection(), Range(cut - 1, cut - 1));
+    EXPECT_EQ(CurrentRow(), static_cast<int>(cut - 1));
 
-    // Back to short paragraphs while the highlight is shown: the new Text1 has it, and drops it on focus.
-    HWND before = Text1();
-    ::SendMessageW(Text1(), EM_SETSEL, 0, 500);
-    ::SendMessageW(Text1(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"short\r\ntext"));
-    Pump(30);
-    ASSERT_TRUE(window_->Text1Wraps());
-    ASSERT_NE(Text1(), before);
     ::SetFocus(List());
-    ClickRow(3);
-    EXPECT_EQ(Text1Selection(), Range(3, 4));
+    for (const int row : {10, static_cast<int>(cut), static_cast<int>(cut) - 1}) {
+        ClickRow(row);
+        EXPECT_EQ(Text1Selection(), Range(row, row + 1)) << "row " << row;
+    }
+    EXPECT_EQ(::GetFocus(), List());
     ::SetFocus(Text1());
-    EXPECT_EQ(Text1Selection(), Range(4, 4));
-    ::SendMessageW(Text1(), EM_SETSEL, 8, 8);
-    EXPECT_EQ(CurrentRow(), 8);
+    EXPECT_EQ(Text1Selection(), Range(cut, cut)) << "the caret after the unit the list showed";
 }
 
 }  // namespace

@@ -468,16 +468,16 @@ TEST_F(DpiLayout, Form1MovedFrom96To144IsLaidOutAsAt144) {
         << "the row height of a list made with the new font";
     EXPECT_EQ(ListRowCount(list), 4);
 
-    // A long paragraph makes Text1 again without wrapping: the new one has the 144-dpi font and place.
+    // A long paragraph is shown in pieces by the same Text1, with the 144-dpi font and place.
     HWND first = window_->Text1();
     const std::wstring longParagraph(500, L'x');
     ::SendMessageW(window_->Text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longParagraph.c_str()));
     Pump(30);
-    ASSERT_NE(window_->Text1(), first);
-    EXPECT_FALSE(window_->Text1Wraps());
+    EXPECT_EQ(window_->Text1(), first);
+    EXPECT_FALSE(window_->Text1Text().Pieces().Breaks().empty());
     EXPECT_EQ(FontOf(window_->Text1()), window_->Font());
     ExpectGeometry(window_->Hwnd(), at144.form1Client, at144.form1,
-                   "Form1 after 96 -> 144, Text1 made again");
+                   "Form1 after 96 -> 144, a long paragraph");
 }
 
 TEST_F(DpiLayout, AboutBoxMovedFrom96To144IsLaidOutAsAt144) {
