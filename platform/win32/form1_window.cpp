@@ -157,7 +157,12 @@ LRESULT Form1Window::OnCreate() {
     }
     text1Box_ = std::make_unique<Text1Box>(
         text1_, [this](const Text1Box::Change& change) { OnText1Changed(change); });
-    ::SetWindowSubclass(text1_, &Form1Window::Text1Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
+    // Subclassed by its window procedure, not SetWindowSubclass: under Wine each message to a
+    // window subclassed that way costs a request to the server (its property), a fifth of a
+    // millisecond, and a key sends Text1 a dozen.
+    ::SetWindowLongPtrW(text1_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    text1Procedure_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(text1_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form1Window::Text1Procedure)));
     ::SendMessageW(text1_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(initial.c_str()));
     ::ShowWindow(text1_, SW_SHOWNA);
 
@@ -234,15 +239,20 @@ bool Form1Window::PreTranslateMessage(const MSG& message) {
 
 // Text1's messages: Text1Box answers those that read or change the text in exact positions;
 // after those that may move the caret, the list follows it.
-LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                             DWORD_PTR data) {
-    auto* self = reinterpret_cast<Form1Window*>(data);
-    if (message == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(edit, &Form1Window::Text1Procedure, 1);
-        return ::DefSubclassProc(edit, message, wParam, lParam);
+LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Form1Window*>(::GetWindowLongPtrW(edit, GWLP_USERDATA));
+    if (self == nullptr) {
+        return ::DefWindowProcW(edit, message, wParam, lParam);
+    }
+    const WNDPROC original = self->text1Procedure_;
+    if (message == WM_NCDESTROY) {  // the edit's own procedure from now on
+        ::SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        ::SetWindowLongPtrW(edit, GWLP_USERDATA, 0);
+        return ::CallWindowProcW(original, edit, message, wParam, lParam);
     }
     if (!self->text1Box_ || self->text1Box_->Direct()) {
-        return ::DefSubclassProc(edit, message, wParam, lParam);  // Text1Box talks to the edit itself
+        return ::CallWindowProcW(original, edit, message, wParam,
+                                 lParam);  // Text1Box talks to the edit itself
     }
     // Messages after which the caret may stand elsewhere; the list follows it.
     bool caretMay = false;
@@ -295,7 +305,7 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
     } catch (...) {
         // nothing may unwind into the edit control; the edit goes on as it is
     }
-    const LRESULT result = answered ? *answered : ::DefSubclassProc(edit, message, wParam, lParam);
+    const LRESULT result = answered ? *answered : ::CallWindowProcW(original, edit, message, wParam, lParam);
     if (caretMay && edit == self->text1_) {
         try {
             self->ListFollowsCaret();

@@ -74,8 +74,7 @@ private:
     Form1Window(HINSTANCE instance, const CodePage& page, RegistryApi& registry,
                 std::function<void()> onEnded);
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                           DWORD_PTR self);
+    static LRESULT CALLBACK Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnCreate();
     LRESULT OnCommand(int id, int code, HWND control);
@@ -105,6 +104,7 @@ private:
     std::function<void()> onEnded_;
     HWND hwnd_ = nullptr;
     HWND text1_ = nullptr;
+    WNDPROC text1Procedure_ = nullptr;  // the edit's own, which Text1Procedure hands messages on to
     HWND lastFocus_ = nullptr;
     int dpi_ = 96;
     std::unique_ptr<Text1Box> text1Box_;

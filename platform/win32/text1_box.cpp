@@ -21,13 +21,39 @@ std::u16string_view TextAt(LPARAM text) {
     return units == nullptr ? std::u16string_view() : std::u16string_view(units);
 }
 
+bool IsSpace(wchar_t unit) { return unit == L' ' || unit == L'\t' || unit == 0x3000; }
+
+// Text1's word breaks, for wrapping, Ctrl+Left and Ctrl+Right and a double click: a word ends at
+// spaces and tabs, looked for within the line the edit hands over. (Under Wine the edit's own
+// finds them with Uniscribe over the whole text again after every change: a key in the middle
+// of 1,000,000 units costs four times as much.)
+int CALLBACK WordBreaks(LPWSTR line, int at, int count, int code) {
+    switch (code) {
+        case WB_ISDELIMITER:
+            return at >= 0 && at < count && IsSpace(line[at]) ? TRUE : FALSE;
+        case WB_LEFT:  // the start of the word before `at`
+            if (at > 0) --at;
+            while (at > 0 && IsSpace(line[at])) --at;
+            while (at > 0 && !IsSpace(line[at - 1])) --at;
+            return at;
+        case WB_RIGHT:  // the start of the word after `at`
+            while (at < count && !IsSpace(line[at])) ++at;
+            while (at < count && IsSpace(line[at])) ++at;
+            return at;
+        default:
+            return 0;
+    }
+}
+
 // A count the edit answers with, clamped into its LRESULT.
 LRESULT Count(std::size_t count) { return static_cast<LRESULT>(std::min<std::size_t>(count, 0x7FFFFFFF)); }
 
 }  // namespace
 
 Text1Box::Text1Box(HWND edit, std::function<void(const Change&)> changed)
-    : edit_(edit), changed_(std::move(changed)) {}
+    : edit_(edit), changed_(std::move(changed)) {
+    CallEdit(EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&WordBreaks));
+}
 
 LRESULT Text1Box::CallEdit(UINT message, WPARAM wParam, LPARAM lParam) const {
     ++direct_;
