@@ -232,6 +232,59 @@ Figure MeasureKey(std::string name, std::size_t units, HWND window, HWND& edit, 
         });
 }
 
+// The caret moved from the end of the text to its start and back, each time until the list
+// has followed it and everything has painted; the figure is per move.
+Figure MeasureFarCaret(std::string name, std::size_t units, HWND window, HWND edit) {
+    ::SendMessageW(edit, EM_SETSEL, units, units);
+    ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    Figure figure = Measure(
+        std::move(name), units, 3, 50, [] { Pump(); },
+        [&] {
+            for (const std::size_t to : {std::size_t{0}, units}) {
+                ::SendMessageW(edit, EM_SETSEL, to, to);
+                ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+                ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }
+        });
+    figure.seconds /= 2;
+    return figure;
+}
+
+// The list's current row moved to the last row and back to the first by End and Home in the
+// list, each time until Text1 has highlighted its unit, the details window has followed and
+// everything has painted; per move.
+Figure MeasureFarRow(std::string name, std::size_t units, win32::Form1Window& form1) {
+    const HWND list = form1.List1().Hwnd();
+    ::SetFocus(list);
+    const auto key = [list](WPARAM code) {
+        ::SendMessageW(list, WM_KEYDOWN, code, 1);
+        ::SendMessageW(list, WM_KEYUP, code, 0xC0000001);
+    };
+    key(VK_HOME);
+    form1.OpenDetails();
+    const auto paint = [&] {
+        ::RedrawWindow(form1.Hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        if (form1.DetailsWindow() != nullptr && form1.DetailsWindow()->Hwnd() != nullptr) {
+            ::RedrawWindow(form1.DetailsWindow()->Hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        }
+    };
+    paint();
+    Pump();
+    Figure figure = Measure(
+        std::move(name), units, 3, 50, [] { Pump(); },
+        [&] {
+            for (const WPARAM code : {WPARAM{VK_END}, WPARAM{VK_HOME}}) {
+                key(code);
+                paint();
+            }
+        });
+    figure.seconds /= 2;
+    if (form1.DetailsWindow() != nullptr) form1.DetailsWindow()->Close();
+    return figure;
+}
+
 std::vector<std::string> gFilters;
 
 bool Wanted(const std::string& name) {
@@ -315,35 +368,71 @@ int Run() {
         std::fprintf(stderr, "n = %zu done\n", n);
     }
 
-    // Each shape at 100,000 units: a paste into Form1, then one key at the end and one in the middle.
+    // Each shape at 100,000 units pasted into Form1; and at 100,000 and 1,000,000 units a key at
+    // the end and one in the middle, a caret move from the end to the start and back until the
+    // list has answered and painted, and the list's row moved to the far end and back (End and
+    // Home in the list) until Text1's highlight and the details window follow and have painted;
+    // each beside the same key or caret move in a lone edit. The lone edit wraps for text in
+    // lines, as Text1; for one long paragraph it does not (wrapping a million-unit word takes the
+    // stock edit minutes), which is its fastest.
     constexpr std::size_t kShapeUnits = 100'000;
-    for (const Shape shape : kShapes) {
-        const std::string suffix =
-            "/shape:" + std::string(ShapeName(shape)) + "/n:" + std::to_string(kShapeUnits);
-        const std::u16string text = ShapedText(shape, kShapeUnits);
-        if (Wanted("BM_Win32ShapePaste" + suffix)) {
-            if (!win32::SetClipboardText(window, text)) return 1;
-            if (!paste("BM_Win32ShapePaste" + suffix, kShapeUnits)) return 1;
+    for (const std::size_t units : {kShapeUnits, std::size_t{1'000'000}}) {
+        for (const Shape shape : kShapes) {
+            const std::string suffix =
+                "/shape:" + std::string(ShapeName(shape)) + "/n:" + std::to_string(units);
+            // Whether any figure of this kind is wanted, at either place where it has two.
+            const auto wanted = [&](const char* prefix) {
+                const std::string name = prefix + suffix;
+                return Wanted(name) || Wanted(name + "/at:end") || Wanted(name + "/at:middle");
+            };
+            if (!wanted("BM_Win32ShapePaste") && !wanted("BM_Win32ShapeKey") &&
+                !wanted("BM_Win32BareShapeKey") && !wanted("BM_Win32CaretFar") &&
+                !wanted("BM_Win32BareCaretFar") && !wanted("BM_Win32ListFar")) {
+                continue;
+            }
+            const std::u16string text = ShapedText(shape, units);
+            if (units == kShapeUnits && Wanted("BM_Win32ShapePaste" + suffix)) {
+                if (!win32::SetClipboardText(window, text)) return 1;
+                if (!paste("BM_Win32ShapePaste" + suffix, units)) return 1;
+            }
+            const std::pair<const char*, std::size_t> places[] = {{"end", text.size()},
+                                                                  {"middle", text.size() / 2}};
+            if (wanted("BM_Win32ShapeKey") || wanted("BM_Win32CaretFar") || wanted("BM_Win32ListFar")) {
+                SetAndPaint(window, text1(), text);
+            }
+            for (const auto& [where, caret] : places) {
+                const std::string name = "BM_Win32ShapeKey" + suffix + "/at:" + where;
+                if (!Wanted(name)) continue;
+                HWND edit = text1();
+                figures.push_back(MeasureKey(name, units, window, edit, caret));
+            }
+            if (wanted("BM_Win32CaretFar")) {
+                ::SetFocus(text1());
+                figures.push_back(MeasureFarCaret("BM_Win32CaretFar" + suffix, units, window, text1()));
+            }
+            if (wanted("BM_Win32ListFar")) {
+                figures.push_back(MeasureFarRow("BM_Win32ListFar" + suffix, units, *form1));
+                ::SetFocus(text1());
+            }
+            Clear(window, text1());
+            if (wanted("BM_Win32BareShapeKey") || wanted("BM_Win32BareCaretFar")) {
+                LoneEditWindow lone(window, text1(), shape == Shape::Lines);
+                SetAndPaint(lone.Hwnd(), lone.Edit(), text);
+                ::SetFocus(lone.Edit());
+                for (const auto& [where, caret] : places) {
+                    const std::string name = "BM_Win32BareShapeKey" + suffix + "/at:" + where;
+                    if (!Wanted(name)) continue;
+                    HWND edit = lone.Edit();
+                    figures.push_back(MeasureKey(name, units, lone.Hwnd(), edit, caret));
+                }
+                if (wanted("BM_Win32BareCaretFar")) {
+                    figures.push_back(
+                        MeasureFarCaret("BM_Win32BareCaretFar" + suffix, units, lone.Hwnd(), lone.Edit()));
+                }
+                ::SetFocus(text1());
+            }
+            std::fprintf(stderr, "shape %s at %zu done\n", std::string(ShapeName(shape)).c_str(), units);
         }
-        for (const auto& [where, caret] :
-             {std::pair<const char*, std::size_t>{"end", text.size()}, {"middle", text.size() / 2}}) {
-            const std::string name = "BM_Win32ShapeKey" + suffix + "/at:" + where;
-            if (!Wanted(name)) continue;
-            SetAndPaint(window, text1(), text);
-            HWND edit = text1();
-            figures.push_back(MeasureKey(name, kShapeUnits, window, edit, caret));
-        }
-        Clear(window, text1());
-        // The same key in a lone edit with the styles Text1 takes for this text.
-        const std::string bareName = "BM_Win32BareShapeKey" + suffix + "/at:end";
-        if (Wanted(bareName)) {
-            const bool wraps = shape == Shape::Lines;  // one long paragraph: the stock edit without wrapping
-            LoneEditWindow lone(window, text1(), wraps);
-            SetAndPaint(lone.Hwnd(), lone.Edit(), text);
-            HWND edit = lone.Edit();
-            figures.push_back(MeasureKey(bareName, kShapeUnits, lone.Hwnd(), edit, text.size()));
-        }
-        std::fprintf(stderr, "shape %s done\n", std::string(ShapeName(shape)).c_str());
     }
 
     // The 1,000,000-unit mixed text: the text box's share (a lone edit with Text1's styles and
@@ -419,20 +508,40 @@ int Run() {
         Clear(window, text1());
     }
 
-    // Choosing Text1's paragraph limit: a lone wrapping edit holding one paragraph of p units of
-    // one long word, a key at its end; and 100,000 units in paragraphs of p units pasted.
-    for (const std::size_t p : {72u, 250u, 400u, 500u, 1000u, 2000u, 4000u, 8000u}) {
-        const std::string keyName = "BM_Win32WrapKey/p:" + std::to_string(p);
-        const std::string pasteName = "BM_Win32WrapPaste/p:" + std::to_string(p) + "/n:100000";
-        if (!Wanted(keyName) && !Wanted(pasteName)) continue;
-        LoneEditWindow lone(window, text1(), true);
+    // What a key costs by the length of the paragraph it is typed in: one paragraph of p units
+    // of one long word, a key at its start, in its middle and at its end, in a lone edit that
+    // wraps (p up to 10,000: past that it takes minutes to lay out) and in one that does not,
+    // and in Form1, whose Text1 shows a long paragraph in pieces. And 100,000 units in
+    // paragraphs of p units pasted into the lone wrapping edit.
+    for (const std::size_t p : {72u, 200u, 400u, 1000u, 2000u, 4000u, 10000u, 100000u, 1000000u}) {
         const std::u16string word = ShapedText(Shape::LongWord, p);
-        if (Wanted(keyName)) {
+        const std::pair<const char*, std::size_t> places[] = {{"start", 0}, {"middle", p / 2}, {"end", p}};
+        for (const bool wraps : {true, false}) {
+            const std::string prefix =
+                "BM_Win32ParagraphKey/p:" + std::to_string(p) + "/wrap:" + (wraps ? "on" : "off") + "/at:";
+            if ((wraps && p > 10000) || !Wanted(prefix)) continue;
+            LoneEditWindow lone(window, text1(), wraps);
             SetAndPaint(lone.Hwnd(), lone.Edit(), word);
-            HWND edit = lone.Edit();
-            figures.push_back(MeasureKey(keyName, p, lone.Hwnd(), edit, p));
+            ::SetFocus(lone.Edit());
+            for (const auto& [where, caret] : places) {
+                HWND edit = lone.Edit();
+                figures.push_back(MeasureKey(prefix + where, p, lone.Hwnd(), edit, caret));
+            }
+            ::SetFocus(text1());
         }
-        if (Wanted(pasteName)) {
+        const std::string form1Prefix = "BM_Win32ParagraphKey/p:" + std::to_string(p) + "/text1/at:";
+        if (Wanted(form1Prefix)) {
+            SetAndPaint(window, text1(), word);
+            ::SetFocus(text1());
+            for (const auto& [where, caret] : places) {
+                HWND edit = text1();
+                figures.push_back(MeasureKey(form1Prefix + where, p, window, edit, caret));
+            }
+            Clear(window, text1());
+        }
+        const std::string pasteName = "BM_Win32WrapPaste/p:" + std::to_string(p) + "/n:100000";
+        if (p <= 10000 && Wanted(pasteName)) {
+            LoneEditWindow lone(window, text1(), true);
             std::u16string paragraphs;
             while (paragraphs.size() < kShapeUnits) {
                 paragraphs += word.substr(0, std::min(p, kShapeUnits - paragraphs.size()));
@@ -524,7 +633,7 @@ int Run() {
                                           LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
                 }
             }));
-        // The list view's own share: rows made current with nothing following them, in this
+        // The list control's own share: rows made current with nothing following them, in this
         // list and in one of 1,000 rows.
         form1->List1().SetActions({});
         for (const std::size_t rows : {kLinkUnits, std::size_t{1000}}) {

@@ -333,13 +333,21 @@ void Text1Box::Replace(std::size_t start, std::size_t end, std::u16string_view t
         undo_.Clear();
     }
     ++changing_;
-    CallEdit(EM_SETSEL, shown.position, static_cast<LPARAM>(shown.position + shown.removed));
+    // The edit is asked only what it does not do by itself: typing where the caret stands is one
+    // EM_REPLACESEL, which leaves the caret after it and in view.
+    if (ShownSelection() != std::pair(shown.position, shown.position + shown.removed)) {
+        CallEdit(EM_SETSEL, shown.position, static_cast<LPARAM>(shown.position + shown.removed));
+    }
     CallEdit(EM_REPLACESEL, canUndo ? TRUE : FALSE, TextParameter(shown.inserted));
     const std::size_t caret = start + text.size();
     const auto [first, last] = select.value_or(std::pair(caret, caret));
-    CallEdit(EM_SETSEL, pieces_.ToShown(first, beforeBreak && first == caret),
-             static_cast<LPARAM>(pieces_.ToShown(last, beforeBreak && last == caret)));
-    CallEdit(EM_SCROLLCARET, 0, 0);
+    const std::size_t from = pieces_.ToShown(first, beforeBreak && first == caret);
+    const std::size_t to = pieces_.ToShown(last, beforeBreak && last == caret);
+    const std::size_t landed = shown.position + shown.inserted.size();
+    if (from != landed || to != landed) {
+        CallEdit(EM_SETSEL, from, static_cast<LPARAM>(to));
+        CallEdit(EM_SCROLLCARET, 0, 0);
+    }
     --changing_;
     if (changed_) changed_(Change{start, false});
 }

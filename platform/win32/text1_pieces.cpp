@@ -151,6 +151,7 @@ Text1Pieces::ShownEdit Text1Pieces::Replace(std::size_t start, std::size_t end, 
     end = std::min(end, raw_.size());
     start = std::min(start, end);
     const std::size_t oldShown = ShownLength();
+    const std::size_t oldBreaks = breaks_.size();
     const std::size_t inserted = text.size();
     raw_.replace(start, end - start, text);
 
@@ -180,19 +181,24 @@ Text1Pieces::ShownEdit Text1Pieces::Replace(std::size_t start, std::size_t end, 
     if (last == first && IsBreak(last)) {
         last = NextBoundary(last + 1);
     }
-    breaks_.erase(std::upper_bound(breaks_.begin(), breaks_.end(), first),
-                  std::lower_bound(breaks_.begin(), breaks_.end(), last));
+    std::size_t touched = oldBreaks - breaks_.size();  // breaks taken away or put in
+    const auto inside = std::upper_bound(breaks_.begin(), breaks_.end(), first);
+    const auto beyond = std::lower_bound(inside, breaks_.end(), last);
+    touched += static_cast<std::size_t>(beyond - inside);
+    breaks_.erase(inside, beyond);
     for (bool moved = true; moved;) {
         moved = false;
         if (IsBreak(first) && !BreakFits(first)) {
             RemoveBreak(first);
             first = PreviousBoundary(first);
             moved = true;
+            ++touched;
         }
         if (IsBreak(last) && !BreakFits(last)) {
             RemoveBreak(last);
             last = NextBoundary(last);
             moved = true;
+            ++touched;
         }
     }
     const std::u16string_view all(raw_);
@@ -203,6 +209,7 @@ Text1Pieces::ShownEdit Text1Pieces::Replace(std::size_t start, std::size_t end, 
         if (runEnd - before > limits_.merge) break;
         RemoveBreak(first);
         first = before;
+        ++touched;
     }
     while (IsBreak(last)) {
         const std::size_t after = NextBoundary(last + 1);
@@ -211,12 +218,23 @@ Text1Pieces::ShownEdit Text1Pieces::Replace(std::size_t start, std::size_t end, 
         if (after - runStart > limits_.merge) break;
         RemoveBreak(last);
         last = after;
+        ++touched;
     }
     const std::vector<std::size_t> cuts = Cuts(first, last);
     const auto at = std::upper_bound(breaks_.begin(), breaks_.end(), first);
     breaks_.insert(at, cuts.begin(), cuts.end());
 
     ShownEdit edit;
+    if (touched == 0 && cuts.empty()) {
+        // Every break stayed, only moved with the text: the edit shows the change itself, after
+        // the breaks that stood before it.
+        const auto before = static_cast<std::size_t>(std::lower_bound(breaks_.begin(), breaks_.end(), start) -
+                                                     breaks_.begin());
+        edit.position = start + 2 * (before + (keptAtStart ? 1 : 0));
+        edit.removed = end - start;
+        edit.inserted.assign(text);
+        return edit;
+    }
     edit.position = ToShown(first);
     const std::size_t shownEnd = ToShown(last, true);
     edit.removed = shownEnd + oldShown - ShownLength() - edit.position;
