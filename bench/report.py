@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 # Turns one benchmark run's JSON files into the Markdown tables of the README's Performance
 # section: every figure beside its baseline from the same run, the ratios, and the targets.
-"""Usage: report.py RESULTS_DIR  (reads core.json, qt.json, memory-*.json, repeated-paste-memory.json,
-win32-*.json)"""
+"""Usage: report.py RESULTS_DIR [--before BEFORE_DIR]  (reads core.json, qt.json, memory-*.json,
+repeated-paste-memory.json, win32-*.json, win32-driver-*.json; with --before, the Windows tables of
+the caret and list link, the paragraph lengths and the driver show the figures of an earlier run of
+the same benchmarks beside their own, as "was")"""
 
 import json
 import os
@@ -194,12 +196,13 @@ def repeated_paste_memory(d, out, targets):
 
 
 SHAPES = ["lines", "long_word", "hex", "base64", "minified"]
-WRAP_PARAGRAPHS = [72, 250, 400, 500, 1000, 2000, 4000, 8000]
+PARAGRAPHS = [72, 200, 400, 1000, 2000, 4000, 10000, 100000, 1000000]
+LINK_SIZES = [100000, 1000000]
 
 
 def win32_shape_tables(d, targets):
-    """The Win32 tables of every shape, of the 1,000,000-unit shares and keys, and of the
-    paragraph limit that turns Text1's wrapping off; appends their targets."""
+    """The Win32 tables of every shape at 100,000 units, of the 1,000,000-unit shares and keys, and
+    of the mixed text's kinds in a lone edit; appends their targets."""
     out = []
     for page in PAGES:
         win = load_benchmarks(os.path.join(d, "win32-%d.json" % page))
@@ -262,24 +265,142 @@ def win32_shape_tables(d, targets):
                 v = win.get("BM_Win32TextBoxKind/kind:%s/n:100000" % kind)
                 out.append("| %s | %s | %s |" % (kind, ms(v), ratio(v, ascii_paste)))
 
-        base = win.get("BM_Win32WrapPaste/p:72/n:100000")
-        if base:
-            out.append("\n**Windows, the wrapping edit by paragraph length** (cp %d; a lone wrapping edit: "
-                       "100,000 units in paragraphs of p units pasted, and a key at the end of one "
-                       "paragraph of p units)\n" % page)
-            out.append("| p | paste | paste / p = 72 | key |")
-            out.append("|---:|---:|---:|---:|")
-            for p in WRAP_PARAGRAPHS:
-                paste = win.get("BM_Win32WrapPaste/p:%d/n:100000" % p)
-                out.append("| %s | %s | %s | %s |" % (f"{p:,}", ms(paste), ratio(paste, base),
-                                                      ms(win.get("BM_Win32WrapKey/p:%d" % p))))
+    return out
+
+
+def plus_2ms(a, b):
+    """Whether a ≤ 2 × b + 2 ms: None (not measured) when either figure is missing."""
+    if a is None or b is None:
+        return None
+    return a <= 2 * b + 2
+
+
+def win32_link_tables(d, before, targets):
+    """The Win32 tables of a key, a far caret move and a far row move for every shape beside a
+    lone edit, of a key by paragraph length, and of the same measured from outside through the
+    real keyboard; with the figures of the run before (`before`, may be empty) as "was"."""
+    out = []
+    for page in PAGES:
+        win = load_benchmarks(os.path.join(d, "win32-%d.json" % page))
+        was = load_benchmarks(os.path.join(before, "win32-%d.json" % page)) if before else {}
+        if not any(name.startswith("BM_Win32CaretFar") for name in win):
+            continue
+        out.append("\n**Windows, a key, the caret and the list's row, every shape** (cp %d; Form1 until "
+                   "painted: one key at the end and one in the middle; the caret from the end to the "
+                   "start or back until the list has followed and painted; the list's row from the "
+                   "first to the last or back (End, Home in the list) until Text1's highlight and "
+                   "the open details window have followed and painted; was: the same on the code "
+                   "before this change; the lone edit wraps for text in lines, and does not for one "
+                   "long paragraph)\n" % page)
+        out.append("| shape | n | key at end | was | lone edit | key in middle | was | lone edit | "
+                   "caret far | was | lone edit | row far | was |")
+        out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+        for n in LINK_SIZES:
+            lines_key = {at: win.get("BM_Win32ShapeKey/shape:lines/n:%d/at:%s" % (n, at)) for at in ("end", "middle")}
+            for shape in SHAPES:
+                sfx = "/shape:%s/n:%d" % (shape, n)
+                key = {at: win.get("BM_Win32ShapeKey%s/at:%s" % (sfx, at)) for at in ("end", "middle")}
+                bare = {at: win.get("BM_Win32BareShapeKey%s/at:%s" % (sfx, at)) for at in ("end", "middle")}
+                old = {at: was.get("BM_Win32ShapeKey%s/at:%s" % (sfx, at)) for at in ("end", "middle")}
+                caret, old_caret = win.get("BM_Win32CaretFar" + sfx), was.get("BM_Win32CaretFar" + sfx)
+                bare_caret = win.get("BM_Win32BareCaretFar" + sfx)
+                row, old_row = win.get("BM_Win32ListFar" + sfx), was.get("BM_Win32ListFar" + sfx)
+                out.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+                    shape, f"{n:,}", ms(key["end"]), ms(old["end"]), ms(bare["end"]), ms(key["middle"]),
+                    ms(old["middle"]), ms(bare["middle"]), ms(caret), ms(old_caret), ms(bare_caret), ms(row),
+                    ms(old_row)))
+                where = "%s, %s units (cp %d)" % (shape, f"{n:,}", page)
+                for at, place in (("end", "at the end"), ("middle", "in the middle")):
+                    met = plus_2ms(key[at], bare[at])
+                    if met is not None:
+                        targets.append(("Win32 key %s ≤ 2 × a lone edit's + 2 ms, %s" % (place, where),
+                                        "%s / %s" % (ms(key[at]), ms(bare[at])), met))
+                if shape != "lines":
+                    worst = None
+                    for at in key:
+                        if key[at] is not None and lines_key[at]:
+                            r = key[at] / lines_key[at]
+                            worst = r if worst is None else max(worst, r)
+                    if worst is not None:
+                        targets.append(("Win32 key in %s ≤ 2 × key in lines, %s units (cp %d)" % (
+                            shape, f"{n:,}", page), "%.1f×" % worst, worst <= 2))
+                if caret is not None:
+                    targets.append(("Win32 caret from the end to the start ≤ 20 ms, %s" % where, ms(caret),
+                                    caret <= 20))
+                if row is not None:
+                    targets.append(("Win32 list row to the far end ≤ 20 ms (details following), %s" % where,
+                                    ms(row), row <= 20))
+
+        paragraph = lambda p, how, at: win.get("BM_Win32ParagraphKey/p:%d/%s/at:%s" % (p, how, at))
+        if any(paragraph(p, "text1", "end") is not None for p in PARAGRAPHS):
+            out.append("\n**Windows, a key by the length of its paragraph** (cp %d; one paragraph of p "
+                       "units of one long word, a key at its start, in its middle and at its end, until "
+                       "painted: in a lone edit that wraps (p up to 10,000), in one that does not, and in "
+                       "Form1 now and before this change (was), whose Text1 wrapped up to 400 units and "
+                       "stopped wrapping past that; and 100,000 units in paragraphs of p pasted into "
+                       "the lone wrapping edit)\n" % page)
+            out.append("| p | wraps: start | middle | end | no wrap: start | middle | end | Form1: start "
+                       "| middle | end | was: start | middle | end | paste, wrapping |")
+            out.append("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+            for p in PARAGRAPHS:
+                cells = [f"{p:,}"]
+                for how in ("wrap:on", "wrap:off", "text1"):
+                    cells += [ms(paragraph(p, how, at)) for at in ("start", "middle", "end")]
+                cells += [ms(was.get("BM_Win32ParagraphKey/p:%d/text1/at:%s" % (p, at)))
+                          for at in ("start", "middle", "end")]
+                cells.append(ms(win.get("BM_Win32WrapPaste/p:%d/n:100000" % p)))
+                out.append("| " + " | ".join(cells) + " |")
+
+        paste = win.get("BM_Win32PasteInTurns/form1/n:1000000/cp:%d" % page)
+        lone = win.get("BM_Win32PasteInTurns/lone/n:1000000")
+        if paste is not None and lone is not None:
+            old = was.get("BM_Win32PasteInTurns/form1/n:1000000/cp:%d" % page)
+            old_lone = was.get("BM_Win32PasteInTurns/lone/n:1000000")
+            out.append("\n**Windows, a paste of 1,000,000 units of mixed text** (cp %d; Ctrl+V over the "
+                       "whole text until painted, in Form1 and in a lone edit with Text1's styles and "
+                       "font, taken in turns, three of each; was: the same run on the code before this "
+                       "change)\n" % page)
+            out.append("| Form1 | lone edit | Form1 / lone edit | was: Form1 | lone edit | Form1 / lone edit |")
+            out.append("|---:|---:|---:|---:|---:|---:|")
+            out.append("| %s | %s | %s | %s | %s | %s |" % (ms(paste), ms(lone), ratio(paste, lone), ms(old),
+                                                          ms(old_lone), ratio(old, old_lone)))
+            targets.append(("Win32 paste of 1,000,000 units of mixed text ≤ 1.2 × a lone edit's (cp %d)" % page,
+                            ratio(paste, lone), paste <= 1.2 * lone))
+
+        driver = load_benchmarks(os.path.join(d, "win32-driver-%d.json" % page))
+        old_driver = load_benchmarks(os.path.join(before, "win32-driver-%d.json" % page)) if before else {}
+        if driver:
+            out.append("\n**Windows, measured from outside through the real keyboard** (cp %d; a driver "
+                       "process starts Glyphery.exe and types with SendInput: a key at the end and "
+                       "Backspace, Ctrl+Home and Ctrl+End in Text1, Ctrl+End and Ctrl+Home in the list "
+                       "with the details window open, each until the program has answered, painted and "
+                       "the screen was read back; beside the same keys in a lone edit in the driver)\n" % page)
+            out.append("| shape | n | key at end | was | lone edit | caret far | was | lone edit | row far | was |")
+            out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+            for name in sorted({k.split("/shape:")[1] for k in driver if "/shape:" in k}):
+                shape, n = name.split("/")[0], name.split("/")[1]
+                sfx = "/shape:%s/%s" % (shape, n)
+                key, key_was = driver.get("BM_DriverKey%s/at:end" % sfx), old_driver.get("BM_DriverKey%s/at:end" % sfx)
+                bare = driver.get("BM_DriverBareKey%s/at:end" % sfx)
+                caret, caret_was = driver.get("BM_DriverCaretFar" + sfx), old_driver.get("BM_DriverCaretFar" + sfx)
+                bare_caret = driver.get("BM_DriverBareCaretFar" + sfx)
+                row, row_was = driver.get("BM_DriverListFar" + sfx), old_driver.get("BM_DriverListFar" + sfx)
+                units = int(n.split(":")[1])
+                out.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+                    shape, f"{units:,}", ms(key), ms(key_was), ms(bare), ms(caret), ms(caret_was), ms(bare_caret),
+                    ms(row), ms(row_was)))
     return out
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    before = None
+    if len(args) == 3 and args[1] == "--before":
+        before = args[2]
+        args = args[:1]
+    if len(args) != 1:
         raise SystemExit(__doc__)
-    d = sys.argv[1]
+    d = args[0]
     core = load_benchmarks(os.path.join(d, "core.json"))
     qt = load_benchmarks(os.path.join(d, "qt.json"))
     win = {}
@@ -363,6 +484,7 @@ def main():
                                 ratio(lit, p), lit is not None and lit >= 100 * p))
 
     out.extend(win32_shape_tables(d, targets))
+    out.extend(win32_link_tables(d, before, targets))
 
     mem = {}
     for mode in ("list", "empty"):

@@ -2,7 +2,8 @@
 # Builds the benchmarks and runs them all: the listing alone, the Qt front-end offscreen (with
 # every shape of text), the peak memory probe, resident memory over repeated huge pastes and
 # (unless --no-windows) the Win32 front-end under Wine, then prints the table of every figure
-# beside its baseline. The JSON files stay in build/bench/results.
+# beside its baseline. The JSON files stay in build/bench/results. BENCH_BEFORE=DIR: the results of
+# an earlier run (of the code before a change), shown beside the Windows link figures as "was".
 # --shapes-max-units=LIMITS caps the sizes of the shape benchmarks (N, SHAPE:N or a comma-separated
 # list, e.g. 100000,hex:1000000): a text box that lays out a long paragraph again at every change
 # takes minutes per paste of a 1,000,000-unit word. --shapes-op-limit=SECONDS (2) leaves out a
@@ -62,6 +63,10 @@ if [ "$windows" = 1 ]; then
   for locale in en_US:1252 ja_JP:932; do
     LC_ALL="${locale%%:*}.UTF-8" wine build/bench-windows/win32_bench.exe >"$results/win32-${locale##*:}.json"
   done
+  echo "== Glyphery.exe from outside, through the real keyboard (bench/win32/win32_driver.cpp)"
+  glyphery_exe=$(winepath -w build/bench-windows/Glyphery.exe)
+  LC_ALL=en_US.UTF-8 wine build/bench-windows/win32_driver.exe "$glyphery_exe" 1000000 lines long_word \
+    >"$results/win32-driver-1252.json"
   wine_session_stop
 fi
 
@@ -71,5 +76,5 @@ fi
        "$(. /etc/os-release && echo "$PRETTY_NAME"), $(g++ --version | head -1)," \
        "Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo '?')$([ "$windows" = 1 ] && echo ", $(wine --version)")"
   echo
-  python3 bench/report.py "$results"
+  python3 bench/report.py "$results" ${BENCH_BEFORE:+--before "$BENCH_BEFORE"}
 } | tee "$results/table.md"

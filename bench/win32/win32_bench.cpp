@@ -486,6 +486,30 @@ int Run() {
             Clear(lone.Hwnd(), lone.Edit());
         }
     }
+    // The same paste of the mixed text into Form1 and into the lone edit, taken in turns so
+    // that both meet the same load of the machine.
+    if (Wanted("BM_Win32PasteInTurns")) {
+        LoneEditWindow lone(window, text1(), true);
+        if (!win32::SetClipboardText(window, mixed)) return 1;
+        double form1Total = 0;
+        double loneTotal = 0;
+        constexpr int kTurns = 3;
+        for (int turn = 0; turn < kTurns; ++turn) {
+            Clear(window, text1());
+            double start = Now();
+            PasteAndPaint(window, text1());
+            form1Total += Now() - start;
+            Clear(lone.Hwnd(), lone.Edit());
+            start = Now();
+            PasteAndPaint(lone.Hwnd(), lone.Edit());
+            loneTotal += Now() - start;
+        }
+        figures.push_back(
+            {"BM_Win32PasteInTurns/form1/n:1000000" + page, form1Total / kTurns, kTurns, kLarge});
+        figures.push_back({"BM_Win32PasteInTurns/lone/n:1000000", loneTotal / kTurns, kTurns, kLarge});
+        Clear(lone.Hwnd(), lone.Edit());
+        Clear(window, text1());
+    }
     if (Wanted("BM_Win32PasteListShare/n:1000000")) {
         SetAndPaint(window, text1(), mixed);
         win32::CharacterListView& list1 = form1->List1();

@@ -22,6 +22,9 @@ constexpr UINT kCopyCommand = 1;
 constexpr UINT kCopyAllCommand = 2;
 constexpr UINT kDetailsCommand = 3;
 constexpr UINT_PTR kTipTool = 1;
+constexpr UINT_PTR kRepeatTimer = 1;  // a scroll bar part held down scrolls again
+constexpr UINT kRepeatFirst = 300;    // ms before the first repeat
+constexpr UINT kRepeatNext = 50;      // ms between repeats
 // The widest a row's tooltip grows before it breaks a line; its CR LF breaks it anyway.
 constexpr int kTipWidth = 1000;
 
@@ -57,7 +60,7 @@ CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, co
     if (!RegisterListClass(instance, &CharacterListView::Procedure)) {
         return;
     }
-    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL;
+    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     ::CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"Characters", kStyle, bounds.left, bounds.top,
                       bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
@@ -160,13 +163,27 @@ LRESULT CharacterListView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
+            if (message != WM_RBUTTONDOWN && bar_.HitTest(at) != ListScrollBar::Part::None) {
+                return OnBarPress(at);
+            }
             return OnMouseButton(message, at);
         case WM_MOUSEMOVE:
+            if (pressed_ != ListScrollBar::Part::None) return OnBarDrag(at);
             return OnMouseMove(at);
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            if (pressed_ != ListScrollBar::Part::None) EndBarPress();
+            return 0;
+        case WM_TIMER:
+            if (wParam == kRepeatTimer) return OnBarRepeat();
+            return 0;
         case WM_MOUSEWHEEL:
             return OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
         case WM_VSCROLL:
-            return OnVScroll(LOWORD(wParam));
+            return OnVScroll(LOWORD(wParam), HIWORD(wParam));
+        case WM_CANCELMODE:
+            if (pressed_ != ListScrollBar::Part::None) EndBarPress();
+            return 0;
         case WM_SETFOCUS:
             return OnFocus(true);
         case WM_KILLFOCUS:
@@ -217,6 +234,13 @@ void CharacterListView::Place(const RECT& bounds) {
                    bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+RECT CharacterListView::RowsArea() const {
+    RECT client{};
+    if (hwnd_ != nullptr) ::GetClientRect(hwnd_, &client);
+    if (bar_.Visible()) client.right = std::max<LONG>(client.left, client.right - ListScrollBar::Width());
+    return client;
+}
+
 std::size_t CharacterListView::RowsPerPage() const {
     RECT client{};
     if (hwnd_ != nullptr) ::GetClientRect(hwnd_, &client);
@@ -230,8 +254,7 @@ std::size_t CharacterListView::MaxTop() const {
 }
 
 RECT CharacterListView::RowRect(std::size_t row) const {
-    RECT client{};
-    ::GetClientRect(hwnd_, &client);
+    const RECT client = RowsArea();
     const long long y = (static_cast<long long>(row) - static_cast<long long>(top_)) * rowHeight_;
     return RECT{0, Clamped(y), client.right, Clamped(y + rowHeight_)};
 }
@@ -244,8 +267,7 @@ bool CharacterListView::RowInView(std::size_t row) const {
 }
 
 std::optional<std::size_t> CharacterListView::RowAt(POINT client) const {
-    RECT area{};
-    ::GetClientRect(hwnd_, &area);
+    const RECT area = RowsArea();
     if (client.y < 0 || client.y >= area.bottom || client.x < 0 || client.x >= area.right) {
         return std::nullopt;
     }
@@ -298,6 +320,11 @@ void CharacterListView::PaintRows(HDC target, const RECT& area) const {
         const bool current = current_ == row;
         painter_->Paint(dc, RowRect(row), listing_.LineAt(row), current, current, hasFocus_);
     }
+    RECT bar = bar_.Bounds();
+    RECT barShown{};
+    if (::IntersectRect(&barShown, &bar, &area)) {
+        bar_.Paint(dc, pressed_);
+    }
     if (bitmap) {
         ::BitBlt(target, area.left, area.top, width, height, dc, area.left, area.top, SRCCOPY);
     }
@@ -345,27 +372,18 @@ void CharacterListView::UpdateScrollBar() {
     if (hwnd_ == nullptr) {
         return;
     }
-    // Drawing the bar costs as much under Wine as a whole key typed: it is drawn again only when
-    // its thumb, its arrows' state or its presence have changed.
-    SCROLLBARINFO before{};
-    before.cbSize = sizeof before;
-    ::GetScrollBarInfo(hwnd_, OBJID_VSCROLL, &before);
-    const std::size_t count = listing_.RowCount();
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMin = 0;
-    info.nMax = static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(count, 1) - 1, INT_MAX));
-    info.nPage = static_cast<UINT>(std::min<std::size_t>(RowsPerPage(), INT_MAX));
-    info.nPos = static_cast<int>(std::min<std::size_t>(top_, INT_MAX));
-    ::SetScrollInfo(hwnd_, SB_VERT, &info, FALSE);
-    SCROLLBARINFO after{};
-    after.cbSize = sizeof after;
-    ::GetScrollBarInfo(hwnd_, OBJID_VSCROLL, &after);
-    if (after.xyThumbTop != before.xyThumbTop || after.xyThumbBottom != before.xyThumbBottom ||
-        !::EqualRect(&after.rcScrollBar, &before.rcScrollBar) ||
-        !std::equal(std::begin(after.rgstate), std::end(after.rgstate), std::begin(before.rgstate))) {
-        ::SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);  // draws it as it is now
+    // The bar is drawn again only when its thumb, its arrows' state or its presence have
+    // changed; coming or going, it changes the rows' width, and they are all drawn again.
+    RECT client{};
+    ::GetClientRect(hwnd_, &client);
+    const ListScrollBar before = bar_;
+    bar_.Set(client, listing_.RowCount(), RowsPerPage(), top_);
+    if (bar_.Visible() != before.Visible()) {
+        ::InvalidateRect(hwnd_, nullptr, FALSE);
+        UpdateTipRect();
+    } else if (!bar_.LooksLike(before)) {
+        const RECT bar = bar_.Bounds();
+        ::InvalidateRect(hwnd_, &bar, FALSE);
     }
 }
 
@@ -383,7 +401,8 @@ void CharacterListView::ScrollTo(std::size_t top) {
         const int dy = static_cast<int>(-rows * rowHeight_);
         const UniqueRegion pending(::CreateRectRgn(0, 0, 0, 0));
         const bool hadPending = pending && ::GetUpdateRgn(hwnd_, pending.Get(), FALSE) > NULLREGION;
-        ::ScrollWindowEx(hwnd_, 0, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+        const RECT area = RowsArea();  // the rows move, the scroll bar stays
+        ::ScrollWindowEx(hwnd_, 0, dy, &area, &area, nullptr, nullptr, SW_INVALIDATE);
         if (hadPending) {
             ::OffsetRgn(pending.Get(), 0, dy);
             ::InvalidateRgn(hwnd_, pending.Get(), FALSE);
@@ -498,8 +517,8 @@ LRESULT CharacterListView::OnKeyDown(WPARAM key) {
 }
 
 LRESULT CharacterListView::OnChar(wchar_t typed) {
-    if (typed < L' ' || typed == 0x7F || KeyDown(VK_CONTROL)) {
-        return 0;  // Enter, Esc, Tab and the control keys' characters are no search
+    if (typed < L' ' || typed == 0x7F || (KeyDown(VK_CONTROL) && !KeyDown(VK_MENU))) {
+        return 0;  // Enter, Esc, Tab and Ctrl's characters are no search; AltGr's are
     }
     if (const std::optional<std::size_t> row = FindTyped(typed)) {
         MoveTo(*row);
@@ -597,6 +616,67 @@ LRESULT CharacterListView::OnNotifyFromTip(NMHDR& header) {
     return 0;
 }
 
+// A press on the scroll bar: an arrow scrolls a row, the track a page, each again while it is
+// held; the thumb is dragged. The current row and the focus stay where they are.
+LRESULT CharacterListView::OnBarPress(POINT client) {
+    pressed_ = bar_.HitTest(client);
+    grab_ = static_cast<int>(client.y - bar_.Bounds().top) - bar_.ThumbTop();
+    ::SetCapture(hwnd_);
+    if (pressed_ != ListScrollBar::Part::Thumb) {
+        StepBar();
+        ::SetTimer(hwnd_, kRepeatTimer, kRepeatFirst, nullptr);
+    }
+    const RECT bar = bar_.Bounds();
+    ::InvalidateRect(hwnd_, &bar, FALSE);
+    return 0;
+}
+
+LRESULT CharacterListView::OnBarDrag(POINT client) {
+    if (pressed_ == ListScrollBar::Part::Thumb) {
+        ScrollTo(bar_.TopForThumb(client.y, grab_));
+    }
+    return 0;
+}
+
+LRESULT CharacterListView::OnBarRepeat() {
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    ::ScreenToClient(hwnd_, &cursor);
+    if (bar_.HitTest(cursor) == pressed_) {  // only while the mouse is still on the part pressed
+        StepBar();
+    }
+    ::SetTimer(hwnd_, kRepeatTimer, kRepeatNext, nullptr);
+    return 0;
+}
+
+void CharacterListView::StepBar() {
+    const std::size_t page = RowsPerPage();
+    switch (pressed_) {
+        case ListScrollBar::Part::LineUp:
+            ScrollTo(top_ - std::min<std::size_t>(top_, 1));
+            break;
+        case ListScrollBar::Part::LineDown:
+            ScrollTo(top_ + 1);
+            break;
+        case ListScrollBar::Part::PageUp:
+            ScrollTo(top_ - std::min(top_, page));
+            break;
+        case ListScrollBar::Part::PageDown:
+            ScrollTo(top_ + page);
+            break;
+        default:
+            break;
+    }
+}
+
+void CharacterListView::EndBarPress() {
+    pressed_ = ListScrollBar::Part::None;
+    ::KillTimer(hwnd_, kRepeatTimer);
+    if (::GetCapture() == hwnd_) ::ReleaseCapture();
+    const RECT bar = bar_.Bounds();
+    ::InvalidateRect(hwnd_, &bar, FALSE);
+}
+
 LRESULT CharacterListView::OnMouseWheel(int delta) {
     UINT lines = 3;
     ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
@@ -613,7 +693,8 @@ LRESULT CharacterListView::OnMouseWheel(int delta) {
     return 0;
 }
 
-LRESULT CharacterListView::OnVScroll(int request) {
+// WM_VSCROLL as a program sends it; the scroll bar's own presses scroll directly.
+LRESULT CharacterListView::OnVScroll(int request, int position) {
     const std::size_t page = RowsPerPage();
     switch (request) {
         case SB_LINEUP:
@@ -635,14 +716,9 @@ LRESULT CharacterListView::OnVScroll(int request) {
             ScrollTo(MaxTop());
             break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info{};  // the 32-bit place, not the message's 16 bits
-            info.cbSize = sizeof info;
-            info.fMask = SIF_TRACKPOS;
-            ::GetScrollInfo(hwnd_, SB_VERT, &info);
-            ScrollTo(static_cast<std::size_t>(std::max(0, info.nTrackPos)));
+        case SB_THUMBPOSITION:
+            ScrollTo(static_cast<std::size_t>(std::max(0, position)));
             break;
-        }
         default:
             break;
     }

@@ -1,6 +1,6 @@
 // List1 on Windows: a list control of our own that shows the listing's row i as the line for
-// unit i, drawn only when it shows, with the keyboard, scrolling, type-ahead, row tooltips and
-// accessibility of a list; every step is constant-time in the number of rows.
+// unit i, drawn only when it shows, with the keyboard, scroll bar, wheel, type-ahead, row
+// tooltips and accessibility of a list; every step is constant-time in the number of rows.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +18,7 @@
 #include "listing/fill_character_list.h"
 #include "platform/win32/character_list_accessible.h"
 #include "platform/win32/character_row_painter.h"
+#include "platform/win32/list_scroll_bar.h"
 
 namespace glyphery::win32 {
 
@@ -98,7 +99,13 @@ private:
     LRESULT OnMouseButton(UINT message, POINT client);
     LRESULT OnMouseMove(POINT client);
     LRESULT OnMouseWheel(int delta);
-    LRESULT OnVScroll(int request);
+    LRESULT OnVScroll(int request, int position);
+    LRESULT OnBarPress(POINT client);
+    LRESULT OnBarDrag(POINT client);
+    LRESULT OnBarRepeat();
+    // Scrolls as the scroll bar part held down does once.
+    void StepBar();
+    void EndBarPress();
     LRESULT OnFocus(bool gained);
     LRESULT OnNotifyFromTip(NMHDR& header);
     LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
@@ -122,6 +129,8 @@ private:
     void ApplyFont(HFONT font);
     void UpdateTipRect();
     std::size_t MaxTop() const;
+    // The client area without the scroll bar, where the rows are drawn.
+    RECT RowsArea() const;
     // The row type-ahead finds for `typed`: the next one after the current row, wrapping round,
     // whose unit is that character (compared as capitals).
     std::optional<std::size_t> FindTyped(wchar_t typed) const;
@@ -146,6 +155,9 @@ private:
     HFONT font_ = nullptr;
     int rowHeight_ = 16;
     std::size_t top_ = 0;
+    ListScrollBar bar_;
+    ListScrollBar::Part pressed_ = ListScrollBar::Part::None;  // the part held down
+    int grab_ = 0;                                             // where the thumb was grabbed, below its top
     std::optional<std::size_t> changedFrom_;  // the first row ShowCharacters changed, while it sets the count
     std::optional<std::size_t> current_;
     bool hasFocus_ = false;

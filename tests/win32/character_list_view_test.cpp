@@ -135,12 +135,37 @@ TEST_F(CharacterListViewTest, AClickMakesTheRowCurrentTheWheelScrollsAndNeitherL
     ::SendMessageW(List(), WM_VSCROLL, SB_BOTTOM, 0);
     EXPECT_EQ(Top(), 500 - Page()) << "the last row at the bottom";
 
+    // The scroll bar: its down arrow a row, the track below the thumb a page, the thumb dragged
+    // to the top the first row; the current row and the focus stay where they were.
+    ::SendMessageW(List(), WM_VSCROLL, SB_TOP, 0);
+    RECT client{};
+    ::GetClientRect(List(), &client);
+    const int bar = client.right - ::GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const int arrow = ::GetSystemMetrics(SM_CYVSCROLL);
+    const auto press = [&](int y) {
+        ::SendMessageW(List(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar, y));
+        ::SendMessageW(List(), WM_LBUTTONUP, 0, MAKELPARAM(bar, y));
+    };
+    press(client.bottom - arrow / 2);
+    EXPECT_EQ(Top(), 1u) << "the down arrow";
+    press(client.bottom - arrow - 2);
+    EXPECT_EQ(Top(), 1 + Page()) << "the track below the thumb";
+    press(arrow / 2);
+    EXPECT_EQ(Top(), Page()) << "the up arrow";
+    ::SendMessageW(List(), WM_VSCROLL, SB_TOP, 0);
+    ::SendMessageW(List(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar, arrow + 2));  // on the thumb
+    ::SendMessageW(List(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar, client.bottom - 1));
+    EXPECT_EQ(Top(), 500 - Page()) << "the thumb dragged to the bottom";
+    ::SendMessageW(List(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar, 0));
+    ::SendMessageW(List(), WM_LBUTTONUP, 0, MAKELPARAM(bar, 0));
+    EXPECT_EQ(Top(), 0u) << "and back to the top";
+    EXPECT_EQ(CurrentRow(), 4);
+    EXPECT_EQ(::GetFocus(), List());
+
     // A short list: a click below its rows changes nothing.
     SetText(u"ab");
     ::SendMessageW(List(), WM_LBUTTONDOWN, MK_LBUTTON, At(1));
     EXPECT_EQ(CurrentRow(), 1);
-    RECT client{};
-    ::GetClientRect(List(), &client);
     ::SendMessageW(List(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, client.bottom - 2));
     EXPECT_EQ(CurrentRow(), 1);
 }
@@ -259,12 +284,13 @@ TEST_F(CharacterListViewTest, TheCurrentRowIsDrawnAsInAFreshListUpToTheScrollBar
     ASSERT_EQ(used.size(), fresh.size());
     EXPECT_TRUE(used == fresh) << "the used list looks as the fresh one";
 
-    // Row 1's highlight reaches the scroll bar (inside the focus rectangle at its edge); row 0
-    // has none left.
+    // Row 1's highlight reaches the scroll bar, which stands right after the rows (inside the
+    // focus rectangle at its edge); row 0 has none left.
     const RECT current = Row(1);
+    EXPECT_EQ(current.right, client.right - ::GetSystemMetrics(SM_CXVSCROLL)) << "the rows end at the bar";
     const int middle = (current.top + current.bottom) / 2;
     const std::uint32_t highlight = AsPixel(::GetSysColor(COLOR_HIGHLIGHT));
-    for (const LONG x : {LONG{1}, LONG{2}, client.right - 3, client.right - 2}) {
+    for (const LONG x : {LONG{1}, LONG{2}, current.right - 3, current.right - 2}) {
         EXPECT_EQ(used[static_cast<std::size_t>(middle) * client.right + x], highlight)
             << "row 1 at x = " << x;
     }
