@@ -20,9 +20,7 @@ public:
 
     // Two indexings, no test: every unit's block exists (the unmapped ones share one of 63s),
     // and the generator put 63 wherever the bytes do not map back to the unit.
-    std::int16_t CodeOf(char16_t unit) const override {
-        return data_->encode[unit >> 8][unit & 0xFF];
-    }
+    std::int16_t CodeOf(char16_t unit) const override { return data_->encode[unit >> 8][unit & 0xFF]; }
 
     std::string Encode(std::u16string_view text) const override {
         std::string bytes;
@@ -102,5 +100,9 @@ const CodePage* FindTableCodePage(int number) {
 }
 
 std::span<const int> TableCodePageNumbers() { return TheRegistry().numbers; }
+
+std::unique_ptr<CodePage> MakeTableCodePage(const code_page_tables::CodePageTableData& data) {
+    return std::make_unique<TableCodePage>(data);
+}
 
 }  // namespace glyphery

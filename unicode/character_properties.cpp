@@ -8,14 +8,7 @@ namespace {
 
 using tables::kPropertyTables;
 
-std::uint8_t PropertyByte(char32_t c) {
-    const unsigned middleShift = kPropertyTables.middleShift;
-    const unsigned blockShift = kPropertyTables.blockShift;
-    const std::uint32_t top = kPropertyTables.top[c >> (middleShift + blockShift)];
-    const std::uint32_t block =
-        kPropertyTables.middle[(top << middleShift) | ((c >> blockShift) & ((1u << middleShift) - 1))];
-    return kPropertyTables.blocks[(block << blockShift) | (c & ((1u << blockShift) - 1))];
-}
+std::uint8_t PropertyByte(char32_t c) { return tables::StageByte(kPropertyTables, c); }
 
 // Outside the code space: Cn, and no binary property.
 constexpr std::uint8_t kOutsideCodeSpace = static_cast<std::uint8_t>(GeneralCategory::Cn);
@@ -48,25 +41,25 @@ bool IsInvisible(char32_t c) {
         return true;
     }
     switch (static_cast<GeneralCategory>(properties & tables::kCategoryMask)) {
-    case GeneralCategory::Cc:
-    case GeneralCategory::Cf:
-    case GeneralCategory::Zs:
-    case GeneralCategory::Zl:
-    case GeneralCategory::Zp:
-        return true;
-    default:
-        break;
+        case GeneralCategory::Cc:
+        case GeneralCategory::Cf:
+        case GeneralCategory::Zs:
+        case GeneralCategory::Zl:
+        case GeneralCategory::Zp:
+            return true;
+        default:
+            break;
     }
     switch (c) {
-    case 0x115F:  // HANGUL CHOSEONG FILLER
-    case 0x1160:  // HANGUL JUNGSEONG FILLER
-    case 0x2800:  // BRAILLE PATTERN BLANK
-    case 0x3164:  // HANGUL FILLER
-    case 0xFFA0:  // HALFWIDTH HANGUL FILLER
-    case 0xFFFC:  // OBJECT REPLACEMENT CHARACTER
-        return true;
-    default:
-        return false;
+        case 0x115F:  // HANGUL CHOSEONG FILLER
+        case 0x1160:  // HANGUL JUNGSEONG FILLER
+        case 0x2800:  // BRAILLE PATTERN BLANK
+        case 0x3164:  // HANGUL FILLER
+        case 0xFFA0:  // HALFWIDTH HANGUL FILLER
+        case 0xFFFC:  // OBJECT REPLACEMENT CHARACTER
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -1,8 +1,9 @@
 // The generated Unicode tables compared with ICU's at every code point, U+0000 to U+10FFFF:
-// the general category, the name, the correction alias and the binary properties.
+// the general category, the name, the correction alias, the binary properties and the script.
 #include <gtest/gtest.h>
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "unicode/character_names.h"
 #include "unicode/character_properties.h"
+#include "unicode/character_scripts.h"
 
 namespace glyphery::unicode {
 namespace {
@@ -22,36 +24,66 @@ std::string Hex(char32_t c) {
 
 UCharCategory IcuCategory(GeneralCategory category) {
     switch (category) {
-    case GeneralCategory::Lu: return U_UPPERCASE_LETTER;
-    case GeneralCategory::Ll: return U_LOWERCASE_LETTER;
-    case GeneralCategory::Lt: return U_TITLECASE_LETTER;
-    case GeneralCategory::Lm: return U_MODIFIER_LETTER;
-    case GeneralCategory::Lo: return U_OTHER_LETTER;
-    case GeneralCategory::Mn: return U_NON_SPACING_MARK;
-    case GeneralCategory::Mc: return U_COMBINING_SPACING_MARK;
-    case GeneralCategory::Me: return U_ENCLOSING_MARK;
-    case GeneralCategory::Nd: return U_DECIMAL_DIGIT_NUMBER;
-    case GeneralCategory::Nl: return U_LETTER_NUMBER;
-    case GeneralCategory::No: return U_OTHER_NUMBER;
-    case GeneralCategory::Pc: return U_CONNECTOR_PUNCTUATION;
-    case GeneralCategory::Pd: return U_DASH_PUNCTUATION;
-    case GeneralCategory::Ps: return U_START_PUNCTUATION;
-    case GeneralCategory::Pe: return U_END_PUNCTUATION;
-    case GeneralCategory::Pi: return U_INITIAL_PUNCTUATION;
-    case GeneralCategory::Pf: return U_FINAL_PUNCTUATION;
-    case GeneralCategory::Po: return U_OTHER_PUNCTUATION;
-    case GeneralCategory::Sm: return U_MATH_SYMBOL;
-    case GeneralCategory::Sc: return U_CURRENCY_SYMBOL;
-    case GeneralCategory::Sk: return U_MODIFIER_SYMBOL;
-    case GeneralCategory::So: return U_OTHER_SYMBOL;
-    case GeneralCategory::Zs: return U_SPACE_SEPARATOR;
-    case GeneralCategory::Zl: return U_LINE_SEPARATOR;
-    case GeneralCategory::Zp: return U_PARAGRAPH_SEPARATOR;
-    case GeneralCategory::Cc: return U_CONTROL_CHAR;
-    case GeneralCategory::Cf: return U_FORMAT_CHAR;
-    case GeneralCategory::Cs: return U_SURROGATE;
-    case GeneralCategory::Co: return U_PRIVATE_USE_CHAR;
-    case GeneralCategory::Cn: return U_UNASSIGNED;
+        case GeneralCategory::Lu:
+            return U_UPPERCASE_LETTER;
+        case GeneralCategory::Ll:
+            return U_LOWERCASE_LETTER;
+        case GeneralCategory::Lt:
+            return U_TITLECASE_LETTER;
+        case GeneralCategory::Lm:
+            return U_MODIFIER_LETTER;
+        case GeneralCategory::Lo:
+            return U_OTHER_LETTER;
+        case GeneralCategory::Mn:
+            return U_NON_SPACING_MARK;
+        case GeneralCategory::Mc:
+            return U_COMBINING_SPACING_MARK;
+        case GeneralCategory::Me:
+            return U_ENCLOSING_MARK;
+        case GeneralCategory::Nd:
+            return U_DECIMAL_DIGIT_NUMBER;
+        case GeneralCategory::Nl:
+            return U_LETTER_NUMBER;
+        case GeneralCategory::No:
+            return U_OTHER_NUMBER;
+        case GeneralCategory::Pc:
+            return U_CONNECTOR_PUNCTUATION;
+        case GeneralCategory::Pd:
+            return U_DASH_PUNCTUATION;
+        case GeneralCategory::Ps:
+            return U_START_PUNCTUATION;
+        case GeneralCategory::Pe:
+            return U_END_PUNCTUATION;
+        case GeneralCategory::Pi:
+            return U_INITIAL_PUNCTUATION;
+        case GeneralCategory::Pf:
+            return U_FINAL_PUNCTUATION;
+        case GeneralCategory::Po:
+            return U_OTHER_PUNCTUATION;
+        case GeneralCategory::Sm:
+            return U_MATH_SYMBOL;
+        case GeneralCategory::Sc:
+            return U_CURRENCY_SYMBOL;
+        case GeneralCategory::Sk:
+            return U_MODIFIER_SYMBOL;
+        case GeneralCategory::So:
+            return U_OTHER_SYMBOL;
+        case GeneralCategory::Zs:
+            return U_SPACE_SEPARATOR;
+        case GeneralCategory::Zl:
+            return U_LINE_SEPARATOR;
+        case GeneralCategory::Zp:
+            return U_PARAGRAPH_SEPARATOR;
+        case GeneralCategory::Cc:
+            return U_CONTROL_CHAR;
+        case GeneralCategory::Cf:
+            return U_FORMAT_CHAR;
+        case GeneralCategory::Cs:
+            return U_SURROGATE;
+        case GeneralCategory::Co:
+            return U_PRIVATE_USE_CHAR;
+        case GeneralCategory::Cn:
+            return U_UNASSIGNED;
     }
     return U_CHAR_CATEGORY_COUNT;
 }
@@ -79,10 +111,11 @@ protected:
     void SetUp() override {
         UVersionInfo version;
         u_getUnicodeVersion(version);
-        const std::string icu = std::to_string(version[0]) + "." + std::to_string(version[1]) + "." +
-                                std::to_string(version[2]);
+        const std::string icu =
+            std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]);
         const std::string_view ours = UnicodeVersion();
-        ASSERT_EQ(ours, icu) << "the tables come from Unicode " << UnicodeVersion() << ", ICU has Unicode " << icu;
+        ASSERT_EQ(ours, icu) << "the tables come from Unicode " << UnicodeVersion() << ", ICU has Unicode "
+                             << icu;
     }
 };
 
@@ -155,11 +188,46 @@ TEST_F(UnicodeAgainstIcu, BinaryPropertiesAtEveryCodePoint) {
     }
 }
 
+TEST_F(UnicodeAgainstIcu, ScriptAtEveryCodePoint) {
+    int differences = 0;
+    for (char32_t c = 0; c <= kLastCodePoint; ++c) {
+        const std::string_view ours = ScriptCode(ScriptOf(c));
+        UErrorCode error = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
+        ASSERT_TRUE(U_SUCCESS(error)) << Hex(c) << ": " << u_errorName(error);
+        const std::string_view icu = uscript_getShortName(script);
+        if (ours != icu && ++differences <= kNamedDifferences) {
+            ADD_FAILURE() << Hex(c) << ": " << ours << ", ICU has " << icu;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+// Every script the table numbers has ICU's long name and is found again by both its names.
+TEST_F(UnicodeAgainstIcu, ScriptNames) {
+    ASSERT_GT(ScriptCount(), 150);
+    EXPECT_EQ(ScriptCode(kUnknownScript), "Zzzz");
+    for (int i = 0; i < ScriptCount(); ++i) {
+        const auto script = static_cast<ScriptId>(i);
+        const int32_t icu = u_getPropertyValueEnum(UCHAR_SCRIPT, std::string(ScriptCode(script)).c_str());
+        ASSERT_NE(icu, UCHAR_INVALID_CODE) << ScriptCode(script);
+        std::string name = u_getPropertyValueName(UCHAR_SCRIPT, icu, U_LONG_PROPERTY_NAME);
+        for (char& ch : name) {
+            ch = ch == '_' ? ' ' : ch;
+        }
+        EXPECT_EQ(ScriptName(script), name);
+        EXPECT_EQ(FindScript(ScriptCode(script)), script);
+        EXPECT_EQ(FindScript(ScriptName(script)), script);
+    }
+    EXPECT_EQ(FindScript("Klingon"), std::nullopt);
+}
+
 TEST_F(UnicodeAgainstIcu, CategoryCodesAndNames) {
     for (int i = 0; i < kGeneralCategoryCount; ++i) {
         const auto category = static_cast<GeneralCategory>(i);
         const UCharCategory icu = IcuCategory(category);
-        EXPECT_EQ(CategoryCode(category), u_getPropertyValueName(UCHAR_GENERAL_CATEGORY, icu, U_SHORT_PROPERTY_NAME));
+        EXPECT_EQ(CategoryCode(category),
+                  u_getPropertyValueName(UCHAR_GENERAL_CATEGORY, icu, U_SHORT_PROPERTY_NAME));
         std::string name = u_getPropertyValueName(UCHAR_GENERAL_CATEGORY, icu, U_LONG_PROPERTY_NAME);
         for (char& ch : name) {
             ch = ch == '_' ? ' ' : ch;
