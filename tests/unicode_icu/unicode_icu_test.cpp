@@ -24,66 +24,36 @@ std::string Hex(char32_t c) {
 
 UCharCategory IcuCategory(GeneralCategory category) {
     switch (category) {
-        case GeneralCategory::Lu:
-            return U_UPPERCASE_LETTER;
-        case GeneralCategory::Ll:
-            return U_LOWERCASE_LETTER;
-        case GeneralCategory::Lt:
-            return U_TITLECASE_LETTER;
-        case GeneralCategory::Lm:
-            return U_MODIFIER_LETTER;
-        case GeneralCategory::Lo:
-            return U_OTHER_LETTER;
-        case GeneralCategory::Mn:
-            return U_NON_SPACING_MARK;
-        case GeneralCategory::Mc:
-            return U_COMBINING_SPACING_MARK;
-        case GeneralCategory::Me:
-            return U_ENCLOSING_MARK;
-        case GeneralCategory::Nd:
-            return U_DECIMAL_DIGIT_NUMBER;
-        case GeneralCategory::Nl:
-            return U_LETTER_NUMBER;
-        case GeneralCategory::No:
-            return U_OTHER_NUMBER;
-        case GeneralCategory::Pc:
-            return U_CONNECTOR_PUNCTUATION;
-        case GeneralCategory::Pd:
-            return U_DASH_PUNCTUATION;
-        case GeneralCategory::Ps:
-            return U_START_PUNCTUATION;
-        case GeneralCategory::Pe:
-            return U_END_PUNCTUATION;
-        case GeneralCategory::Pi:
-            return U_INITIAL_PUNCTUATION;
-        case GeneralCategory::Pf:
-            return U_FINAL_PUNCTUATION;
-        case GeneralCategory::Po:
-            return U_OTHER_PUNCTUATION;
-        case GeneralCategory::Sm:
-            return U_MATH_SYMBOL;
-        case GeneralCategory::Sc:
-            return U_CURRENCY_SYMBOL;
-        case GeneralCategory::Sk:
-            return U_MODIFIER_SYMBOL;
-        case GeneralCategory::So:
-            return U_OTHER_SYMBOL;
-        case GeneralCategory::Zs:
-            return U_SPACE_SEPARATOR;
-        case GeneralCategory::Zl:
-            return U_LINE_SEPARATOR;
-        case GeneralCategory::Zp:
-            return U_PARAGRAPH_SEPARATOR;
-        case GeneralCategory::Cc:
-            return U_CONTROL_CHAR;
-        case GeneralCategory::Cf:
-            return U_FORMAT_CHAR;
-        case GeneralCategory::Cs:
-            return U_SURROGATE;
-        case GeneralCategory::Co:
-            return U_PRIVATE_USE_CHAR;
-        case GeneralCategory::Cn:
-            return U_UNASSIGNED;
+    case GeneralCategory::Lu: return U_UPPERCASE_LETTER;
+    case GeneralCategory::Ll: return U_LOWERCASE_LETTER;
+    case GeneralCategory::Lt: return U_TITLECASE_LETTER;
+    case GeneralCategory::Lm: return U_MODIFIER_LETTER;
+    case GeneralCategory::Lo: return U_OTHER_LETTER;
+    case GeneralCategory::Mn: return U_NON_SPACING_MARK;
+    case GeneralCategory::Mc: return U_COMBINING_SPACING_MARK;
+    case GeneralCategory::Me: return U_ENCLOSING_MARK;
+    case GeneralCategory::Nd: return U_DECIMAL_DIGIT_NUMBER;
+    case GeneralCategory::Nl: return U_LETTER_NUMBER;
+    case GeneralCategory::No: return U_OTHER_NUMBER;
+    case GeneralCategory::Pc: return U_CONNECTOR_PUNCTUATION;
+    case GeneralCategory::Pd: return U_DASH_PUNCTUATION;
+    case GeneralCategory::Ps: return U_START_PUNCTUATION;
+    case GeneralCategory::Pe: return U_END_PUNCTUATION;
+    case GeneralCategory::Pi: return U_INITIAL_PUNCTUATION;
+    case GeneralCategory::Pf: return U_FINAL_PUNCTUATION;
+    case GeneralCategory::Po: return U_OTHER_PUNCTUATION;
+    case GeneralCategory::Sm: return U_MATH_SYMBOL;
+    case GeneralCategory::Sc: return U_CURRENCY_SYMBOL;
+    case GeneralCategory::Sk: return U_MODIFIER_SYMBOL;
+    case GeneralCategory::So: return U_OTHER_SYMBOL;
+    case GeneralCategory::Zs: return U_SPACE_SEPARATOR;
+    case GeneralCategory::Zl: return U_LINE_SEPARATOR;
+    case GeneralCategory::Zp: return U_PARAGRAPH_SEPARATOR;
+    case GeneralCategory::Cc: return U_CONTROL_CHAR;
+    case GeneralCategory::Cf: return U_FORMAT_CHAR;
+    case GeneralCategory::Cs: return U_SURROGATE;
+    case GeneralCategory::Co: return U_PRIVATE_USE_CHAR;
+    case GeneralCategory::Cn: return U_UNASSIGNED;
     }
     return U_CHAR_CATEGORY_COUNT;
 }
@@ -111,11 +81,10 @@ protected:
     void SetUp() override {
         UVersionInfo version;
         u_getUnicodeVersion(version);
-        const std::string icu =
-            std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]);
+        const std::string icu = std::to_string(version[0]) + "." + std::to_string(version[1]) + "." +
+                                std::to_string(version[2]);
         const std::string_view ours = UnicodeVersion();
-        ASSERT_EQ(ours, icu) << "the tables come from Unicode " << UnicodeVersion() << ", ICU has Unicode "
-                             << icu;
+        ASSERT_EQ(ours, icu) << "the tables come from Unicode " << UnicodeVersion() << ", ICU has Unicode " << icu;
     }
 };
 
@@ -226,8 +195,7 @@ TEST_F(UnicodeAgainstIcu, CategoryCodesAndNames) {
     for (int i = 0; i < kGeneralCategoryCount; ++i) {
         const auto category = static_cast<GeneralCategory>(i);
         const UCharCategory icu = IcuCategory(category);
-        EXPECT_EQ(CategoryCode(category),
-                  u_getPropertyValueName(UCHAR_GENERAL_CATEGORY, icu, U_SHORT_PROPERTY_NAME));
+        EXPECT_EQ(CategoryCode(category), u_getPropertyValueName(UCHAR_GENERAL_CATEGORY, icu, U_SHORT_PROPERTY_NAME));
         std::string name = u_getPropertyValueName(UCHAR_GENERAL_CATEGORY, icu, U_LONG_PROPERTY_NAME);
         for (char& ch : name) {
             ch = ch == '_' ? ' ' : ch;
