@@ -1,0 +1,681 @@
+// Finding the mix-ups of one line: which runs of units are the bytes of another text, through
+// which pages, and whether the text they were is plainly the one meant.
+//
+// A line is cut into words at blanks (space, tab). Under a read-as page, a run is a stretch of
+// a word whose units the page gives for bytes (every ASCII unit, and the units above ASCII that
+// the page has); the run's bytes are read in each page they could have been written in. A
+// reading counts only where it is a well-formed text of that page in which every byte above
+// 0x7F belongs to a character, with no control, unassigned or private use character, and where
+// it differs from the run. It is then judged by what it does to the word: the word's cost (see
+// findings/mix_up_costs.h) before less its cost after, plus the evidence of the bytes' form (a
+// well-formed multi-byte sequence is unlikely by chance). One hypothesis, a written-in and a
+// read-as page, is judged over the whole line: the sum over its runs must reach a threshold
+// that is lower where the form of the bytes says more (UTF-8) and higher where every byte reads
+// as something (single-byte pages). The best hypothesis takes its runs, then the next best the
+// runs left, and so on. The repaired runs are then searched again for a step before this one
+// (a text mixed up twice), up to kMaxMixUpSteps.
+//
+// To stay fast, a line with no unit above ASCII, or with none that a read-as page gives for a
+// byte above 0x7F, ends at once; the other pages than UTF-8 are tried only where the line has
+// some cost to explain, and UTF-8 only under pages where two neighbouring units can be a UTF-8
+// lead byte and a continuation byte.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "findings/mix_up.h"
+#include "findings/mix_up_costs.h"
+#include "findings/mix_up_undo.h"
+#include "findings/mix_up_unit_classes.h"
+#include "listing/table_code_page_data.h"
+#include "unicode/character_scripts.h"
+
+namespace glyphery::findings {
+namespace {
+
+// What a hypothesis's runs must add up to, by the kind of page the text was written in.
+constexpr int kThresholdUtf8 = 2;
+constexpr int kThresholdDoubleByte = 6;
+constexpr int kThresholdSingleByte = 6;
+// A run counts for its hypothesis only where its word gains at least this much: for UTF-8
+// nothing (its bytes' form is evidence enough), for the other pages something.
+constexpr int kLeastGainUtf8 = 0;
+constexpr int kLeastGain = 1;
+// What a repaired word may cost on its own (see PlainText).
+constexpr int kPlainCost = 3;
+// Below this cost a line is not tried for mix-ups other than UTF-8's.
+constexpr int kLineCostToTry = 2;
+
+bool IsUtf8Page(MixUpPage page) { return page == MixUpPage::Utf8 || page == MixUpPage::Cesu8; }
+
+int Threshold(MixUpPage writtenIn) {
+    if (IsUtf8Page(writtenIn)) return kThresholdUtf8;
+    return MixUpPageTable(writtenIn)->doubleByte ? kThresholdDoubleByte : kThresholdSingleByte;
+}
+
+// Which of two equally good hypotheses is taken: the one with the more usual reading.
+constexpr MixUpPage kReadAsPreference[] = {
+    MixUpPage::Cp1252,    MixUpPage::Cp1251, MixUpPage::Cp1250, MixUpPage::Cp1253, MixUpPage::Cp1254,
+    MixUpPage::Cp1257,    MixUpPage::Cp1255, MixUpPage::Cp1256, MixUpPage::Cp1258, MixUpPage::Cp874,
+    MixUpPage::Cp932,     MixUpPage::Cp936,  MixUpPage::Cp949,  MixUpPage::Cp950,  MixUpPage::Iso8859_1,
+    MixUpPage::Iso8859_2, MixUpPage::Koi8R,  MixUpPage::Ibm866, MixUpPage::Ibm437, MixUpPage::MacRoman,
+};
+constexpr MixUpPage kWrittenInPreference[] = {
+    MixUpPage::Utf8,   MixUpPage::Cp1252, MixUpPage::Cp1251, MixUpPage::Cp1250,
+    MixUpPage::Cp1253, MixUpPage::Cp1254, MixUpPage::Cp1257, MixUpPage::Cp1255,
+    MixUpPage::Cp1256, MixUpPage::Cp1258, MixUpPage::Cp874,  MixUpPage::Cp932,
+    MixUpPage::Cp936,  MixUpPage::Cp949,  MixUpPage::Cp950,  MixUpPage::Cesu8,
+};
+
+// The UTF-8 form of the bytes a read-as page gives a unit for: per page, whether the unit's
+// last byte can lead a sequence, whether its first byte continues one, and whether the unit
+// holds a whole sequence (a pair of a double-byte page). Built once.
+struct Utf8Hints {
+    std::vector<PageMask> leads;
+    std::vector<PageMask> continues;
+    std::vector<PageMask> whole;
+};
+
+const Utf8Hints& TheUtf8Hints() {
+    static const Utf8Hints hints = [] {
+        Utf8Hints built{std::vector<PageMask>(0x10000), std::vector<PageMask>(0x10000),
+                        std::vector<PageMask>(0x10000)};
+        const auto isLead = [](unsigned byte) { return byte >= 0xC2 && byte <= 0xF4; };
+        const auto isContinuation = [](unsigned byte) { return byte >= 0x80 && byte <= 0xBF; };
+        const UnitTables& tables = TheUnitTables();
+        for (int index = 0; index < kReadAsPageCount; ++index) {
+            const code_page_tables::CodePageTableData& data = *MixUpPageTable(ReadAsPageAt(index));
+            const PageMask bit = PageMask{1} << index;
+            for (char32_t c = 0x80; c < 0x10000; ++c) {
+                if ((tables.readAs[c] & bit) == 0 || c == 0xFFFD) continue;
+                const auto code = static_cast<std::uint16_t>(data.encode[c >> 8][c & 0xFF]);
+                const unsigned first = code > 0xFF ? code >> 8 : code;
+                const unsigned last = code & 0xFF;
+                if (isLead(last)) built.leads[c] |= bit;
+                if (isContinuation(first)) built.continues[c] |= bit;
+                if (code > 0xFF && isLead(first) && isContinuation(last)) built.whole[c] |= bit;
+            }
+        }
+        return built;
+    }();
+    return hints;
+}
+
+struct Word {
+    std::uint32_t first;
+    std::uint32_t end;
+    int cost;
+};
+
+struct Range {
+    std::uint32_t first;
+    std::uint32_t end;
+};
+
+// A run repaired under one hypothesis.
+struct Candidate {
+    std::uint32_t word;
+    std::uint32_t first;  // the run, in the line
+    std::uint32_t end;
+    int delta;
+    std::u16string repaired;
+    std::vector<UndoRegion> regions;  // relative to the run
+};
+
+struct Hypothesis {
+    int readAs;
+    MixUpPage writtenIn;
+    int total = 0;
+    std::vector<Candidate> candidates;
+    int commonness = 0;  // how common the repaired characters are: what breaks a tie
+};
+
+// One step undone over the line: the runs it repaired, in order.
+struct AppliedRun {
+    std::uint32_t first;
+    std::uint32_t end;
+    std::u16string repaired;
+    std::vector<UndoRegion> regions;
+    MixUpStep step;
+};
+
+bool AllAscii(std::u16string_view text) {
+    for (const char16_t unit : text) {
+        if (unit >= 0x80) return false;
+    }
+    return true;
+}
+
+// Reused buffers, one set per thread.
+struct Scratch {
+    ReadBytes read;
+    Undone undone;
+    std::u16string word;
+};
+
+Scratch& TheScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+bool RepairIsClean(const Undone& undone) {
+    const UnitTables& tables = TheUnitTables();
+    for (const char16_t unit : undone.text) {
+        const UnitKind kind = tables.classes[unit].kind;
+        if (kind == UnitKind::Junk && !(unit >= 0xD800 && unit <= 0xDFFF)) return false;
+    }
+    return true;
+}
+
+// The evidence of the bytes' form, counting only the characters of several bytes whose units as
+// they were read do not look like a piece of a word: a symbol or punctuation among them, letters
+// of two scripts, a capital after a small letter. Letters that read well in the page (Cyrillic
+// read as IBM866 makes well-formed UTF-8 of many three-letter words) are no evidence.
+int TellingEvidence(std::u16string_view run, const ReadBytes& read, const Undone& undone) {
+    const UnitTables& tables = TheUnitTables();
+    static const std::uint8_t latin = unicode::FindScript("Latin").value_or(0);
+    int evidence = 0;
+    for (const Piece& piece : undone.pieces) {
+        const std::uint32_t bytes = piece.endByte - piece.firstByte;
+        if (bytes < 2 || piece.lost) continue;
+        bool telling = false;
+        bool lastLower = false;
+        bool allAccentedLatin = true;
+        std::uint8_t script = 0;
+        const std::uint32_t firstUnit = read.unitOf[piece.firstByte];
+        const std::uint32_t endUnit = read.unitOf[piece.endByte - 1] + 1;
+        for (std::uint32_t u = firstUnit; u < endUnit && !telling; ++u) {
+            const UnitClass& unitClass = tables.classes[run[u]];
+            if (unitClass.kind == UnitKind::Mark) continue;
+            if (!IsLetterKind(unitClass.kind)) {
+                telling = true;
+                break;
+            }
+            if (unitClass.script != 0) {
+                telling = script != 0 && script != unitClass.script;
+                script = unitClass.script;
+            }
+            const bool upper = unitClass.kind == UnitKind::Upper;
+            telling = telling || (lastLower && upper);
+            lastLower = unitClass.kind == UnitKind::Lower;
+            allAccentedLatin = allAccentedLatin && unitClass.script == latin && run[u] >= 0x80;
+        }
+        // Accented Latin letters side by side are rare: the base letters are ASCII.
+        telling = telling || (allAccentedLatin && endUnit - firstUnit >= 2);
+        if (telling) evidence += static_cast<int>(bytes) - 1;
+    }
+    return evidence;
+}
+
+int LostUnits(const Undone& undone) {
+    int lost = 0;
+    for (const Piece& piece : undone.pieces) lost += piece.lost ? 1 : 0;
+    return lost;
+}
+
+// Whether a repaired word of this cost reads as plain text on its own, not only better than
+// before: at most kPlainCost, and one more for every three letters, with lost units left out.
+bool PlainText(std::u16string_view text, int cost) {
+    const UnitTables& tables = TheUnitTables();
+    int letters = 0;
+    int lost = 0;
+    for (const char16_t unit : text) {
+        const UnitKind kind = tables.classes[unit].kind;
+        letters += IsLetterKind(kind) ? 1 : 0;
+        lost += kind == UnitKind::Lost ? 1 : 0;
+    }
+    return cost - lost * kMixUpCosts.lost <= kPlainCost + letters / 3;
+}
+
+bool InsideRanges(std::uint32_t first, std::uint32_t end, const std::vector<Range>& ranges) {
+    for (const Range& range : ranges) {
+        if (first >= range.first && end <= range.end) return true;
+    }
+    return false;
+}
+
+class LineStep {
+public:
+    // `depth`: how many steps are undone already, outside this one.
+    LineStep(std::u16string_view line, const std::vector<Range>* within, int depth = 0)
+        : line_(line), within_(within), depth_(depth) {}
+
+    std::vector<AppliedRun> Run() {
+        CollectWords();
+        if (words_.empty()) return {};
+        PageMask pages = 0;
+        PageMask utf8 = 0;
+        Survey(pages, utf8);
+        if (pages == 0) return {};
+
+        std::vector<Hypothesis> hypotheses;
+        // UTF-8 first, under every page: a word whose bytes are a UTF-8 text under some page is
+        // UTF-8 (well-formed multi-byte sequences do not come by chance), and no other page is
+        // tried for it.
+        utf8Words_.assign(words_.size(), false);
+        const bool tryOthers = lineCost_ >= kLineCostToTry;
+        for (const bool utf8Pages : {true, false}) {
+            for (const MixUpPage readAsPage : kReadAsPreference) {
+                const int readAs = ReadAsIndex(readAsPage);
+                const PageMask bit = PageMask{1} << readAs;
+                if ((pages & bit) == 0 || (utf8Pages ? (utf8 & bit) == 0 : !tryOthers)) continue;
+                for (const MixUpPage writtenIn : kWrittenInPreference) {
+                    if (writtenIn == readAsPage || IsUtf8Page(writtenIn) != utf8Pages) continue;
+                    Hypothesis hypothesis{readAs, writtenIn, 0, {}, 0};
+                    TryHypothesis(hypothesis);
+                    if (hypothesis.total >= Threshold(writtenIn)) hypotheses.push_back(std::move(hypothesis));
+                }
+            }
+        }
+        return Choose(hypotheses);
+    }
+
+private:
+    void CollectWords() {
+        const UnitTables& tables = TheUnitTables();
+        const auto size = static_cast<std::uint32_t>(line_.size());
+        std::uint32_t i = 0;
+        while (i < size) {
+            while (i < size && tables.classes[line_[i]].kind == UnitKind::AsciiSpace) ++i;
+            const std::uint32_t first = i;
+            bool high = false;
+            while (i < size && tables.classes[line_[i]].kind != UnitKind::AsciiSpace) {
+                high = high || line_[i] >= 0x80;
+                ++i;
+            }
+            if (!high || first == i) continue;
+            if (within_ != nullptr) {
+                bool touches = false;
+                for (const Range& range : *within_)
+                    touches = touches || (range.first < i && range.end > first);
+                if (!touches) continue;
+            }
+            words_.push_back(Word{first, i, 0});
+        }
+    }
+
+    // The pages that have the line's units above ASCII (any unit suffices: a run may be part of
+    // a word), the pages under which UTF-8 is worth trying, and every word's cost.
+    void Survey(PageMask& pages, PageMask& utf8) {
+        const UnitTables& tables = TheUnitTables();
+        const Utf8Hints& hints = TheUtf8Hints();
+        for (Word& word : words_) {
+            PageMask previousLeads = 0;
+            for (std::uint32_t i = word.first; i < word.end; ++i) {
+                const char16_t unit = line_[i];
+                if (unit < 0x80) {
+                    previousLeads = 0;
+                    continue;
+                }
+                pages |= tables.readAs[unit];
+                utf8 |= (previousLeads & hints.continues[unit]) | hints.whole[unit];
+                previousLeads = hints.leads[unit];
+                if (unit == 0xFFFD) {
+                    utf8 |= previousLeads = tables.readAs[unit];
+                }
+            }
+            word.cost = WordCost(line_.substr(word.first, word.end - word.first));
+            lineCost_ += word.cost;
+        }
+    }
+
+    // The run of a word under a read-as page: the word, when the page has all its units above
+    // ASCII. A word that is part mix-up and part not is left alone: its other units leave the
+    // mix-up in doubt.
+    template <typename Visit>
+    void ForEachRun(const Word& word, PageMask bit, Visit visit) const {
+        const UnitTables& tables = TheUnitTables();
+        for (std::uint32_t i = word.first; i < word.end; ++i) {
+            if (line_[i] >= 0x80 && (tables.readAs[line_[i]] & bit) == 0) return;
+        }
+        visit(word.first, word.end);
+    }
+
+    void TryHypothesis(Hypothesis& hypothesis) {
+        Scratch& scratch = TheScratch();
+        const PageMask bit = PageMask{1} << hypothesis.readAs;
+        const bool utf8 = IsUtf8Page(hypothesis.writtenIn);
+        for (std::uint32_t w = 0; w < words_.size(); ++w) {
+            const Word& word = words_[w];
+            if (!utf8 && utf8Words_[w]) continue;
+            ForEachRun(word, bit, [&](std::uint32_t first, std::uint32_t end) {
+                const std::u16string_view run = line_.substr(first, end - first);
+                if (!Undo(hypothesis, run, false, scratch) &&
+                    !(utf8 && Undo(hypothesis, run, true, scratch))) {
+                    return;
+                }
+                const bool wellFormed = utf8 && scratch.read.lostBytes == 0 && scratch.undone.evidence > 0;
+                if (utf8) scratch.undone.evidence = TellingEvidence(run, scratch.read, scratch.undone);
+                // The word with the run repaired, and what that does to its cost.
+                scratch.word.assign(line_.substr(word.first, first - word.first));
+                scratch.word.append(scratch.undone.text);
+                scratch.word.append(line_.substr(end, word.end - end));
+                const int leastGain = utf8 ? kLeastGainUtf8 : kLeastGain;
+                const int bound = word.cost + scratch.undone.evidence - scratch.undone.extraCost - leastGain;
+                const int after = WordCost(scratch.word, bound) + scratch.undone.extraCost;
+                // Other pages than UTF-8 must make the word look better, lost units aside: a
+                // text that reads as well both ways stays as it is.
+                const int lostCost = LostUnits(scratch.undone) * kMixUpCosts.lost;
+                int delta = word.cost - after + scratch.undone.evidence;
+                if ((!utf8 && word.cost - (after - lostCost) < kLeastGain) || delta < leastGain ||
+                    !PlainText(scratch.word, after)) {
+                    // A text mixed up more than once (through UTF-8) is still a mix-up after this
+                    // step is undone: it counts when undoing the steps before gives plain text.
+                    if (!wellFormed || depth_ + 1 >= kMaxMixUpSteps) return;
+                    const ReadBytes read = scratch.read;
+                    const Undone undone = scratch.undone;
+                    const std::u16string intermediate = scratch.word;
+                    const int earlier = CostBeforeEarlierSteps(intermediate);
+                    scratch.read = read;
+                    scratch.undone = undone;
+                    if (earlier < 0) return;
+                    delta = word.cost - earlier + undone.evidence;
+                    if (delta < leastGain) return;
+                }
+                std::vector<UndoRegion> regions;
+                ChangedRegions(run, scratch.read, scratch.undone, regions);
+                if (regions.empty()) return;
+                if (within_ != nullptr) {
+                    for (const UndoRegion& region : regions) {
+                        if (!InsideRanges(first + region.firstUnit, first + region.endUnit, *within_)) return;
+                    }
+                }
+                if (wellFormed) utf8Words_[w] = true;
+                hypothesis.total += delta;
+                hypothesis.candidates.push_back(
+                    Candidate{w, first, end, delta, scratch.undone.text, std::move(regions)});
+            });
+        }
+        if (!utf8 && !hypothesis.candidates.empty() && !FitsTheLine(hypothesis)) {
+            hypothesis.total = 0;
+            hypothesis.candidates.clear();
+        }
+        hypothesis.commonness = Commonness(hypothesis);
+    }
+
+    static int Commonness(const Hypothesis& hypothesis) {
+        const UnitTables& tables = TheUnitTables();
+        int commonness = 0;
+        for (const Candidate& candidate : hypothesis.candidates) {
+            for (const char16_t unit : candidate.repaired)
+                commonness += unit >= 0x80 ? tables.pages[unit] : 0;
+        }
+        return commonness;
+    }
+
+    // The cost of a word once the steps before this one are undone as well, or -1 when that
+    // gives no plain text.
+    int CostBeforeEarlierSteps(const std::u16string& word) const {
+        const std::vector<AppliedRun> runs = LineStep(word, nullptr, depth_ + 1).Run();
+        if (runs.empty()) return -1;
+        std::u16string earlier;
+        std::uint32_t position = 0;
+        for (const AppliedRun& run : runs) {
+            earlier.append(word, position, run.first - position);
+            earlier.append(run.repaired);
+            position = run.end;
+        }
+        earlier.append(word, position);
+        const int cost = WordCost(earlier);
+        return PlainText(earlier, cost) ? cost : -1;
+    }
+
+    // Whether the letters a hypothesis gives are of the scripts of the line's other letters
+    // above ASCII, those of the words it leaves as they are: a repair that makes a line of one
+    // script into one of two is no repair. (UTF-8 is not asked: its bytes' form decides.)
+    bool FitsTheLine(const Hypothesis& hypothesis) const {
+        const UnitTables& tables = TheUnitTables();
+        std::vector<bool> repaired(words_.size());
+        for (const Candidate& candidate : hypothesis.candidates) repaired[candidate.word] = true;
+        std::vector<std::uint8_t> others;
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            if (repaired[w]) continue;
+            for (std::uint32_t i = words_[w].first; i < words_[w].end; ++i) {
+                const UnitClass& unitClass = tables.classes[line_[i]];
+                if (line_[i] >= 0x80 && IsLetterKind(unitClass.kind) && unitClass.script != 0 &&
+                    std::find(others.begin(), others.end(), unitClass.script) == others.end()) {
+                    others.push_back(unitClass.script);
+                }
+            }
+        }
+        if (others.empty()) return true;
+        for (const Candidate& candidate : hypothesis.candidates) {
+            for (const char16_t unit : candidate.repaired) {
+                const UnitClass& unitClass = tables.classes[unit];
+                if (unit >= 0x80 && IsLetterKind(unitClass.kind) && unitClass.script != 0 &&
+                    std::find(others.begin(), others.end(), unitClass.script) == others.end()) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The run's bytes under the hypothesis's read-as page, read in its written-in page; true
+    // when that is a clean text.
+    bool Undo(const Hypothesis& hypothesis, std::u16string_view run, bool standInsLost, Scratch& scratch) {
+        if (standInsLost && run.find(u'?') == std::u16string_view::npos &&
+            run.find(MixUpPageTable(ReadAsPageAt(hypothesis.readAs))->replacement) ==
+                std::u16string_view::npos) {
+            return false;
+        }
+        // A UTF-8 text mixed up again may hold, before its earlier steps are undone, the controls
+        // and private use characters Windows gives undefined bytes: its cost decides then.
+        const bool mayNest = IsUtf8Page(hypothesis.writtenIn) && depth_ + 1 < kMaxMixUpSteps;
+        return EncodeAsRead(hypothesis.readAs, run, standInsLost, scratch.read) &&
+               DecodeAsWritten(hypothesis.writtenIn, scratch.read, scratch.undone) &&
+               (mayNest || RepairIsClean(scratch.undone));
+    }
+
+    // The best hypothesis takes its runs; then the best of the rest among the words left.
+    std::vector<AppliedRun> Choose(std::vector<Hypothesis>& hypotheses) {
+        std::vector<AppliedRun> applied;
+        std::vector<bool> taken(words_.size());
+        while (!hypotheses.empty()) {
+            // Hypotheses are in order of preference: the first of the best totals wins.
+            std::size_t best = 0;
+            for (std::size_t h = 1; h < hypotheses.size(); ++h) {
+                const Hypothesis& a = hypotheses[h];
+                const Hypothesis& b = hypotheses[best];
+                // On a tie, UTF-8 first, then the more common characters.
+                const bool utf8First = IsUtf8Page(a.writtenIn) && !IsUtf8Page(b.writtenIn);
+                const bool utf8Second = !IsUtf8Page(a.writtenIn) && IsUtf8Page(b.writtenIn);
+                if (a.total > b.total ||
+                    (a.total == b.total && (utf8First || (!utf8Second && a.commonness > b.commonness)))) {
+                    best = h;
+                }
+            }
+            Hypothesis chosen = std::move(hypotheses[best]);
+            hypotheses.erase(hypotheses.begin() + static_cast<std::ptrdiff_t>(best));
+            const MixUpStep step{chosen.writtenIn, ReadAsPageAt(chosen.readAs)};
+            for (Candidate& candidate : chosen.candidates) {
+                if (taken[candidate.word]) continue;
+                applied.push_back(AppliedRun{candidate.first, candidate.end, std::move(candidate.repaired),
+                                             std::move(candidate.regions), step});
+            }
+            for (const Candidate& candidate : chosen.candidates) taken[candidate.word] = true;
+            // The others lose the words taken.
+            for (Hypothesis& other : hypotheses) {
+                other.total = 0;
+                auto& list = other.candidates;
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [&taken](const Candidate& c) { return taken[c.word]; }),
+                           list.end());
+                for (const Candidate& candidate : list) other.total += candidate.delta;
+                other.commonness = Commonness(other);
+            }
+            hypotheses.erase(
+                std::remove_if(hypotheses.begin(), hypotheses.end(),
+                               [](const Hypothesis& h) { return h.total < Threshold(h.writtenIn); }),
+                hypotheses.end());
+        }
+        std::sort(applied.begin(), applied.end(),
+                  [](const AppliedRun& a, const AppliedRun& b) { return a.first < b.first; });
+        return applied;
+    }
+
+    std::u16string_view line_;
+    const std::vector<Range>* within_;
+    int depth_;
+    std::vector<Word> words_;
+    std::vector<bool> utf8Words_;  // the words some page makes a UTF-8 text of
+    int lineCost_ = 0;
+};
+
+// A stretch of the current text and the input units it came from, with the steps that made it.
+struct Group {
+    std::uint32_t inFirst;
+    std::uint32_t inEnd;
+    std::uint32_t length;  // its units in the current text
+    MixUpChain chain;
+};
+
+MixUpChain WithStep(const MixUpChain& chain, const MixUpStep& step) {
+    MixUpChain longer;
+    // The step found now happened before the ones found earlier.
+    longer.steps[0] = step;
+    for (int i = 0; i < chain.count && i + 1 < kMaxMixUpSteps; ++i)
+        longer.steps[static_cast<std::size_t>(i + 1)] = chain.steps[static_cast<std::size_t>(i)];
+    longer.count = std::min(chain.count + 1, kMaxMixUpSteps);
+    return longer;
+}
+
+// A changed region of a step, in the current text, and what it becomes.
+struct Change {
+    std::uint32_t first;
+    std::uint32_t end;
+    std::u16string_view text;
+    MixUpStep step;
+};
+
+// Applies the step's changes to the text and the groups; returns the ranges of the next text
+// that changed. The groups a change touches become one group with the change's step added.
+std::vector<Range> ApplyStep(std::u16string& text, std::vector<Group>& groups,
+                             const std::vector<AppliedRun>& runs) {
+    std::vector<Change> changes;
+    for (const AppliedRun& run : runs) {
+        for (const UndoRegion& region : run.regions) {
+            changes.push_back(Change{
+                run.first + region.firstUnit, run.first + region.endUnit,
+                std::u16string_view(run.repaired).substr(region.firstText, region.endText - region.firstText),
+                run.step});
+        }
+    }
+    std::vector<std::uint32_t> starts(groups.size() + 1);
+    for (std::size_t g = 0; g < groups.size(); ++g) starts[g + 1] = starts[g] + groups[g].length;
+
+    std::u16string next;
+    next.reserve(text.size());
+    std::vector<Group> nextGroups;
+    nextGroups.reserve(groups.size());
+    std::vector<Range> changed;
+    std::size_t g = 0;
+    std::size_t c = 0;
+    while (g < groups.size()) {
+        if (c >= changes.size() || starts[g + 1] <= changes[c].first) {
+            next.append(text, starts[g], groups[g].length);
+            nextGroups.push_back(groups[g]);
+            ++g;
+            continue;
+        }
+        // From group g, every group that a change overlaps, and every change that overlaps
+        // those groups, form one cluster.
+        Group merged{groups[g].inFirst, groups[g].inEnd, 0, MixUpChain{}};
+        const MixUpStep step = changes[c].step;
+        std::uint32_t cursor = starts[g];
+        const auto firstOut = static_cast<std::uint32_t>(next.size());
+        std::uint32_t end = changes[c].end;
+        while (g < groups.size() && starts[g] < end) {
+            merged.inFirst = std::min(merged.inFirst, groups[g].inFirst);
+            merged.inEnd = std::max(merged.inEnd, groups[g].inEnd);
+            if (groups[g].chain.count > merged.chain.count) merged.chain = groups[g].chain;
+            ++g;
+            while (c < changes.size() && changes[c].first < starts[g]) {
+                next.append(text, cursor, changes[c].first - cursor);
+                next.append(changes[c].text);
+                cursor = changes[c].end;
+                end = std::max(end, changes[c].end);
+                ++c;
+            }
+        }
+        next.append(text, cursor, starts[g] - cursor);
+        merged.length = static_cast<std::uint32_t>(next.size()) - firstOut;
+        merged.chain = WithStep(merged.chain, step);
+        // Touching ranges are one: a step before this one may span them.
+        if (!changed.empty() && changed.back().end == firstOut) {
+            changed.back().end = static_cast<std::uint32_t>(next.size());
+        } else {
+            changed.push_back(Range{firstOut, static_cast<std::uint32_t>(next.size())});
+        }
+        nextGroups.push_back(merged);
+    }
+    text.swap(next);
+    groups.swap(nextGroups);
+    return changed;
+}
+
+}  // namespace
+
+void FindMixUpsInLine(std::u16string_view line, std::size_t offset, std::vector<MixUp>& out) {
+    if (AllAscii(line)) return;
+    std::vector<AppliedRun> runs = LineStep(line, nullptr).Run();
+    if (runs.empty()) return;
+
+    std::u16string text(line);
+    std::vector<Group> groups(line.size());
+    for (std::uint32_t i = 0; i < groups.size(); ++i) groups[i] = Group{i, i + 1, 1, MixUpChain{}};
+    std::vector<Range> changed = ApplyStep(text, groups, runs);
+    for (int step = 1; step < kMaxMixUpSteps; ++step) {
+        runs = LineStep(text, &changed, step).Run();
+        if (runs.empty()) break;
+        changed = ApplyStep(text, groups, runs);
+    }
+
+    // Groups that changed, joined where only ASCII other than letters lies between two of one chain.
+    std::uint32_t position = 0;
+    std::size_t g = 0;
+    while (g < groups.size()) {
+        if (groups[g].chain.count == 0) {
+            position += groups[g].length;
+            ++g;
+            continue;
+        }
+        MixUp mixUp;
+        mixUp.first = offset + groups[g].inFirst;
+        mixUp.chain = groups[g].chain;
+        std::uint32_t end = position + groups[g].length;
+        std::uint32_t inEnd = groups[g].inEnd;
+        std::size_t last = g;
+        std::uint32_t scan = end;
+        bool gapLetter = false;
+        bool gapBlank = false;
+        for (std::size_t k = g + 1; k < groups.size(); ++k) {
+            const Group& next = groups[k];
+            if (next.chain.count == 0) {
+                // Unchanged text between two changed stretches: it joins them when it is ASCII and
+                // either lies inside a word or holds no letter.
+                const char16_t unit = text[scan];
+                if (unit >= 0x80) break;
+                gapLetter = gapLetter || ((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z');
+                gapBlank = gapBlank || unit == u' ' || unit == u'\t';
+                if (gapLetter && gapBlank) break;
+                scan += next.length;
+                continue;
+            }
+            gapLetter = gapBlank = false;
+            if (!(next.chain == mixUp.chain)) break;
+            scan += next.length;
+            end = scan;
+            inEnd = next.inEnd;
+            last = k;
+        }
+        mixUp.end = offset + inEnd;
+        mixUp.repaired = text.substr(position, end - position);
+        out.push_back(std::move(mixUp));
+        for (std::size_t k = g; k <= last; ++k) position += groups[k].length;
+        g = last + 1;
+    }
+}
+
+}  // namespace glyphery::findings
