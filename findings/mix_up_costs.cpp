@@ -40,7 +40,7 @@ std::size_t DirectiveLength(std::u16string_view word, std::size_t i) {
 
 }  // namespace
 
-int WordCost(std::u16string_view word, int limit) {
+int WordCost(std::u16string_view word, int limit, int* rare) {
     const UnitTables& tables = TheUnitTables();
     const Scripts& scripts = TheScripts();
     const MixUpCosts& costs = kMixUpCosts;
@@ -121,8 +121,10 @@ int WordCost(std::u16string_view word, int limit) {
             unitClass = tables.classes[c];
         }
         const UnitKind kind = unitClass.kind;
-        if (c >= 0x80 && kind != UnitKind::Junk && kind != UnitKind::Lost)
+        if (c >= 0x80 && kind != UnitKind::Junk && kind != UnitKind::Lost) {
             cost += costs.rarity[unitClass.rarity];
+            if (rare != nullptr && unitClass.rarity == 1) *rare += costs.rarity[1];
+        }
 
         if (IsLetterKind(kind)) {
             if (pending) {

@@ -34,6 +34,7 @@ inline constexpr MixUpCosts kMixUpCosts{};
 // The cost of a word (units between blanks, which it does not hold). A printf directive (%s,
 // %1$d, %-10lu) and a backslash with a letter (\n) count as punctuation, not as letters. Stops
 // counting once the cost passes `limit` and returns what it has then.
-int WordCost(std::u16string_view word, int limit = 1 << 30);
+// When `rare` is given, it is told the part of the cost owed to characters of rarity 1.
+int WordCost(std::u16string_view word, int limit = 1 << 30, int* rare = nullptr);
 
 }  // namespace glyphery::findings

@@ -20,6 +20,8 @@
 // some cost to explain, and UTF-8 only under pages where two neighbouring units can be a UTF-8
 // lead byte and a continuation byte.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,8 +46,6 @@ constexpr int kLeastGainUtf8 = 0;
 constexpr int kLeastGain = 1;
 // What a repaired word may cost on its own (see PlainText).
 constexpr int kPlainCost = 3;
-// Below this cost a line is not tried for mix-ups other than UTF-8's.
-constexpr int kLineCostToTry = 2;
 
 bool IsUtf8Page(MixUpPage page) { return page == MixUpPage::Utf8 || page == MixUpPage::Cesu8; }
 
@@ -61,6 +61,16 @@ constexpr MixUpPage kReadAsPreference[] = {
     MixUpPage::Cp932,     MixUpPage::Cp936,  MixUpPage::Cp949,  MixUpPage::Cp950,  MixUpPage::Iso8859_1,
     MixUpPage::Iso8859_2, MixUpPage::Koi8R,  MixUpPage::Ibm866, MixUpPage::Ibm437, MixUpPage::MacRoman,
 };
+// The indexes (ReadAsIndex) of kReadAsPreference, in its order.
+const std::array<int, kReadAsPageCount>& ReadAsPreference() {
+    static const std::array<int, kReadAsPageCount> indexes = [] {
+        std::array<int, kReadAsPageCount> built{};
+        for (std::size_t i = 0; i < built.size(); ++i) built[i] = ReadAsIndex(kReadAsPreference[i]);
+        return built;
+    }();
+    return indexes;
+}
+
 constexpr MixUpPage kWrittenInPreference[] = {
     MixUpPage::Utf8,   MixUpPage::Cp1252, MixUpPage::Cp1251, MixUpPage::Cp1250,
     MixUpPage::Cp1253, MixUpPage::Cp1254, MixUpPage::Cp1257, MixUpPage::Cp1255,
@@ -68,45 +78,39 @@ constexpr MixUpPage kWrittenInPreference[] = {
     MixUpPage::Cp936,  MixUpPage::Cp949,  MixUpPage::Cp950,  MixUpPage::Cesu8,
 };
 
-// The UTF-8 form of the bytes a read-as page gives a unit for: per page, whether the unit's
-// last byte can lead a sequence, whether its first byte continues one, and whether the unit
-// holds a whole sequence (a pair of a double-byte page). Built once.
-struct Utf8Hints {
-    std::vector<PageMask> leads;
-    std::vector<PageMask> continues;
-    std::vector<PageMask> whole;
-};
-
-const Utf8Hints& TheUtf8Hints() {
-    static const Utf8Hints hints = [] {
-        Utf8Hints built{std::vector<PageMask>(0x10000), std::vector<PageMask>(0x10000),
-                        std::vector<PageMask>(0x10000)};
-        const auto isLead = [](unsigned byte) { return byte >= 0xC2 && byte <= 0xF4; };
-        const auto isContinuation = [](unsigned byte) { return byte >= 0x80 && byte <= 0xBF; };
-        const UnitTables& tables = TheUnitTables();
-        for (int index = 0; index < kReadAsPageCount; ++index) {
-            const code_page_tables::CodePageTableData& data = *MixUpPageTable(ReadAsPageAt(index));
-            const PageMask bit = PageMask{1} << index;
-            for (char32_t c = 0x80; c < 0x10000; ++c) {
-                if ((tables.readAs[c] & bit) == 0 || c == 0xFFFD) continue;
-                const auto code = static_cast<std::uint16_t>(data.encode[c >> 8][c & 0xFF]);
-                const unsigned first = code > 0xFF ? code >> 8 : code;
-                const unsigned last = code & 0xFF;
-                if (isLead(last)) built.leads[c] |= bit;
-                if (isContinuation(first)) built.continues[c] |= bit;
-                if (code > 0xFF && isLead(first) && isContinuation(last)) built.whole[c] |= bit;
-            }
-        }
-        return built;
-    }();
-    return hints;
-}
-
 struct Word {
     std::uint32_t first;
     std::uint32_t end;
-    int cost;
+    int cost = 0;           // WordCost of the word as it is
+    int shape = 0;          // the part of it not owed to rare characters: what makes a word worth trying
+    PageMask pages = 0;     // the read-as pages that have all its units above ASCII
+    PageMask utf8 = 0;      // ... under which its bytes may hold a UTF-8 sequence
+    bool standIns = false;  // it holds '?', U+FFFD or U+30FB, which may stand for lost bytes
 };
+
+// The words' bytes under the read-as page being tried, made once for all written-in pages: with
+// the stand-ins for lost bytes as they are, or taken as lost.
+struct Encoding {
+    bool tried = false;
+    bool ok = false;
+    ReadBytes read;
+    std::array<std::uint64_t, 2> high{};  // the bytes above 0x7F it holds
+};
+
+// Reused buffers, one set per thread, and a set of encodings for each depth of steps (a step
+// being judged may look at the steps before it).
+struct Scratch {
+    Undone undone;
+    std::array<std::vector<Encoding>, kMaxMixUpSteps> encoded;
+    std::array<std::vector<Encoding>, kMaxMixUpSteps> encodedLosing;
+    std::array<std::vector<Word>, kMaxMixUpSteps> words;
+    std::array<std::vector<char>, kMaxMixUpSteps> utf8Words;
+};
+
+Scratch& TheScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
 
 struct Range {
     std::uint32_t first;
@@ -148,15 +152,65 @@ bool AllAscii(std::u16string_view text) {
 }
 
 // Reused buffers, one set per thread.
-struct Scratch {
-    ReadBytes read;
-    Undone undone;
-    std::u16string word;
+
+// For each written-in page, the bytes above 0x7F it does not define, as a 128-bit set: a word
+// with one of them is no text of that page.
+struct UndefinedBytes {
+    std::array<std::array<std::uint64_t, 2>, kMixUpPageCount> bytes{};
 };
 
-Scratch& TheScratch() {
-    thread_local Scratch scratch;
-    return scratch;
+const UndefinedBytes& TheUndefinedBytes() {
+    static const UndefinedBytes undefined = [] {
+        UndefinedBytes built;
+        for (const MixUpPage page : WrittenInPages()) {
+            const code_page_tables::CodePageTableData* data = MixUpPageTable(page);
+            if (data == nullptr || data->doubleByte) continue;
+            for (int byte = 0x80; byte < 0x100; ++byte) {
+                const char16_t unit = data->single[byte];
+                const bool defined =
+                    !((unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF)) &&
+                    static_cast<std::uint16_t>(data->encode[unit >> 8][unit & 0xFF]) == byte;
+                if (!defined)
+                    built.bytes[static_cast<std::size_t>(page)][(byte - 0x80) >> 6] |= 1ull << (byte & 63);
+            }
+        }
+        return built;
+    }();
+    return undefined;
+}
+
+// Whether a word's bytes under a read-as page can be UTF-8 (or CESU-8): every byte above 0x7F in
+// a well-formed sequence, a unit standing for a lost byte taken as any byte. Stops at the first
+// byte that cannot be, without making the bytes.
+bool MayBeUtf8(const code_page_tables::CodePageTableData& data, std::u16string_view word) {
+    int needed = 0;  // continuation bytes still wanted
+    const auto take = [&needed](unsigned byte) {
+        if (needed > 0) {
+            if (byte < 0x80 || byte > 0xBF) return false;
+            --needed;
+            return true;
+        }
+        if (byte < 0x80) return true;
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            needed = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            needed = 2;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            needed = 3;
+        } else {
+            return false;
+        }
+        return true;
+    };
+    for (const char16_t unit : word) {
+        if (unit == 0xFFFD) {
+            needed = needed > 0 ? needed - 1 : 0;
+            continue;
+        }
+        const auto code = static_cast<std::uint16_t>(data.encode[unit >> 8][unit & 0xFF]);
+        if (code > 0xFF ? !(take(code >> 8) && take(code & 0xFF)) : !take(code)) return false;
+    }
+    return needed == 0;
 }
 
 bool RepairIsClean(const Undone& undone) {
@@ -239,97 +293,201 @@ class LineStep {
 public:
     // `depth`: how many steps are undone already, outside this one.
     LineStep(std::u16string_view line, const std::vector<Range>* within, int depth = 0)
-        : line_(line), within_(within), depth_(depth) {}
+        : line_(line),
+          within_(within),
+          depth_(depth),
+          words_(TheScratch().words[static_cast<std::size_t>(depth)]),
+          utf8Words_(TheScratch().utf8Words[static_cast<std::size_t>(depth)]) {
+        words_.clear();
+    }
 
     std::vector<AppliedRun> Run() {
         CollectWords();
         if (words_.empty()) return {};
         PageMask pages = 0;
         PageMask utf8 = 0;
-        Survey(pages, utf8);
+        for (const Word& word : words_) {
+            pages |= word.pages;
+            utf8 |= word.utf8;
+        }
         if (pages == 0) return {};
+
+        Scratch& scratch = TheScratch();
+        std::vector<Encoding>& encoded = scratch.encoded[static_cast<std::size_t>(depth_)];
+        std::vector<Encoding>& encodedLosing = scratch.encodedLosing[static_cast<std::size_t>(depth_)];
+        encoded_ = &encoded;
+        encodedLosing_ = &encodedLosing;
+        if (encoded.size() < words_.size()) {
+            encoded.resize(words_.size());
+            encodedLosing.resize(words_.size());
+        }
 
         std::vector<Hypothesis> hypotheses;
         // UTF-8 first, under every page: a word whose bytes are a UTF-8 text under some page is
         // UTF-8 (well-formed multi-byte sequences do not come by chance), and no other page is
         // tried for it.
-        utf8Words_.assign(words_.size(), false);
-        const bool tryOthers = lineCost_ >= kLineCostToTry;
-        for (const bool utf8Pages : {true, false}) {
-            for (const MixUpPage readAsPage : kReadAsPreference) {
-                const int readAs = ReadAsIndex(readAsPage);
-                const PageMask bit = PageMask{1} << readAs;
-                if ((pages & bit) == 0 || (utf8Pages ? (utf8 & bit) == 0 : !tryOthers)) continue;
-                for (const MixUpPage writtenIn : kWrittenInPreference) {
-                    if (writtenIn == readAsPage || IsUtf8Page(writtenIn) != utf8Pages) continue;
-                    Hypothesis hypothesis{readAs, writtenIn, 0, {}, 0};
-                    TryHypothesis(hypothesis);
-                    if (hypothesis.total >= Threshold(writtenIn)) hypotheses.push_back(std::move(hypothesis));
-                }
+        utf8Words_.assign(words_.size(), 0);
+        std::array<int, kReadAsPageCount> tried{};
+        int triedCount = 0;
+        for (const int readAs : ReadAsPreference()) {
+            if ((utf8 & (PageMask{1} << readAs)) == 0 || SameAsOneTried(readAs, true, tried, triedCount))
+                continue;
+            for (std::size_t w = 0; w < words_.size(); ++w) encoded[w].tried = encodedLosing[w].tried = false;
+            for (const MixUpPage writtenIn : {MixUpPage::Utf8, MixUpPage::Cesu8}) {
+                Hypothesis hypothesis{readAs, writtenIn, 0, {}, 0};
+                TryHypothesis(hypothesis);
+                if (hypothesis.total >= Threshold(writtenIn)) hypotheses.push_back(std::move(hypothesis));
+            }
+        }
+        // Then the other pages, under the read-as pages whose words (those UTF-8 left) look
+        // unlike written text enough to reach the lowest threshold: a repair cannot gain more
+        // than a word's cost.
+        std::array<int, kReadAsPageCount> shapes{};
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            if (utf8Words_[w] != 0 || words_[w].shape == 0) continue;
+            for (PageMask left = words_[w].pages; left != 0; left &= left - 1) {
+                shapes[static_cast<std::size_t>(std::countr_zero(left))] += words_[w].shape;
+            }
+        }
+        triedCount = 0;
+        for (const int readAs : ReadAsPreference()) {
+            if (shapes[static_cast<std::size_t>(readAs)] <
+                    std::min(kThresholdDoubleByte, kThresholdSingleByte) ||
+                SameAsOneTried(readAs, false, tried, triedCount)) {
+                continue;
+            }
+            const MixUpPage readAsPage = ReadAsPageAt(readAs);
+            for (std::size_t w = 0; w < words_.size(); ++w) encoded[w].tried = encodedLosing[w].tried = false;
+            for (const MixUpPage writtenIn : kWrittenInPreference) {
+                if (writtenIn == readAsPage || IsUtf8Page(writtenIn)) continue;
+                Hypothesis hypothesis{readAs, writtenIn, 0, {}, 0};
+                TryHypothesis(hypothesis);
+                if (hypothesis.total >= Threshold(writtenIn)) hypotheses.push_back(std::move(hypothesis));
             }
         }
         return Choose(hypotheses);
     }
 
 private:
+    // The words with units above ASCII (those within the ranges, when given), each with its
+    // cost, the pages that have it and those under which it may hold UTF-8.
     void CollectWords() {
         const UnitTables& tables = TheUnitTables();
+        const PageMask doubleByte = DoubleBytePages();
         const auto size = static_cast<std::uint32_t>(line_.size());
         std::uint32_t i = 0;
         while (i < size) {
-            while (i < size && tables.classes[line_[i]].kind == UnitKind::AsciiSpace) ++i;
-            const std::uint32_t first = i;
+            while (i < size && (line_[i] == u' ' || line_[i] == u'\t')) ++i;
+            Word word{i, i};
             bool high = false;
-            while (i < size && tables.classes[line_[i]].kind != UnitKind::AsciiSpace) {
-                high = high || line_[i] >= 0x80;
-                ++i;
+            PageMask pages = ~PageMask{0};
+            // Under every single-byte page at once, a UTF-8 reader of the word's bytes: the pages
+            // where a sequence wants continuation bytes still (need, in two bit planes), where
+            // the bytes cannot be UTF-8, where a sequence of several bytes began.
+            PageMask need1 = 0, need0 = 0, invalid = 0, multi = 0;
+            // Under the double-byte pages, only hints: a unit whose last byte leads followed by
+            // one whose first byte continues, or a unit of a lead and a continuation byte.
+            PageMask hint = 0, previousLeads = 0;
+            for (; i < size && line_[i] != u' ' && line_[i] != u'\t'; ++i) {
+                const char16_t unit = line_[i];
+                word.standIns = word.standIns || unit == u'?' || unit == 0xFFFD || unit == 0x30FB;
+                if (unit < 0x80) {
+                    invalid |= need1 | need0;
+                    need1 = need0 = previousLeads = 0;
+                    continue;
+                }
+                high = true;
+                const UnitPages& unitPages = tables.pages[unit];
+                pages &= unitPages.readAs;
+                if (unit == 0xFFFD) {  // a lost byte: any byte
+                    const PageMask expecting = need1 | need0;
+                    const PageMask n0 = expecting & need1 & ~need0;
+                    need1 = expecting & need1 & need0;
+                    need0 = n0;
+                    hint |= previousLeads = doubleByte;
+                    continue;
+                }
+                const PageMask expecting = need1 | need0;
+                const PageMask continues = unitPages.continuation;
+                const PageMask leads = unitPages.lead2 | unitPages.lead3 | unitPages.lead4;
+                invalid |= (expecting & ~continues) | (~expecting & ~leads);
+                const PageMask counting = expecting & continues;
+                const PageMask starting = ~expecting & leads;
+                multi |= starting;
+                const PageMask n0 =
+                    (counting & need1 & ~need0) | (starting & (unitPages.lead2 | unitPages.lead4));
+                need1 = (counting & need1 & need0) | (starting & (unitPages.lead3 | unitPages.lead4));
+                need0 = n0;
+                hint |= (previousLeads & unitPages.continuation) | unitPages.lead3;
+                previousLeads = unitPages.lead2;
             }
-            if (!high || first == i) continue;
+            invalid |= need1 | need0;
+            word.end = i;
+            if (!high || (pages == 0 && within_ == nullptr)) continue;
             if (within_ != nullptr) {
                 bool touches = false;
                 for (const Range& range : *within_)
-                    touches = touches || (range.first < i && range.end > first);
+                    touches = touches || (range.first < i && range.end > word.first);
                 if (!touches) continue;
             }
-            words_.push_back(Word{first, i, 0});
+            word.pages = pages;
+            word.utf8 = ((multi & ~invalid & ~doubleByte) | (hint & doubleByte)) & pages;
+            int rare = 0;
+            word.cost = WordCost(line_.substr(word.first, word.end - word.first), 1 << 30, &rare);
+            word.shape = word.cost - rare;
+            words_.push_back(word);
         }
     }
 
-    // The pages that have the line's units above ASCII (any unit suffices: a run may be part of
-    // a word), the pages under which UTF-8 is worth trying, and every word's cost.
-    void Survey(PageMask& pages, PageMask& utf8) {
-        const UnitTables& tables = TheUnitTables();
-        const Utf8Hints& hints = TheUtf8Hints();
-        for (Word& word : words_) {
-            PageMask previousLeads = 0;
-            for (std::uint32_t i = word.first; i < word.end; ++i) {
-                const char16_t unit = line_[i];
-                if (unit < 0x80) {
-                    previousLeads = 0;
-                    continue;
+    // A word is tried under a read-as page only when the page has all its units above ASCII: a
+    // word that is part mix-up and part not is left alone, its other units leave it in doubt.
+
+    // Whether an earlier read-as page of this stage gave every word this one has the same bytes:
+    // then every reading of this one is a reading of that one, which is preferred. Notes this
+    // page as tried otherwise.
+    bool SameAsOneTried(int readAs, bool utf8Pages, std::array<int, kReadAsPageCount>& tried,
+                        int& triedCount) const {
+        const PageMask bit = PageMask{1} << readAs;
+        const code_page_tables::CodePageTableData& data = *MixUpPageTable(ReadAsPageAt(readAs));
+        for (int t = 0; t < triedCount; ++t) {
+            const int earlier = tried[static_cast<std::size_t>(t)];
+            const PageMask earlierBit = PageMask{1} << earlier;
+            const code_page_tables::CodePageTableData& earlierData = *MixUpPageTable(ReadAsPageAt(earlier));
+            bool same = true;
+            for (std::size_t w = 0; w < words_.size() && same; ++w) {
+                const Word& word = words_[w];
+                if ((word.pages & bit) == 0 || (utf8Pages && (word.utf8 & bit) == 0)) continue;
+                if ((word.pages & earlierBit) == 0 || (utf8Pages && (word.utf8 & earlierBit) == 0)) {
+                    same = false;
+                    break;
                 }
-                pages |= tables.readAs[unit];
-                utf8 |= (previousLeads & hints.continues[unit]) | hints.whole[unit];
-                previousLeads = hints.leads[unit];
-                if (unit == 0xFFFD) {
-                    utf8 |= previousLeads = tables.readAs[unit];
+                for (std::uint32_t i = word.first; i < word.end && same; ++i) {
+                    const char16_t unit = line_[i];
+                    if (unit < 0x80 || unit == 0xFFFD) continue;
+                    same = data.encode[unit >> 8][unit & 0xFF] == earlierData.encode[unit >> 8][unit & 0xFF];
                 }
             }
-            word.cost = WordCost(line_.substr(word.first, word.end - word.first));
-            lineCost_ += word.cost;
+            if (same) return true;
         }
+        tried[static_cast<std::size_t>(triedCount++)] = readAs;
+        return false;
     }
 
-    // The run of a word under a read-as page: the word, when the page has all its units above
-    // ASCII. A word that is part mix-up and part not is left alone: its other units leave the
-    // mix-up in doubt.
-    template <typename Visit>
-    void ForEachRun(const Word& word, PageMask bit, Visit visit) const {
-        const UnitTables& tables = TheUnitTables();
-        for (std::uint32_t i = word.first; i < word.end; ++i) {
-            if (line_[i] >= 0x80 && (tables.readAs[line_[i]] & bit) == 0) return;
+    const ReadBytes* Encoded(std::uint32_t w, int readAs, bool standInsLost) {
+        Encoding& encoding = standInsLost ? (*encodedLosing_)[w] : (*encoded_)[w];
+        if (!encoding.tried) {
+            encoding.tried = true;
+            const std::u16string_view word = line_.substr(words_[w].first, words_[w].end - words_[w].first);
+            encoding.ok = EncodeAsRead(readAs, word, standInsLost, encoding.read);
+            if (encoding.ok) {
+                encoding.high = {0, 0};
+                for (const char byte : encoding.read.bytes) {
+                    const auto b = static_cast<unsigned char>(byte);
+                    if (b >= 0x80) encoding.high[(b - 0x80) >> 6] |= 1ull << (b & 63);
+                }
+            }
         }
-        visit(word.first, word.end);
+        return encoding.ok ? &encoding.read : nullptr;
     }
 
     void TryHypothesis(Hypothesis& hypothesis) {
@@ -338,54 +496,8 @@ private:
         const bool utf8 = IsUtf8Page(hypothesis.writtenIn);
         for (std::uint32_t w = 0; w < words_.size(); ++w) {
             const Word& word = words_[w];
-            if (!utf8 && utf8Words_[w]) continue;
-            ForEachRun(word, bit, [&](std::uint32_t first, std::uint32_t end) {
-                const std::u16string_view run = line_.substr(first, end - first);
-                if (!Undo(hypothesis, run, false, scratch) &&
-                    !(utf8 && Undo(hypothesis, run, true, scratch))) {
-                    return;
-                }
-                const bool wellFormed = utf8 && scratch.read.lostBytes == 0 && scratch.undone.evidence > 0;
-                if (utf8) scratch.undone.evidence = TellingEvidence(run, scratch.read, scratch.undone);
-                // The word with the run repaired, and what that does to its cost.
-                scratch.word.assign(line_.substr(word.first, first - word.first));
-                scratch.word.append(scratch.undone.text);
-                scratch.word.append(line_.substr(end, word.end - end));
-                const int leastGain = utf8 ? kLeastGainUtf8 : kLeastGain;
-                const int bound = word.cost + scratch.undone.evidence - scratch.undone.extraCost - leastGain;
-                const int after = WordCost(scratch.word, bound) + scratch.undone.extraCost;
-                // Other pages than UTF-8 must make the word look better, lost units aside: a
-                // text that reads as well both ways stays as it is.
-                const int lostCost = LostUnits(scratch.undone) * kMixUpCosts.lost;
-                int delta = word.cost - after + scratch.undone.evidence;
-                if ((!utf8 && word.cost - (after - lostCost) < kLeastGain) || delta < leastGain ||
-                    !PlainText(scratch.word, after)) {
-                    // A text mixed up more than once (through UTF-8) is still a mix-up after this
-                    // step is undone: it counts when undoing the steps before gives plain text.
-                    if (!wellFormed || depth_ + 1 >= kMaxMixUpSteps) return;
-                    const ReadBytes read = scratch.read;
-                    const Undone undone = scratch.undone;
-                    const std::u16string intermediate = scratch.word;
-                    const int earlier = CostBeforeEarlierSteps(intermediate);
-                    scratch.read = read;
-                    scratch.undone = undone;
-                    if (earlier < 0) return;
-                    delta = word.cost - earlier + undone.evidence;
-                    if (delta < leastGain) return;
-                }
-                std::vector<UndoRegion> regions;
-                ChangedRegions(run, scratch.read, scratch.undone, regions);
-                if (regions.empty()) return;
-                if (within_ != nullptr) {
-                    for (const UndoRegion& region : regions) {
-                        if (!InsideRanges(first + region.firstUnit, first + region.endUnit, *within_)) return;
-                    }
-                }
-                if (wellFormed) utf8Words_[w] = true;
-                hypothesis.total += delta;
-                hypothesis.candidates.push_back(
-                    Candidate{w, first, end, delta, scratch.undone.text, std::move(regions)});
-            });
+            if ((word.pages & bit) == 0 || (utf8 ? (word.utf8 & bit) == 0 : utf8Words_[w])) continue;
+            TryWord(hypothesis, w, scratch);
         }
         if (!utf8 && !hypothesis.candidates.empty() && !FitsTheLine(hypothesis)) {
             hypothesis.total = 0;
@@ -394,12 +506,82 @@ private:
         hypothesis.commonness = Commonness(hypothesis);
     }
 
+    void TryWord(Hypothesis& hypothesis, std::uint32_t w, Scratch& scratch) {
+        const Word& word = words_[w];
+        const bool utf8 = IsUtf8Page(hypothesis.writtenIn);
+        const std::u16string_view run = line_.substr(word.first, word.end - word.first);
+        const ReadBytes* read = Undo(hypothesis, w, false, scratch);
+        if (read == nullptr && utf8) read = Undo(hypothesis, w, true, scratch);
+        if (read == nullptr) return;
+        const bool wellFormed = utf8 && read->lostBytes == 0 && scratch.undone.evidence > 0;
+        if (utf8) scratch.undone.evidence = TellingEvidence(run, *read, scratch.undone);
+        // What the repair does to the word's cost.
+        const std::u16string& repaired = scratch.undone.text;
+        const int leastGain = utf8 ? kLeastGainUtf8 : kLeastGain;
+        const int bound = word.cost + scratch.undone.evidence - scratch.undone.extraCost - leastGain;
+        const int after = WordCost(repaired, bound) + scratch.undone.extraCost;
+        // Other pages than UTF-8 must make the word look better, lost units aside: a text that
+        // reads as well both ways stays as it is.
+        const int lostCost = LostUnits(scratch.undone) * kMixUpCosts.lost;
+        int delta = word.cost - after + scratch.undone.evidence;
+        if ((!utf8 && word.cost - (after - lostCost) < kLeastGain) || delta < leastGain ||
+            !PlainText(repaired, after)) {
+            // A text mixed up more than once (through UTF-8) is still a mix-up after this step
+            // is undone: it counts when undoing the steps before gives plain text.
+            if (!wellFormed || depth_ + 1 >= kMaxMixUpSteps) return;
+            const Undone undone = scratch.undone;
+            const int earlier = CostBeforeEarlierSteps(undone.text);
+            scratch.undone = undone;
+            if (earlier < 0) return;
+            delta = word.cost - earlier + undone.evidence;
+            if (delta < leastGain) return;
+        }
+        std::vector<UndoRegion> regions;
+        ChangedRegions(run, *read, scratch.undone, regions);
+        if (regions.empty()) return;
+        if (within_ != nullptr) {
+            for (const UndoRegion& region : regions) {
+                if (!InsideRanges(word.first + region.firstUnit, word.first + region.endUnit, *within_))
+                    return;
+            }
+        }
+        if (wellFormed) utf8Words_[w] = true;
+        hypothesis.total += delta;
+        hypothesis.candidates.push_back(
+            Candidate{w, word.first, word.end, delta, scratch.undone.text, std::move(regions)});
+    }
+
+    // The word's bytes under the hypothesis's read-as page, read in its written-in page into
+    // scratch.undone; the bytes when that is a clean text, else null.
+    const ReadBytes* Undo(const Hypothesis& hypothesis, std::uint32_t w, bool standInsLost,
+                          Scratch& scratch) {
+        if (standInsLost && !words_[w].standIns) return nullptr;
+        if (IsUtf8Page(hypothesis.writtenIn) && !standInsLost &&
+            !MayBeUtf8(*MixUpPageTable(ReadAsPageAt(hypothesis.readAs)),
+                       line_.substr(words_[w].first, words_[w].end - words_[w].first))) {
+            return nullptr;
+        }
+        const ReadBytes* read = Encoded(w, hypothesis.readAs, standInsLost);
+        if (read == nullptr) return nullptr;
+        const Encoding& encoding = standInsLost ? (*encodedLosing_)[w] : (*encoded_)[w];
+        const auto& undefined = TheUndefinedBytes().bytes[static_cast<std::size_t>(hypothesis.writtenIn)];
+        if ((encoding.high[0] & undefined[0]) != 0 || (encoding.high[1] & undefined[1]) != 0) return nullptr;
+        // CESU-8 differs from UTF-8 only in the surrogates' forms, ED A0..ED BF.
+        if (hypothesis.writtenIn == MixUpPage::Cesu8 && (encoding.high[1] & (1ull << (0xED & 63))) == 0)
+            return nullptr;
+        if (!DecodeAsWritten(hypothesis.writtenIn, *read, scratch.undone)) return nullptr;
+        // A UTF-8 text mixed up again may hold, before its earlier steps are undone, the controls
+        // and private use characters Windows gives undefined bytes: its cost decides then.
+        const bool mayNest = IsUtf8Page(hypothesis.writtenIn) && depth_ + 1 < kMaxMixUpSteps;
+        return mayNest || RepairIsClean(scratch.undone) ? read : nullptr;
+    }
+
     static int Commonness(const Hypothesis& hypothesis) {
         const UnitTables& tables = TheUnitTables();
         int commonness = 0;
         for (const Candidate& candidate : hypothesis.candidates) {
             for (const char16_t unit : candidate.repaired)
-                commonness += unit >= 0x80 ? tables.pages[unit] : 0;
+                commonness += unit >= 0x80 ? tables.pageCount[unit] : 0;
         }
         return commonness;
     }
@@ -426,7 +608,7 @@ private:
     // script into one of two is no repair. (UTF-8 is not asked: its bytes' form decides.)
     bool FitsTheLine(const Hypothesis& hypothesis) const {
         const UnitTables& tables = TheUnitTables();
-        std::vector<bool> repaired(words_.size());
+        std::vector<char> repaired(words_.size());
         for (const Candidate& candidate : hypothesis.candidates) repaired[candidate.word] = true;
         std::vector<std::uint8_t> others;
         for (std::size_t w = 0; w < words_.size(); ++w) {
@@ -450,22 +632,6 @@ private:
             }
         }
         return true;
-    }
-
-    // The run's bytes under the hypothesis's read-as page, read in its written-in page; true
-    // when that is a clean text.
-    bool Undo(const Hypothesis& hypothesis, std::u16string_view run, bool standInsLost, Scratch& scratch) {
-        if (standInsLost && run.find(u'?') == std::u16string_view::npos &&
-            run.find(MixUpPageTable(ReadAsPageAt(hypothesis.readAs))->replacement) ==
-                std::u16string_view::npos) {
-            return false;
-        }
-        // A UTF-8 text mixed up again may hold, before its earlier steps are undone, the controls
-        // and private use characters Windows gives undefined bytes: its cost decides then.
-        const bool mayNest = IsUtf8Page(hypothesis.writtenIn) && depth_ + 1 < kMaxMixUpSteps;
-        return EncodeAsRead(hypothesis.readAs, run, standInsLost, scratch.read) &&
-               DecodeAsWritten(hypothesis.writtenIn, scratch.read, scratch.undone) &&
-               (mayNest || RepairIsClean(scratch.undone));
     }
 
     // The best hypothesis takes its runs; then the best of the rest among the words left.
@@ -518,9 +684,10 @@ private:
     std::u16string_view line_;
     const std::vector<Range>* within_;
     int depth_;
-    std::vector<Word> words_;
-    std::vector<bool> utf8Words_;  // the words some page makes a UTF-8 text of
-    int lineCost_ = 0;
+    std::vector<Word>& words_;                        // (buffers of this depth, reused from line to line)
+    std::vector<char>& utf8Words_;                    // the words some page makes a UTF-8 text of
+    std::vector<Encoding>* encoded_ = nullptr;        // the words' bytes under the read-as page being tried
+    std::vector<Encoding>* encodedLosing_ = nullptr;  // ... with its stand-ins taken as lost bytes
 };
 
 // A stretch of the current text and the input units it came from, with the steps that made it.

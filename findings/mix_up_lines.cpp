@@ -29,7 +29,7 @@ bool IsLeadOfNextLine(char16_t unit) {
 
 bool IsLineEndAt(std::u16string_view text, std::size_t i) {
     const char16_t unit = text[i];
-    if (unit > u'\r' && unit < 0x0085) return false;
+    if (unit > u'\r' && unit != 0x0085 && (unit & 0xFFFE) != 0x2028) return false;
     if (!IsLineEndUnit(unit)) return false;
     return unit != 0x0085 || i == 0 || !IsLeadOfNextLine(text[i - 1]);
 }
@@ -51,6 +51,8 @@ LineEnd FindLineEnd(std::u16string_view text, std::size_t position) {
 std::size_t MixUpSegmentEnd(std::u16string_view text, std::size_t start) {
     const std::size_t limit = std::min(text.size(), start + kMixUpSegmentUnits);
     for (std::size_t i = start; i < limit; ++i) {
+        const char16_t unit = text[i];
+        if (unit > u'\r' && unit != 0x0085 && (unit & 0xFFFE) != 0x2028) continue;
         if (IsLineEndAt(text, i)) return i;
     }
     if (limit == text.size() || IsLineEndAt(text, limit)) return limit;

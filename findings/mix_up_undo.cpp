@@ -3,6 +3,7 @@
 #include "findings/mix_up_undo.h"
 
 #include <algorithm>
+#include <array>
 
 #include "findings/mix_up_costs.h"
 #include "findings/mix_up_pages.h"
@@ -150,8 +151,10 @@ bool DecodeTable(MixUpPage page, const CodePageTableData& data, const ReadBytes&
             if (lost) {
                 AddPiece(out, i, i + 1, kLostUnit, true);
             } else {
+                // A byte Windows does not define it gives a C1 control or a private use character.
                 const char16_t unit = data.single[byte];
-                if (unit == data.replacement || !RoundTrips(data, unit, byte)) return false;
+                const bool undefined = (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF);
+                if (unit == data.replacement || undefined || !RoundTrips(data, unit, byte)) return false;
                 AddPiece(out, i, i + 1, unit, false);
             }
             ++i;
@@ -178,8 +181,16 @@ bool DecodeTable(MixUpPage page, const CodePageTableData& data, const ReadBytes&
 }  // namespace
 
 int ReadAsIndex(MixUpPage page) {
-    const auto pages = ReadAsPages();
-    return static_cast<int>(std::find(pages.begin(), pages.end(), page) - pages.begin());
+    static const std::array<int, kMixUpPageCount> indexes = [] {
+        std::array<int, kMixUpPageCount> built{};
+        const auto pages = ReadAsPages();
+        for (int page = 0; page < kMixUpPageCount; ++page) {
+            built[static_cast<std::size_t>(page)] = static_cast<int>(
+                std::find(pages.begin(), pages.end(), static_cast<MixUpPage>(page)) - pages.begin());
+        }
+        return built;
+    }();
+    return indexes[static_cast<std::size_t>(page)];
 }
 
 MixUpPage ReadAsPageAt(int index) { return ReadAsPages()[static_cast<std::size_t>(index)]; }

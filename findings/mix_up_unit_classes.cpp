@@ -243,13 +243,32 @@ std::unique_ptr<Built> Build() {
     std::vector<Level> bestLevel(0x10000, Level::None);
 
     const auto readAs = ReadAsPages();
+    const auto isLead = [](unsigned byte) { return byte >= 0xC2 && byte <= 0xF4; };
+    const auto isContinuation = [](unsigned byte) { return byte >= 0x80 && byte <= 0xBF; };
     for (std::size_t bit = 0; bit < readAs.size(); ++bit) {
         const MixUpPage page = readAs[bit];
         const CodePageTableData& data = *MixUpPageTable(page);
+        const PageMask mask = PageMask{1} << bit;
         ForEachHighUnit(data, [&](char16_t unit, int code) {
-            if ((tables.readAs[unit] & (PageMask{1} << bit)) == 0 && IsWindowsPage(page))
-                ++tables.pages[unit];
-            tables.readAs[unit] |= PageMask{1} << bit;
+            UnitPages& pages = tables.pages[unit];
+            if ((pages.readAs & mask) == 0 && IsWindowsPage(page)) ++tables.pageCount[unit];
+            pages.readAs |= mask;
+            if (IsDoubleBytePage(page)) {
+                const unsigned first =
+                    code > 0xFF ? static_cast<unsigned>(code) >> 8 : static_cast<unsigned>(code);
+                const unsigned last = static_cast<unsigned>(code) & 0xFF;
+                if (isContinuation(first)) pages.continuation |= mask;
+                if (isLead(last)) pages.lead2 |= mask;
+                if (code > 0xFF && isLead(first) && isContinuation(last)) pages.lead3 |= mask;
+            } else if (isContinuation(static_cast<unsigned>(code))) {
+                pages.continuation |= mask;
+            } else if (code >= 0xC2 && code <= 0xDF) {
+                pages.lead2 |= mask;
+            } else if (code >= 0xE0 && code <= 0xEF) {
+                pages.lead3 |= mask;
+            } else if (code >= 0xF0 && code <= 0xF4) {
+                pages.lead4 |= mask;
+            }
             if (IsDoubleBytePage(page)) {
                 const Level level = LevelIn(page, code);
                 if (bestLevel[unit] == Level::None || level < bestLevel[unit]) bestLevel[unit] = level;
@@ -260,7 +279,7 @@ std::unique_ptr<Built> Build() {
             }
         });
     }
-    tables.readAs[0xFFFD] = ~PageMask{0} >> (32 - kReadAsPageCount);
+    tables.pages[0xFFFD].readAs = ~PageMask{0} >> (32 - kReadAsPageCount);
 
     for (char32_t c = 0; c < 0x10000; ++c) {
         const UnitKind kind = KindOf(c, unicode::GeneralCategoryOf(c));
@@ -294,6 +313,18 @@ const Built& TheBuilt() {
 }  // namespace
 
 const UnitTables& TheUnitTables() { return TheBuilt().tables; }
+
+PageMask DoubleBytePages() {
+    static const PageMask pages = [] {
+        PageMask built = 0;
+        const auto readAs = ReadAsPages();
+        for (std::size_t bit = 0; bit < readAs.size(); ++bit) {
+            if (IsDoubleBytePage(readAs[bit])) built |= PageMask{1} << bit;
+        }
+        return built;
+    }();
+    return pages;
+}
 
 Rarity RarityInPage(MixUpPage page, int code) {
     switch (LevelIn(page, code)) {

@@ -56,16 +56,31 @@ inline constexpr int kReadAsPageCount = 20;
 // The read-as pages as bits, in the order of ReadAsPages().
 using PageMask = std::uint32_t;
 
+// The read-as pages that are double-byte (932, 936, 949, 950), as bits.
+PageMask DoubleBytePages();
+
+// What a unit is under each read-as page, one bit a page.
+struct UnitPages {
+    // The pages that decode bytes above 0x7F to it (for a double-byte page, a pair or a single
+    // byte above 0x7F); 0 for ASCII. U+FFFD has every bit: a lost byte may stand anywhere.
+    PageMask readAs = 0;
+    // The UTF-8 form of its bytes. Under a single-byte page, its byte is a continuation byte
+    // (80..BF), or the lead byte of two, three or four (C2..DF, E0..EF, F0..F4). Under a
+    // double-byte page: its first byte is a continuation byte (continuation), its last a lead
+    // byte of any length (lead2), and its two bytes a lead and a continuation byte (lead3).
+    PageMask continuation = 0;
+    PageMask lead2 = 0;
+    PageMask lead3 = 0;
+    PageMask lead4 = 0;
+};
+
 struct UnitTables {
     std::array<UnitClass, 0x10000> classes;
-    // For each unit, the read-as pages that decode bytes above 0x7F to it (for a double-byte
-    // page, a pair or a single byte above 0x7F); 0 for ASCII. U+FFFD has every bit: a lost byte
-    // may stand anywhere.
-    std::array<PageMask, 0x10000> readAs;
+    std::array<UnitPages, 0x10000> pages;
     // For each unit above ASCII, in how many of the 14 Windows pages it is: the characters many
     // pages share (á, é) are more common than those few have (å, ŕ). What breaks a tie between
     // two readings that are otherwise as good.
-    std::array<std::uint8_t, 0x10000> pages;
+    std::array<std::uint8_t, 0x10000> pageCount;
 };
 
 // Built at the first call (a few milliseconds), then shared.

@@ -166,7 +166,7 @@ struct Tally {
 struct Way {
     std::string name;  // "UTF-8 read as 1252", "UTF-8 read as 1251, then as 1252"
     MixUpChain chain;
-    std::optional<char16_t> standIn;  // for lossy single-byte readings
+    char16_t standIn;  // for lossy single-byte readings; 0 for Windows' own
     Tally tally;
 };
 
@@ -191,7 +191,7 @@ void Evaluate(Way& way, const std::vector<const Sentence*>& sample, std::size_t 
         std::vector<bool> lostBytes;
         for (int k = 0; k < way.chain.count; ++k) {
             const MixUpStep& step = way.chain.steps[static_cast<std::size_t>(k)];
-            const std::optional<char16_t> standIn = k + 1 == way.chain.count ? way.standIn : std::nullopt;
+            const char16_t standIn = k + 1 == way.chain.count ? way.standIn : char16_t{0};
             std::optional<Reading> reading = MixUpLosing(text, step.writtenIn, step.readAs, standIn);
             if (!reading) {
                 writable = false;
@@ -213,7 +213,7 @@ void Evaluate(Way& way, const std::vector<const Sentence*>& sample, std::size_t 
         const std::vector<MixUp> found = FindMixUps(text);
         const std::u16string repaired = RepairMixUps(text, found);
         if (lost || lostLast) {
-            if (way.standIn || !lost) {
+            if (way.standIn != 0 || !lost) {
                 // What can come back: the text before the last step, with the characters that
                 // lost bytes as U+FFFD. For a chain, the earlier steps are undone exactly.
                 ++tally.lossy;
@@ -405,8 +405,7 @@ int main(int argc, char** argv) {
     for (const MixUpPage writtenIn : WrittenInPages()) {
         for (const MixUpPage readAs : ReadAsPages()) {
             if (writtenIn == readAs) continue;
-            singles.push_back(
-                Way{PairName(writtenIn, readAs), Chain({{writtenIn, readAs}}), std::nullopt, {}});
+            singles.push_back(Way{PairName(writtenIn, readAs), Chain({{writtenIn, readAs}}), 0, {}});
         }
     }
     // Double ones: every pair twice, and UTF-8 read as any page, then as 1252.
@@ -415,13 +414,13 @@ int main(int argc, char** argv) {
         for (const MixUpPage readAs : ReadAsPages()) {
             if (writtenIn == readAs) continue;
             const MixUpChain chain = Chain({{writtenIn, readAs}, {writtenIn, readAs}});
-            doubles.push_back(Way{glyphery::findings::Utf8(MixUpChainText(chain)), chain, std::nullopt, {}});
+            doubles.push_back(Way{glyphery::findings::Utf8(MixUpChainText(chain)), chain, 0, {}});
         }
     }
     for (const MixUpPage readAs : ReadAsPages()) {
         if (readAs == MixUpPage::Cp1252) continue;
         const MixUpChain chain = Chain({{MixUpPage::Utf8, readAs}, {MixUpPage::Utf8, MixUpPage::Cp1252}});
-        doubles.push_back(Way{glyphery::findings::Utf8(MixUpChainText(chain)), chain, std::nullopt, {}});
+        doubles.push_back(Way{glyphery::findings::Utf8(MixUpChainText(chain)), chain, 0, {}});
     }
     // Lossy ones: UTF-8 read as a Windows page by a reader that does not know its undefined bytes.
     std::vector<Way> lossy;

@@ -16,20 +16,19 @@ namespace glyphery::findings::testing {
 // A text read as a page, byte by byte as Windows reads it, and which bytes the reading lost:
 // a double-byte page's undefined pair (both bytes) and a lead byte that ends the text; with
 // `standIn` set, also a single-byte Windows page's undefined bytes, which Windows gives C1
-// controls or private use characters for and a reader that does not know them gives `standIn`.
+// controls or private use characters for and a reader that does not know them gives `standIn`
+// (0 for none: Windows' own reading).
 struct Reading {
     std::u16string text;
     std::vector<bool> lostBytes;
 };
 
-inline Reading ReadLosing(std::string_view bytes, MixUpPage readAs, std::optional<char16_t> standIn) {
+inline Reading ReadLosing(std::string_view bytes, MixUpPage readAs, char16_t standIn = 0) {
     const code_page_tables::CodePageTableData& data = *MixUpPageTable(readAs);
     const auto roundTrips = [&data](char16_t unit, int code) {
         return static_cast<std::uint16_t>(data.encode[unit >> 8][unit & 0xFF]) == code;
     };
     const bool windows = readAs < MixUpPage::Iso8859_1;
-    const bool replacing = standIn.has_value();
-    const char16_t replacement = standIn.value_or(u'?');
     Reading reading;
     reading.lostBytes.assign(bytes.size(), false);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -38,8 +37,8 @@ inline Reading ReadLosing(std::string_view bytes, MixUpPage readAs, std::optiona
         if (trails == nullptr) {
             const char16_t unit = data.single[byte];
             const bool undefined = (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF);
-            if (replacing && windows && byte >= 0x80 && undefined) {
-                reading.text.push_back(replacement);
+            if (standIn != 0 && windows && byte >= 0x80 && undefined) {
+                reading.text.push_back(standIn);
                 reading.lostBytes[i] = true;
             } else {
                 reading.text.push_back(unit);
@@ -62,7 +61,7 @@ inline Reading ReadLosing(std::string_view bytes, MixUpPage readAs, std::optiona
 // The text written in one page and read as another, as ReadLosing reads it; nothing when the
 // text cannot be written in the first page.
 inline std::optional<Reading> MixUpLosing(std::u16string_view text, MixUpPage writtenIn, MixUpPage readAs,
-                                          std::optional<char16_t> standIn) {
+                                          char16_t standIn = 0) {
     const std::optional<std::string> bytes = WriteInPage(writtenIn, text);
     if (!bytes) return std::nullopt;
     return ReadLosing(*bytes, readAs, standIn);
