@@ -38,10 +38,51 @@ std::size_t DirectiveLength(std::u16string_view word, std::size_t i) {
     return 0;
 }
 
+// Whether a word costs nothing at a glance: its letters all of one script other than Latin and
+// common (rarity 0), a mark only right after a letter, no capital right after a small letter,
+// and otherwise only ASCII punctuation and digits and the punctuation of Chinese, Japanese and
+// Korean, which cost nothing. Most words of most texts are such; the others take the full count.
+bool PlainAtAGlance(std::u16string_view word, const UnitTables& tables, std::uint8_t latin) {
+    std::uint8_t script = 0;
+    bool afterLetter = false;
+    bool lastLower = false;
+    for (const char16_t unit : word) {
+        const UnitClass& unitClass = tables.classes[unit];
+        switch (unitClass.kind) {
+            case UnitKind::AsciiDigit:
+            case UnitKind::AsciiOther:
+            case UnitKind::WidePunctuation:
+                if (unit == u'%' || unit == u'\\') return false;
+                afterLetter = false;
+                continue;
+            case UnitKind::Upper:
+            case UnitKind::Lower:
+            case UnitKind::Letter:
+                if (unitClass.rarity != 0 || unitClass.script == 0 || unitClass.script == latin) return false;
+                if (script != 0 && unitClass.script != script) return false;
+                script = unitClass.script;
+                if (afterLetter && lastLower && unitClass.kind == UnitKind::Upper) return false;
+                afterLetter = true;
+                lastLower = unitClass.kind == UnitKind::Lower;
+                continue;
+            case UnitKind::Mark:
+                if (!afterLetter || unitClass.rarity != 0 ||
+                    (unitClass.script != 0 && unitClass.script != script)) {
+                    return false;
+                }
+                continue;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int WordCost(std::u16string_view word, int limit, int* rare) {
     const UnitTables& tables = TheUnitTables();
+    if (PlainAtAGlance(word, tables, TheScripts().latin)) return 0;
     const Scripts& scripts = TheScripts();
     const MixUpCosts& costs = kMixUpCosts;
     int cost = 0;

@@ -86,7 +86,15 @@ struct Word {
     PageMask pages = 0;     // the read-as pages that have all its units above ASCII
     PageMask utf8 = 0;      // ... under which its bytes may hold a UTF-8 sequence
     bool standIns = false;  // it holds '?', U+FFFD or U+30FB, which may stand for lost bytes
+    // The scripts of its letters above ASCII, up to two (0 for none).
+    std::array<std::uint8_t, 2> scripts{};
 };
+
+// Notes a script among the (up to two) scripts of a text's letters; a third is not kept.
+void NoteScript(std::array<std::uint8_t, 2>& scripts, std::uint8_t script) {
+    if (script == 0 || scripts[0] == script || scripts[1] == script) return;
+    (scripts[0] == 0 ? scripts[0] : scripts[1]) = script;
+}
 
 // The words' bytes under the read-as page being tried, made once for all written-in pages: with
 // the stand-ins for lost bytes as they are, or taken as lost.
@@ -224,9 +232,11 @@ bool RepairIsClean(const Undone& undone) {
 
 // The evidence of the bytes' form, counting only the characters of several bytes whose units as
 // they were read do not look like a piece of a word: a symbol or punctuation among them, letters
-// of two scripts, a capital after a small letter. Letters that read well in the page (Cyrillic
-// read as IBM866 makes well-formed UTF-8 of many three-letter words) are no evidence.
-int TellingEvidence(std::u16string_view run, const ReadBytes& read, const Undone& undone) {
+// of two scripts, a capital after a small letter, accented Latin letters side by side, under a
+// double-byte page characters outside its first level. Letters that read well in the page
+// (Cyrillic read as IBM866 makes well-formed UTF-8 of many three-letter words) are no evidence.
+int TellingEvidence(std::u16string_view run, const ReadBytes& read, const Undone& undone, MixUpPage readAs) {
+    const code_page_tables::CodePageTableData& data = *MixUpPageTable(readAs);
     const UnitTables& tables = TheUnitTables();
     static const std::uint8_t latin = unicode::FindScript("Latin").value_or(0);
     int evidence = 0;
@@ -241,6 +251,15 @@ int TellingEvidence(std::u16string_view run, const ReadBytes& read, const Undone
         const std::uint32_t endUnit = read.unitOf[piece.endByte - 1] + 1;
         for (std::uint32_t u = firstUnit; u < endUnit && !telling; ++u) {
             const UnitClass& unitClass = tables.classes[run[u]];
+            // Under a double-byte page, characters outside its first level: a reading of its
+            // common characters as UTF-8 is rare, one of the others is what UTF-8 makes.
+            if (data.doubleByte && run[u] >= 0x80) {
+                const auto code = static_cast<std::uint16_t>(data.encode[run[u] >> 8][run[u] & 0xFF]);
+                if (RarityInPage(readAs, code) > 0) {
+                    telling = true;
+                    break;
+                }
+            }
             if (unitClass.kind == UnitKind::Mark) continue;
             if (!IsLetterKind(unitClass.kind)) {
                 telling = true;
@@ -262,9 +281,23 @@ int TellingEvidence(std::u16string_view run, const ReadBytes& read, const Undone
     return evidence;
 }
 
+// Of a text's units above ASCII, the share that are letters or marks, in 1/1000.
+int LetterShare(std::u16string_view text) {
+    const UnitTables& tables = TheUnitTables();
+    int high = 0;
+    int letters = 0;
+    for (const char16_t unit : text) {
+        if (unit < 0x80) continue;
+        ++high;
+        const UnitKind kind = tables.classes[unit].kind;
+        letters += IsLetterKind(kind) || kind == UnitKind::Mark ? 1 : 0;
+    }
+    return high == 0 ? 1000 : letters * 1000 / high;
+}
+
 int LostUnits(const Undone& undone) {
     int lost = 0;
-    for (const Piece& piece : undone.pieces) lost += piece.lost ? 1 : 0;
+    for (const char16_t unit : undone.text) lost += unit == 0xFFFD ? 1 : 0;
     return lost;
 }
 
@@ -327,7 +360,7 @@ public:
         // UTF-8 (well-formed multi-byte sequences do not come by chance), and no other page is
         // tried for it.
         utf8Words_.assign(words_.size(), 0);
-        std::array<int, kReadAsPageCount> tried{};
+        std::array<std::uint64_t, kReadAsPageCount> tried{};
         int triedCount = 0;
         for (const int readAs : ReadAsPreference()) {
             if ((utf8 & (PageMask{1} << readAs)) == 0 || SameAsOneTried(readAs, true, tried, triedCount))
@@ -373,7 +406,6 @@ private:
     // cost, the pages that have it and those under which it may hold UTF-8.
     void CollectWords() {
         const UnitTables& tables = TheUnitTables();
-        const PageMask doubleByte = DoubleBytePages();
         const auto size = static_cast<std::uint32_t>(line_.size());
         std::uint32_t i = 0;
         while (i < size) {
@@ -381,45 +413,71 @@ private:
             Word word{i, i};
             bool high = false;
             PageMask pages = ~PageMask{0};
-            // Under every single-byte page at once, a UTF-8 reader of the word's bytes: the pages
+            // Under every read-as page at once, a UTF-8 reader of the word's bytes: the pages
             // where a sequence wants continuation bytes still (need, in two bit planes), where
             // the bytes cannot be UTF-8, where a sequence of several bytes began.
             PageMask need1 = 0, need0 = 0, invalid = 0, multi = 0;
-            // Under the double-byte pages, only hints: a unit whose last byte leads followed by
-            // one whose first byte continues, or a unit of a lead and a continuation byte.
-            PageMask hint = 0, previousLeads = 0;
+            // ... and where lost bytes went before: continuation bytes may end their character.
+            PageMask wild = 0;
+            // One byte under the pages `lanes`: C, L2, L3, L4 tell continuation and lead bytes,
+            // `ascii` the pages where it is ASCII.
+            const auto step = [&](PageMask lanes, PageMask c, PageMask l2, PageMask l3, PageMask l4,
+                                  PageMask ascii) {
+                const PageMask expecting = (need1 | need0) & lanes;
+                const PageMask leads = l2 | l3 | l4;
+                invalid |= (expecting & ~c) | (lanes & ~expecting & ~leads & ~ascii & ~(wild & c));
+                wild &= ~(lanes & (leads | ascii));
+                const PageMask counting = expecting & c;
+                const PageMask starting = lanes & ~expecting & leads;
+                multi |= starting;
+                const PageMask n0 = (counting & need1 & ~need0) | (starting & (l2 | l4));
+                const PageMask n1 = (counting & need1 & need0) | (starting & (l3 | l4));
+                need0 = (need0 & ~lanes) | n0;
+                need1 = (need1 & ~lanes) | n1;
+            };
+            constexpr PageMask kLow = (PageMask{1} << kSecondByteShift) - 1;
+            const PageMask cp932 = PageMask{1} << ReadAsIndex(MixUpPage::Cp932);
             for (; i < size && line_[i] != u' ' && line_[i] != u'\t'; ++i) {
                 const char16_t unit = line_[i];
                 word.standIns = word.standIns || unit == u'?' || unit == 0xFFFD || unit == 0x30FB;
+                // A unit standing for lost bytes, in a sequence: any byte (U+FFFD, and the stand-ins
+                // of pages that lose bytes, '?' and 932's U+30FB; the reading decides later).
+                // How many bytes are lost is not known: the character they were in, and those after
+                // it, may go on with continuation bytes.
+                const auto lose = [&](PageMask lanes) {
+                    need0 &= ~lanes;
+                    need1 &= ~lanes;
+                    wild |= lanes;
+                };
                 if (unit < 0x80) {
+                    if (unit == u'?') {
+                        lose(~PageMask{0});
+                        continue;
+                    }
                     invalid |= need1 | need0;
-                    need1 = need0 = previousLeads = 0;
+                    need1 = need0 = wild = 0;
                     continue;
                 }
                 high = true;
+                const UnitClass& unitClass = tables.classes[unit];
+                if (IsLetterKind(unitClass.kind)) NoteScript(word.scripts, unitClass.script);
                 const UnitPages& unitPages = tables.pages[unit];
                 pages &= unitPages.readAs;
-                if (unit == 0xFFFD) {  // a lost byte: any byte
-                    const PageMask expecting = need1 | need0;
-                    const PageMask n0 = expecting & need1 & ~need0;
-                    need1 = expecting & need1 & need0;
-                    need0 = n0;
-                    hint |= previousLeads = doubleByte;
+                if (unit == 0xFFFD) {
+                    lose(kLow);
                     continue;
                 }
-                const PageMask expecting = need1 | need0;
-                const PageMask continues = unitPages.continuation;
-                const PageMask leads = unitPages.lead2 | unitPages.lead3 | unitPages.lead4;
-                invalid |= (expecting & ~continues) | (~expecting & ~leads);
-                const PageMask counting = expecting & continues;
-                const PageMask starting = ~expecting & leads;
-                multi |= starting;
-                const PageMask n0 =
-                    (counting & need1 & ~need0) | (starting & (unitPages.lead2 | unitPages.lead4));
-                need1 = (counting & need1 & need0) | (starting & (unitPages.lead3 | unitPages.lead4));
-                need0 = n0;
-                hint |= (previousLeads & unitPages.continuation) | unitPages.lead3;
-                previousLeads = unitPages.lead2;
+                // 932's stand-in for a pair it does not define is lost bytes there, itself elsewhere.
+                const PageMask lanes = unit == 0x30FB ? kLow & ~cp932 : kLow;
+                if (unit == 0x30FB) lose(cp932);
+                step(lanes, unitPages.continuation & kLow, unitPages.lead2 & kLow, unitPages.lead3 & kLow,
+                     unitPages.lead4 & kLow, 0);
+                const PageMask pairs = unitPages.pair & lanes;
+                if (pairs != 0) {
+                    step(pairs, unitPages.continuation >> kSecondByteShift,
+                         unitPages.lead2 >> kSecondByteShift, unitPages.lead3 >> kSecondByteShift,
+                         unitPages.lead4 >> kSecondByteShift, unitPages.pair >> kSecondByteShift);
+                }
             }
             invalid |= need1 | need0;
             word.end = i;
@@ -431,7 +489,7 @@ private:
                 if (!touches) continue;
             }
             word.pages = pages;
-            word.utf8 = ((multi & ~invalid & ~doubleByte) | (hint & doubleByte)) & pages;
+            word.utf8 = multi & ~invalid & pages;
             int rare = 0;
             word.cost = WordCost(line_.substr(word.first, word.end - word.first), 1 << 30, &rare);
             word.shape = word.cost - rare;
@@ -442,34 +500,29 @@ private:
     // A word is tried under a read-as page only when the page has all its units above ASCII: a
     // word that is part mix-up and part not is left alone, its other units leave it in doubt.
 
-    // Whether an earlier read-as page of this stage gave every word this one has the same bytes:
-    // then every reading of this one is a reading of that one, which is preferred. Notes this
-    // page as tried otherwise.
-    bool SameAsOneTried(int readAs, bool utf8Pages, std::array<int, kReadAsPageCount>& tried,
+    // Whether an earlier read-as page of this stage gave the same words the same bytes (by a
+    // 64-bit signature of the words and their bytes): then every reading of this one is a
+    // reading of that one, which is preferred. Notes this page's signature otherwise.
+    bool SameAsOneTried(int readAs, bool utf8Pages, std::array<std::uint64_t, kReadAsPageCount>& tried,
                         int& triedCount) const {
         const PageMask bit = PageMask{1} << readAs;
         const code_page_tables::CodePageTableData& data = *MixUpPageTable(ReadAsPageAt(readAs));
-        for (int t = 0; t < triedCount; ++t) {
-            const int earlier = tried[static_cast<std::size_t>(t)];
-            const PageMask earlierBit = PageMask{1} << earlier;
-            const code_page_tables::CodePageTableData& earlierData = *MixUpPageTable(ReadAsPageAt(earlier));
-            bool same = true;
-            for (std::size_t w = 0; w < words_.size() && same; ++w) {
-                const Word& word = words_[w];
-                if ((word.pages & bit) == 0 || (utf8Pages && (word.utf8 & bit) == 0)) continue;
-                if ((word.pages & earlierBit) == 0 || (utf8Pages && (word.utf8 & earlierBit) == 0)) {
-                    same = false;
-                    break;
-                }
-                for (std::uint32_t i = word.first; i < word.end && same; ++i) {
-                    const char16_t unit = line_[i];
-                    if (unit < 0x80 || unit == 0xFFFD) continue;
-                    same = data.encode[unit >> 8][unit & 0xFF] == earlierData.encode[unit >> 8][unit & 0xFF];
-                }
+        std::uint64_t signature = 1469598103934665603ull;
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            const Word& word = words_[w];
+            if ((word.pages & bit) == 0 || (utf8Pages && (word.utf8 & bit) == 0)) continue;
+            signature = (signature ^ (w + 0x10000)) * 1099511628211ull;
+            for (std::uint32_t i = word.first; i < word.end; ++i) {
+                const char16_t unit = line_[i];
+                if (unit < 0x80 || unit == 0xFFFD) continue;
+                signature = (signature ^ static_cast<std::uint16_t>(data.encode[unit >> 8][unit & 0xFF])) *
+                            1099511628211ull;
             }
-            if (same) return true;
         }
-        tried[static_cast<std::size_t>(triedCount++)] = readAs;
+        for (int t = 0; t < triedCount; ++t) {
+            if (tried[static_cast<std::size_t>(t)] == signature) return true;
+        }
+        tried[static_cast<std::size_t>(triedCount++)] = signature;
         return false;
     }
 
@@ -496,7 +549,7 @@ private:
         const bool utf8 = IsUtf8Page(hypothesis.writtenIn);
         for (std::uint32_t w = 0; w < words_.size(); ++w) {
             const Word& word = words_[w];
-            if ((word.pages & bit) == 0 || (utf8 ? (word.utf8 & bit) == 0 : utf8Words_[w])) continue;
+            if ((word.pages & bit) == 0 || (utf8 && (word.utf8 & bit) == 0)) continue;
             TryWord(hypothesis, w, scratch);
         }
         if (!utf8 && !hypothesis.candidates.empty() && !FitsTheLine(hypothesis)) {
@@ -514,18 +567,26 @@ private:
         if (read == nullptr && utf8) read = Undo(hypothesis, w, true, scratch);
         if (read == nullptr) return;
         const bool wellFormed = utf8 && read->lostBytes == 0 && scratch.undone.evidence > 0;
-        if (utf8) scratch.undone.evidence = TellingEvidence(run, *read, scratch.undone);
+        if (utf8)
+            scratch.undone.evidence =
+                TellingEvidence(run, *read, scratch.undone, ReadAsPageAt(hypothesis.readAs));
         // What the repair does to the word's cost.
         const std::u16string& repaired = scratch.undone.text;
         const int leastGain = utf8 ? kLeastGainUtf8 : kLeastGain;
-        const int bound = word.cost + scratch.undone.evidence - scratch.undone.extraCost - leastGain;
+        const int bound = word.cost + scratch.undone.evidence - scratch.undone.extraCost;
         const int after = WordCost(repaired, bound) + scratch.undone.extraCost;
-        // Other pages than UTF-8 must make the word look better, lost units aside: a text that
-        // reads as well both ways stays as it is.
+        // Other pages than UTF-8 must give letters where the word had them (of its units above
+        // ASCII, as great a share letters), and make the word look better, lost units aside: a
+        // text that reads as well both ways stays as it is.
+        if (!utf8 && LetterShare(repaired) < LetterShare(run)) return;
         const int lostCost = LostUnits(scratch.undone) * kMixUpCosts.lost;
         int delta = word.cost - after + scratch.undone.evidence;
-        if ((!utf8 && word.cost - (after - lostCost) < kLeastGain) || delta < leastGain ||
-            !PlainText(repaired, after)) {
+        // A word that reads as plainly both ways goes with a hypothesis the line's other words
+        // make (the short words of a sentence: "à" for "а"), adding nothing to it.
+        const bool weak =
+            !utf8 && word.cost - (after - lostCost) == 0 && delta == 0 && PlainText(repaired, after);
+        if (!weak && ((!utf8 && word.cost - (after - lostCost) < kLeastGain) || delta < leastGain ||
+                      !PlainText(repaired, after))) {
             // A text mixed up more than once (through UTF-8) is still a mix-up after this step
             // is undone: it counts when undoing the steps before gives plain text.
             if (!wellFormed || depth_ + 1 >= kMaxMixUpSteps) return;
@@ -536,6 +597,7 @@ private:
             delta = word.cost - earlier + undone.evidence;
             if (delta < leastGain) return;
         }
+        if (!scratch.undone.withPieces) DecodeAsWritten(hypothesis.writtenIn, *read, scratch.undone, true);
         std::vector<UndoRegion> regions;
         ChangedRegions(run, *read, scratch.undone, regions);
         if (regions.empty()) return;
@@ -548,7 +610,7 @@ private:
         if (wellFormed) utf8Words_[w] = true;
         hypothesis.total += delta;
         hypothesis.candidates.push_back(
-            Candidate{w, word.first, word.end, delta, scratch.undone.text, std::move(regions)});
+            Candidate{w, word.first, word.end, weak ? 0 : delta, scratch.undone.text, std::move(regions)});
     }
 
     // The word's bytes under the hypothesis's read-as page, read in its written-in page into
@@ -569,7 +631,10 @@ private:
         // CESU-8 differs from UTF-8 only in the surrogates' forms, ED A0..ED BF.
         if (hypothesis.writtenIn == MixUpPage::Cesu8 && (encoding.high[1] & (1ull << (0xED & 63))) == 0)
             return nullptr;
-        if (!DecodeAsWritten(hypothesis.writtenIn, *read, scratch.undone)) return nullptr;
+        // The other pages than UTF-8 are read without the pieces first: most readings fail.
+        if (!DecodeAsWritten(hypothesis.writtenIn, *read, scratch.undone, IsUtf8Page(hypothesis.writtenIn))) {
+            return nullptr;
+        }
         // A UTF-8 text mixed up again may hold, before its earlier steps are undone, the controls
         // and private use characters Windows gives undefined bytes: its cost decides then.
         const bool mayNest = IsUtf8Page(hypothesis.writtenIn) && depth_ + 1 < kMaxMixUpSteps;
@@ -609,24 +674,24 @@ private:
     bool FitsTheLine(const Hypothesis& hypothesis) const {
         const UnitTables& tables = TheUnitTables();
         std::vector<char> repaired(words_.size());
-        for (const Candidate& candidate : hypothesis.candidates) repaired[candidate.word] = true;
-        std::vector<std::uint8_t> others;
+        for (const Candidate& candidate : hypothesis.candidates) repaired[candidate.word] = 1;
+        std::array<std::uint8_t, 2> others{};
+        bool many = false;
         for (std::size_t w = 0; w < words_.size(); ++w) {
-            if (repaired[w]) continue;
-            for (std::uint32_t i = words_[w].first; i < words_[w].end; ++i) {
-                const UnitClass& unitClass = tables.classes[line_[i]];
-                if (line_[i] >= 0x80 && IsLetterKind(unitClass.kind) && unitClass.script != 0 &&
-                    std::find(others.begin(), others.end(), unitClass.script) == others.end()) {
-                    others.push_back(unitClass.script);
+            if (repaired[w] != 0) continue;
+            for (const std::uint8_t script : words_[w].scripts) {
+                if (script != 0 && script != others[0] && script != others[1]) {
+                    many = many || others[1] != 0;
+                    NoteScript(others, script);
                 }
             }
         }
-        if (others.empty()) return true;
+        if (others[0] == 0 || many) return others[0] == 0;
         for (const Candidate& candidate : hypothesis.candidates) {
             for (const char16_t unit : candidate.repaired) {
                 const UnitClass& unitClass = tables.classes[unit];
                 if (unit >= 0x80 && IsLetterKind(unitClass.kind) && unitClass.script != 0 &&
-                    std::find(others.begin(), others.end(), unitClass.script) == others.end()) {
+                    unitClass.script != others[0] && unitClass.script != others[1]) {
                     return false;
                 }
             }
@@ -690,11 +755,13 @@ private:
     std::vector<Encoding>* encodedLosing_ = nullptr;  // ... with its stand-ins taken as lost bytes
 };
 
-// A stretch of the current text and the input units it came from, with the steps that made it.
-struct Group {
+// A stretch of the current text that some step changed: the input units it came from, and the
+// steps that made it. Between two intervals the text is as it was, unit for unit.
+struct Interval {
     std::uint32_t inFirst;
     std::uint32_t inEnd;
-    std::uint32_t length;  // its units in the current text
+    std::uint32_t curFirst;
+    std::uint32_t curEnd;
     MixUpChain chain;
 };
 
@@ -702,8 +769,9 @@ MixUpChain WithStep(const MixUpChain& chain, const MixUpStep& step) {
     MixUpChain longer;
     // The step found now happened before the ones found earlier.
     longer.steps[0] = step;
-    for (int i = 0; i < chain.count && i + 1 < kMaxMixUpSteps; ++i)
+    for (int i = 0; i < chain.count && i + 1 < kMaxMixUpSteps; ++i) {
         longer.steps[static_cast<std::size_t>(i + 1)] = chain.steps[static_cast<std::size_t>(i)];
+    }
     longer.count = std::min(chain.count + 1, kMaxMixUpSteps);
     return longer;
 }
@@ -716,9 +784,10 @@ struct Change {
     MixUpStep step;
 };
 
-// Applies the step's changes to the text and the groups; returns the ranges of the next text
-// that changed. The groups a change touches become one group with the change's step added.
-std::vector<Range> ApplyStep(std::u16string& text, std::vector<Group>& groups,
+// Applies the step's changes to the text and the intervals; returns the ranges of the next text
+// that changed (touching ones joined: a step before this one may span them). A change and the
+// intervals it touches become one interval, with the change's step added to the longest chain.
+std::vector<Range> ApplyStep(std::u16string& text, std::vector<Interval>& intervals,
                              const std::vector<AppliedRun>& runs) {
     std::vector<Change> changes;
     for (const AppliedRun& run : runs) {
@@ -729,58 +798,91 @@ std::vector<Range> ApplyStep(std::u16string& text, std::vector<Group>& groups,
                 run.step});
         }
     }
-    std::vector<std::uint32_t> starts(groups.size() + 1);
-    for (std::size_t g = 0; g < groups.size(); ++g) starts[g + 1] = starts[g] + groups[g].length;
-
     std::u16string next;
     next.reserve(text.size());
-    std::vector<Group> nextGroups;
-    nextGroups.reserve(groups.size());
+    std::vector<Interval> nextIntervals;
     std::vector<Range> changed;
-    std::size_t g = 0;
+    std::uint32_t cursor = 0;  // the current text is copied up to here
+    std::int64_t shift = 0;    // input position less current position, in the unchanged text here
+    std::size_t v = 0;
     std::size_t c = 0;
-    while (g < groups.size()) {
-        if (c >= changes.size() || starts[g + 1] <= changes[c].first) {
-            next.append(text, starts[g], groups[g].length);
-            nextGroups.push_back(groups[g]);
-            ++g;
-            continue;
+    const auto copyUpTo = [&](std::uint32_t position) {
+        // Intervals before `position` are copied as they are, their place moved.
+        while (v < intervals.size() && intervals[v].curEnd <= position) {
+            Interval moved = intervals[v];
+            const auto delta = static_cast<std::int64_t>(next.size()) + (moved.curFirst - cursor);
+            next.append(text, cursor, moved.curEnd - cursor);
+            moved.curEnd = static_cast<std::uint32_t>(next.size());
+            moved.curFirst = static_cast<std::uint32_t>(delta);
+            shift = static_cast<std::int64_t>(intervals[v].inEnd) - intervals[v].curEnd;
+            cursor = intervals[v].curEnd;
+            nextIntervals.push_back(moved);
+            ++v;
         }
-        // From group g, every group that a change overlaps, and every change that overlaps
-        // those groups, form one cluster.
-        Group merged{groups[g].inFirst, groups[g].inEnd, 0, MixUpChain{}};
-        const MixUpStep step = changes[c].step;
-        std::uint32_t cursor = starts[g];
-        const auto firstOut = static_cast<std::uint32_t>(next.size());
+        next.append(text, cursor, position - cursor);
+        cursor = position;
+    };
+    while (c < changes.size()) {
+        // A cluster: change c, the intervals it overlaps, and the changes that overlap those.
+        std::uint32_t first = changes[c].first;
         std::uint32_t end = changes[c].end;
-        while (g < groups.size() && starts[g] < end) {
-            merged.inFirst = std::min(merged.inFirst, groups[g].inFirst);
-            merged.inEnd = std::max(merged.inEnd, groups[g].inEnd);
-            if (groups[g].chain.count > merged.chain.count) merged.chain = groups[g].chain;
-            ++g;
-            while (c < changes.size() && changes[c].first < starts[g]) {
-                next.append(text, cursor, changes[c].first - cursor);
-                next.append(changes[c].text);
-                cursor = changes[c].end;
-                end = std::max(end, changes[c].end);
-                ++c;
+        std::size_t lastChange = c;
+        std::size_t firstInterval = v;
+        while (firstInterval < intervals.size() && intervals[firstInterval].curEnd <= first) ++firstInterval;
+        std::size_t endInterval = firstInterval;
+        for (bool grew = true; grew;) {
+            grew = false;
+            while (endInterval < intervals.size() && intervals[endInterval].curFirst < end) {
+                first = std::min(first, intervals[endInterval].curFirst);
+                end = std::max(end, intervals[endInterval].curEnd);
+                ++endInterval;
+                grew = true;
+            }
+            while (lastChange + 1 < changes.size() && changes[lastChange + 1].first < end) {
+                end = std::max(end, changes[++lastChange].end);
+                grew = true;
             }
         }
-        next.append(text, cursor, starts[g] - cursor);
-        merged.length = static_cast<std::uint32_t>(next.size()) - firstOut;
-        merged.chain = WithStep(merged.chain, step);
-        // Touching ranges are one: a step before this one may span them.
-        if (!changed.empty() && changed.back().end == firstOut) {
-            changed.back().end = static_cast<std::uint32_t>(next.size());
-        } else {
-            changed.push_back(Range{firstOut, static_cast<std::uint32_t>(next.size())});
+        copyUpTo(first);
+        Interval merged{0, 0, static_cast<std::uint32_t>(next.size()), 0, MixUpChain{}};
+        // Where the cluster begins and ends in the input: the unchanged text maps by the shift.
+        std::int64_t inFirst = static_cast<std::int64_t>(first) + shift;
+        std::int64_t inEnd = inFirst;
+        std::int64_t endShift = shift;
+        for (std::size_t k = firstInterval; k < endInterval; ++k) {
+            inFirst = std::min<std::int64_t>(inFirst, intervals[k].inFirst);
+            endShift = static_cast<std::int64_t>(intervals[k].inEnd) - intervals[k].curEnd;
+            if (intervals[k].chain.count > merged.chain.count) merged.chain = intervals[k].chain;
         }
-        nextGroups.push_back(merged);
+        inEnd = static_cast<std::int64_t>(end) + endShift;
+        for (std::size_t k = c; k <= lastChange; ++k) {
+            next.append(text, cursor, changes[k].first - cursor);
+            next.append(changes[k].text);
+            cursor = changes[k].end;
+        }
+        next.append(text, cursor, end - cursor);
+        cursor = end;
+        shift = endShift;
+        v = endInterval;
+        merged.inFirst = static_cast<std::uint32_t>(inFirst);
+        merged.inEnd = static_cast<std::uint32_t>(inEnd);
+        merged.curEnd = static_cast<std::uint32_t>(next.size());
+        merged.chain = WithStep(merged.chain, changes[c].step);
+        if (!changed.empty() && changed.back().end == merged.curFirst) {
+            changed.back().end = merged.curEnd;
+        } else {
+            changed.push_back(Range{merged.curFirst, merged.curEnd});
+        }
+        nextIntervals.push_back(merged);
+        c = lastChange + 1;
     }
+    copyUpTo(static_cast<std::uint32_t>(text.size()));
     text.swap(next);
-    groups.swap(nextGroups);
+    intervals.swap(nextIntervals);
     return changed;
 }
+
+bool IsAsciiLetterUnit(char16_t unit) { return (unit | 0x20) >= 'a' && (unit | 0x20) <= 'z'; }
 
 }  // namespace
 
@@ -790,58 +892,40 @@ void FindMixUpsInLine(std::u16string_view line, std::size_t offset, std::vector<
     if (runs.empty()) return;
 
     std::u16string text(line);
-    std::vector<Group> groups(line.size());
-    for (std::uint32_t i = 0; i < groups.size(); ++i) groups[i] = Group{i, i + 1, 1, MixUpChain{}};
-    std::vector<Range> changed = ApplyStep(text, groups, runs);
+    std::vector<Interval> intervals;
+    std::vector<Range> changed = ApplyStep(text, intervals, runs);
     for (int step = 1; step < kMaxMixUpSteps; ++step) {
         runs = LineStep(text, &changed, step).Run();
         if (runs.empty()) break;
-        changed = ApplyStep(text, groups, runs);
+        changed = ApplyStep(text, intervals, runs);
     }
 
-    // Groups that changed, joined where only ASCII other than letters lies between two of one chain.
-    std::uint32_t position = 0;
-    std::size_t g = 0;
-    while (g < groups.size()) {
-        if (groups[g].chain.count == 0) {
-            position += groups[g].length;
-            ++g;
-            continue;
+    // The intervals, joined where what lies between two of one chain lies inside a word, or is
+    // ASCII without letters (blanks and punctuation between the words of a sentence).
+    std::size_t v = 0;
+    while (v < intervals.size()) {
+        std::size_t last = v;
+        while (last + 1 < intervals.size() && intervals[last + 1].chain == intervals[v].chain) {
+            const std::u16string_view gap = std::u16string_view(text).substr(
+                intervals[last].curEnd, intervals[last + 1].curFirst - intervals[last].curEnd);
+            bool letter = false;
+            bool blank = false;
+            bool ascii = true;
+            for (const char16_t unit : gap) {
+                ascii = ascii && unit < 0x80;
+                letter = letter || IsAsciiLetterUnit(unit);
+                blank = blank || unit == u' ' || unit == u'\t';
+            }
+            if (blank && (!ascii || letter)) break;
+            ++last;
         }
         MixUp mixUp;
-        mixUp.first = offset + groups[g].inFirst;
-        mixUp.chain = groups[g].chain;
-        std::uint32_t end = position + groups[g].length;
-        std::uint32_t inEnd = groups[g].inEnd;
-        std::size_t last = g;
-        std::uint32_t scan = end;
-        bool gapLetter = false;
-        bool gapBlank = false;
-        for (std::size_t k = g + 1; k < groups.size(); ++k) {
-            const Group& next = groups[k];
-            if (next.chain.count == 0) {
-                // Unchanged text between two changed stretches: it joins them when it is ASCII and
-                // either lies inside a word or holds no letter.
-                const char16_t unit = text[scan];
-                if (unit >= 0x80) break;
-                gapLetter = gapLetter || ((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z');
-                gapBlank = gapBlank || unit == u' ' || unit == u'\t';
-                if (gapLetter && gapBlank) break;
-                scan += next.length;
-                continue;
-            }
-            gapLetter = gapBlank = false;
-            if (!(next.chain == mixUp.chain)) break;
-            scan += next.length;
-            end = scan;
-            inEnd = next.inEnd;
-            last = k;
-        }
-        mixUp.end = offset + inEnd;
-        mixUp.repaired = text.substr(position, end - position);
+        mixUp.first = offset + intervals[v].inFirst;
+        mixUp.end = offset + intervals[last].inEnd;
+        mixUp.chain = intervals[v].chain;
+        mixUp.repaired = text.substr(intervals[v].curFirst, intervals[last].curEnd - intervals[v].curFirst);
         out.push_back(std::move(mixUp));
-        for (std::size_t k = g; k <= last; ++k) position += groups[k].length;
-        g = last + 1;
+        v = last + 1;
     }
 }
 

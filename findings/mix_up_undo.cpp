@@ -33,6 +33,7 @@ void AppendCodePoint(std::u16string& text, char32_t c) {
 void AddPiece(Undone& out, std::size_t firstByte, std::size_t endByte, char32_t c, bool lost) {
     const auto firstUnit = static_cast<std::uint32_t>(out.text.size());
     AppendCodePoint(out.text, c);
+    if (!out.withPieces) return;
     out.pieces.push_back(Piece{static_cast<std::uint32_t>(firstByte), static_cast<std::uint32_t>(endByte),
                                firstUnit, static_cast<std::uint32_t>(out.text.size()), lost});
 }
@@ -241,7 +242,8 @@ bool EncodeAsRead(int readAsIndex, std::u16string_view run, bool standInsLost, R
     return true;
 }
 
-bool DecodeAsWritten(MixUpPage writtenIn, const ReadBytes& read, Undone& out) {
+bool DecodeAsWritten(MixUpPage writtenIn, const ReadBytes& read, Undone& out, bool pieces) {
+    out.withPieces = pieces;
     out.text.clear();
     out.pieces.clear();
     out.evidence = 0;

@@ -37,6 +37,7 @@ struct Piece {
 };
 
 struct Undone {
+    bool withPieces = true;
     std::u16string text;
     std::vector<Piece> pieces;
     // How strongly the bytes' form speaks for the page: per character of several bytes in UTF-8
@@ -52,7 +53,8 @@ struct Undone {
 // CESU-8, a byte or pair the page does not define or defines only as a stand-in for one it has
 // not: the C1 controls and private use characters Windows gives undefined bytes). Every byte
 // above 0x7F must belong to a character. Lost bytes make a character of U+FFFD.
-bool DecodeAsWritten(MixUpPage writtenIn, const ReadBytes& read, Undone& out);
+// Without `pieces`, only the text and the evidence are made (the pieces stay empty).
+bool DecodeAsWritten(MixUpPage writtenIn, const ReadBytes& read, Undone& out, bool pieces = true);
 
 // The index of a read-as page in ReadAsPages(), and the page of an index.
 int ReadAsIndex(MixUpPage page);

@@ -243,31 +243,29 @@ std::unique_ptr<Built> Build() {
     std::vector<Level> bestLevel(0x10000, Level::None);
 
     const auto readAs = ReadAsPages();
-    const auto isLead = [](unsigned byte) { return byte >= 0xC2 && byte <= 0xF4; };
-    const auto isContinuation = [](unsigned byte) { return byte >= 0x80 && byte <= 0xBF; };
     for (std::size_t bit = 0; bit < readAs.size(); ++bit) {
         const MixUpPage page = readAs[bit];
         const CodePageTableData& data = *MixUpPageTable(page);
         const PageMask mask = PageMask{1} << bit;
         ForEachHighUnit(data, [&](char16_t unit, int code) {
             UnitPages& pages = tables.pages[unit];
-            if ((pages.readAs & mask) == 0 && IsWindowsPage(page)) ++tables.pageCount[unit];
+            if ((pages.readAs & mask) == 0 && IsWindowsPage(page) && !IsDoubleBytePage(page)) {
+                ++tables.pageCount[unit];
+            }
             pages.readAs |= mask;
-            if (IsDoubleBytePage(page)) {
-                const unsigned first =
-                    code > 0xFF ? static_cast<unsigned>(code) >> 8 : static_cast<unsigned>(code);
-                const unsigned last = static_cast<unsigned>(code) & 0xFF;
-                if (isContinuation(first)) pages.continuation |= mask;
-                if (isLead(last)) pages.lead2 |= mask;
-                if (code > 0xFF && isLead(first) && isContinuation(last)) pages.lead3 |= mask;
-            } else if (isContinuation(static_cast<unsigned>(code))) {
-                pages.continuation |= mask;
-            } else if (code >= 0xC2 && code <= 0xDF) {
-                pages.lead2 |= mask;
-            } else if (code >= 0xE0 && code <= 0xEF) {
-                pages.lead3 |= mask;
-            } else if (code >= 0xF0 && code <= 0xF4) {
-                pages.lead4 |= mask;
+            const auto note = [&pages](unsigned byte, PageMask bit) {
+                if (byte >= 0x80 && byte <= 0xBF) pages.continuation |= bit;
+                if (byte >= 0xC2 && byte <= 0xDF) pages.lead2 |= bit;
+                if (byte >= 0xE0 && byte <= 0xEF) pages.lead3 |= bit;
+                if (byte >= 0xF0 && byte <= 0xF4) pages.lead4 |= bit;
+            };
+            if (code > 0xFF) {
+                note(static_cast<unsigned>(code) >> 8, mask);
+                note(static_cast<unsigned>(code) & 0xFF, mask << kSecondByteShift);
+                pages.pair |= mask;
+                if ((code & 0xFF) < 0x80) pages.pair |= mask << kSecondByteShift;
+            } else {
+                note(static_cast<unsigned>(code), mask);
             }
             if (IsDoubleBytePage(page)) {
                 const Level level = LevelIn(page, code);

@@ -64,20 +64,25 @@ struct UnitPages {
     // The pages that decode bytes above 0x7F to it (for a double-byte page, a pair or a single
     // byte above 0x7F); 0 for ASCII. U+FFFD has every bit: a lost byte may stand anywhere.
     PageMask readAs = 0;
-    // The UTF-8 form of its bytes. Under a single-byte page, its byte is a continuation byte
-    // (80..BF), or the lead byte of two, three or four (C2..DF, E0..EF, F0..F4). Under a
-    // double-byte page: its first byte is a continuation byte (continuation), its last a lead
-    // byte of any length (lead2), and its two bytes a lead and a continuation byte (lead3).
+    // The UTF-8 form of its bytes: its (first) byte is a continuation byte (80..BF), or the lead
+    // byte of two, three or four (C2..DF, E0..EF, F0..F4), in bits 0 to 19; for a pair of a
+    // double-byte page, the same of its second byte at the page's bit + kSecondByteShift.
     PageMask continuation = 0;
     PageMask lead2 = 0;
     PageMask lead3 = 0;
     PageMask lead4 = 0;
+    // Bits 0 to 19: the pages where it takes two bytes; at + kSecondByteShift: those where the
+    // second of them is ASCII (a trail byte 40..7E).
+    PageMask pair = 0;
 };
+
+// Where the second byte's bits of a double-byte page's pair lie in UnitPages.
+inline constexpr int kSecondByteShift = 20;
 
 struct UnitTables {
     std::array<UnitClass, 0x10000> classes;
     std::array<UnitPages, 0x10000> pages;
-    // For each unit above ASCII, in how many of the 14 Windows pages it is: the characters many
+    // For each unit above ASCII, in how many of the 10 single-byte Windows pages it is: the characters many
     // pages share (á, é) are more common than those few have (å, ŕ). What breaks a tie between
     // two readings that are otherwise as good.
     std::array<std::uint8_t, 0x10000> pageCount;
