@@ -71,11 +71,13 @@ const std::array<int, kReadAsPageCount>& ReadAsPreference() {
     return indexes;
 }
 
+// Among the double-byte pages, Korean first: its syllables lie where GB2312's common hanzi do
+// (B0..C8), so a Korean text reads as plainly in 936, while Chinese text in 949 meets hanja.
 constexpr MixUpPage kWrittenInPreference[] = {
     MixUpPage::Utf8,   MixUpPage::Cp1252, MixUpPage::Cp1251, MixUpPage::Cp1250,
     MixUpPage::Cp1253, MixUpPage::Cp1254, MixUpPage::Cp1257, MixUpPage::Cp1255,
-    MixUpPage::Cp1256, MixUpPage::Cp1258, MixUpPage::Cp874,  MixUpPage::Cp932,
-    MixUpPage::Cp936,  MixUpPage::Cp949,  MixUpPage::Cp950,  MixUpPage::Cesu8,
+    MixUpPage::Cp1256, MixUpPage::Cp1258, MixUpPage::Cp874,  MixUpPage::Cp949,
+    MixUpPage::Cp932,  MixUpPage::Cp936,  MixUpPage::Cp950,  MixUpPage::Cesu8,
 };
 
 struct Word {
@@ -140,7 +142,8 @@ struct Hypothesis {
     MixUpPage writtenIn;
     int total = 0;
     std::vector<Candidate> candidates;
-    int commonness = 0;  // how common the repaired characters are: what breaks a tie
+    int commonness = 0;     // how common the repaired characters are: what breaks a tie
+    std::size_t units = 0;  // the repaired candidates' units
 };
 
 // One step undone over the line: the runs it repaired, in order.
@@ -367,7 +370,7 @@ public:
                 continue;
             for (std::size_t w = 0; w < words_.size(); ++w) encoded[w].tried = encodedLosing[w].tried = false;
             for (const MixUpPage writtenIn : {MixUpPage::Utf8, MixUpPage::Cesu8}) {
-                Hypothesis hypothesis{readAs, writtenIn, 0, {}, 0};
+                Hypothesis hypothesis{readAs, writtenIn, 0, {}, 0, 0};
                 TryHypothesis(hypothesis);
                 if (hypothesis.total >= Threshold(writtenIn)) hypotheses.push_back(std::move(hypothesis));
             }
@@ -393,7 +396,7 @@ public:
             for (std::size_t w = 0; w < words_.size(); ++w) encoded[w].tried = encodedLosing[w].tried = false;
             for (const MixUpPage writtenIn : kWrittenInPreference) {
                 if (writtenIn == readAsPage || IsUtf8Page(writtenIn)) continue;
-                Hypothesis hypothesis{readAs, writtenIn, 0, {}, 0};
+                Hypothesis hypothesis{readAs, writtenIn, 0, {}, 0, 0};
                 TryHypothesis(hypothesis);
                 if (hypothesis.total >= Threshold(writtenIn)) hypotheses.push_back(std::move(hypothesis));
             }
@@ -557,6 +560,9 @@ private:
             hypothesis.candidates.clear();
         }
         hypothesis.commonness = Commonness(hypothesis);
+        hypothesis.units = 0;
+        for (const Candidate& candidate : hypothesis.candidates)
+            hypothesis.units += candidate.repaired.size();
     }
 
     void TryWord(Hypothesis& hypothesis, std::uint32_t w, Scratch& scratch) {
@@ -641,6 +647,15 @@ private:
         return mayNest || RepairIsClean(scratch.undone) ? read : nullptr;
     }
 
+    // Whether hypothesis a beats b: the greater total; on a tie UTF-8, then the fewer units
+    // repaired (a double-byte page makes one character of two), then the more common characters.
+    static bool Better(const Hypothesis& a, const Hypothesis& b) {
+        if (a.total != b.total) return a.total > b.total;
+        if (IsUtf8Page(a.writtenIn) != IsUtf8Page(b.writtenIn)) return IsUtf8Page(a.writtenIn);
+        if (a.units != b.units) return a.units < b.units;
+        return a.commonness > b.commonness;
+    }
+
     static int Commonness(const Hypothesis& hypothesis) {
         const UnitTables& tables = TheUnitTables();
         int commonness = 0;
@@ -709,13 +724,7 @@ private:
             for (std::size_t h = 1; h < hypotheses.size(); ++h) {
                 const Hypothesis& a = hypotheses[h];
                 const Hypothesis& b = hypotheses[best];
-                // On a tie, UTF-8 first, then the more common characters.
-                const bool utf8First = IsUtf8Page(a.writtenIn) && !IsUtf8Page(b.writtenIn);
-                const bool utf8Second = !IsUtf8Page(a.writtenIn) && IsUtf8Page(b.writtenIn);
-                if (a.total > b.total ||
-                    (a.total == b.total && (utf8First || (!utf8Second && a.commonness > b.commonness)))) {
-                    best = h;
-                }
+                if (Better(a, b)) best = h;
             }
             Hypothesis chosen = std::move(hypotheses[best]);
             hypotheses.erase(hypotheses.begin() + static_cast<std::ptrdiff_t>(best));
@@ -735,6 +744,8 @@ private:
                            list.end());
                 for (const Candidate& candidate : list) other.total += candidate.delta;
                 other.commonness = Commonness(other);
+                other.units = 0;
+                for (const Candidate& candidate : list) other.units += candidate.repaired.size();
             }
             hypotheses.erase(
                 std::remove_if(hypotheses.begin(), hypotheses.end(),
