@@ -83,7 +83,7 @@ constexpr MixUpPage kWrittenInPreference[] = {
 struct Word {
     std::uint32_t first;
     std::uint32_t end;
-    int cost = 0;           // WordCost of the word as it is
+    int cost = -1;          // WordCost of the word as it is, once asked for (see Costed)
     int shape = 0;          // the part of it not owed to rare characters: what makes a word worth trying
     PageMask pages = 0;     // the read-as pages that have all its units above ASCII
     PageMask utf8 = 0;      // ... under which its bytes may hold a UTF-8 sequence
@@ -380,7 +380,7 @@ public:
         // than a word's cost.
         std::array<int, kReadAsPageCount> shapes{};
         for (std::size_t w = 0; w < words_.size(); ++w) {
-            if (utf8Words_[w] != 0 || words_[w].shape == 0) continue;
+            if (utf8Words_[w] != 0 || Costed(w).shape == 0) continue;
             for (PageMask left = words_[w].pages; left != 0; left &= left - 1) {
                 shapes[static_cast<std::size_t>(std::countr_zero(left))] += words_[w].shape;
             }
@@ -414,6 +414,17 @@ private:
         while (i < size) {
             while (i < size && (line_[i] == u' ' || line_[i] == u'\t')) ++i;
             Word word{i, i};
+            if (within_ != nullptr) {
+                // Only the words a range touches.
+                std::uint32_t end = i;
+                while (end < size && line_[end] != u' ' && line_[end] != u'\t') ++end;
+                bool touches = false;
+                for (const Range& range : *within_) touches = touches || (range.first < end && range.end > i);
+                if (!touches) {
+                    i = end;
+                    continue;
+                }
+            }
             bool high = false;
             PageMask pages = ~PageMask{0};
             // Under every read-as page at once, a UTF-8 reader of the word's bytes: the pages
@@ -453,6 +464,7 @@ private:
                     wild |= lanes;
                 };
                 if (unit < 0x80) {
+                    if ((pages & ~invalid) == 0) continue;
                     if (unit == u'?') {
                         lose(~PageMask{0});
                         continue;
@@ -466,6 +478,8 @@ private:
                 if (IsLetterKind(unitClass.kind)) NoteScript(word.scripts, unitClass.script);
                 const UnitPages& unitPages = tables.pages[unit];
                 pages &= unitPages.readAs;
+                // Once no page the word has can be UTF-8 any more, the reader stops.
+                if ((pages & ~invalid) == 0) continue;
                 if (unit == 0xFFFD) {
                     lose(kLow);
                     continue;
@@ -485,19 +499,21 @@ private:
             invalid |= need1 | need0;
             word.end = i;
             if (!high || (pages == 0 && within_ == nullptr)) continue;
-            if (within_ != nullptr) {
-                bool touches = false;
-                for (const Range& range : *within_)
-                    touches = touches || (range.first < i && range.end > word.first);
-                if (!touches) continue;
-            }
             word.pages = pages;
             word.utf8 = multi & ~invalid & pages;
+            words_.push_back(word);
+        }
+    }
+
+    // The word, its cost counted the first time it is asked for.
+    const Word& Costed(std::size_t w) {
+        Word& word = words_[w];
+        if (word.cost < 0) {
             int rare = 0;
             word.cost = WordCost(line_.substr(word.first, word.end - word.first), 1 << 30, &rare);
             word.shape = word.cost - rare;
-            words_.push_back(word);
         }
+        return word;
     }
 
     // A word is tried under a read-as page only when the page has all its units above ASCII: a
@@ -566,7 +582,7 @@ private:
     }
 
     void TryWord(Hypothesis& hypothesis, std::uint32_t w, Scratch& scratch) {
-        const Word& word = words_[w];
+        const Word& word = Costed(w);
         const bool utf8 = IsUtf8Page(hypothesis.writtenIn);
         const std::u16string_view run = line_.substr(word.first, word.end - word.first);
         const ReadBytes* read = Undo(hypothesis, w, false, scratch);
