@@ -115,6 +115,7 @@ struct Scratch {
     std::array<std::vector<Encoding>, kMaxMixUpSteps> encodedLosing;
     std::array<std::vector<Word>, kMaxMixUpSteps> words;
     std::array<std::vector<char>, kMaxMixUpSteps> utf8Words;
+    std::vector<char> repairedWords;
 };
 
 Scratch& TheScratch() {
@@ -133,6 +134,13 @@ struct Candidate {
     std::uint32_t first;  // the run, in the line
     std::uint32_t end;
     int delta;
+    bool standInsLost;         // read with the stand-ins taken as lost bytes
+    std::uint32_t units;       // the repaired word's units
+    int commonness;            // how common its characters are (UnitTables::pageCount)
+    std::array<std::uint8_t, 2> scripts;  // the scripts of its letters above ASCII
+    // The repaired word and where it differs, made only for the candidates taken (and at
+    // once when the changes must be checked against ranges).
+    bool made = false;
     std::u16string repaired;
     std::vector<UndoRegion> regions;  // relative to the run
 };
@@ -397,7 +405,11 @@ public:
             for (const MixUpPage writtenIn : kWrittenInPreference) {
                 if (writtenIn == readAsPage || IsUtf8Page(writtenIn)) continue;
                 Hypothesis hypothesis{readAs, writtenIn, 0, {}, 0, 0};
-                TryHypothesis(hypothesis);
+                // A hypothesis that cannot reach the best total so far is given up: these pages'
+                // repairs gain no more than their words cost.
+                int bound = Threshold(writtenIn);
+                for (const Hypothesis& other : hypotheses) bound = std::max(bound, other.total);
+                TryHypothesis(hypothesis, bound);
                 if (hypothesis.total >= Threshold(writtenIn)) hypotheses.push_back(std::move(hypothesis));
             }
         }
@@ -562,23 +574,47 @@ private:
         return encoding.ok ? &encoding.read : nullptr;
     }
 
-    void TryHypothesis(Hypothesis& hypothesis) {
+    // `bound`: a total below which the hypothesis is of no use (pages other than UTF-8 only).
+    void TryHypothesis(Hypothesis& hypothesis, int bound = 0) {
         Scratch& scratch = TheScratch();
         const PageMask bit = PageMask{1} << hypothesis.readAs;
         const bool utf8 = IsUtf8Page(hypothesis.writtenIn);
+        int within = 0;  // what the words not tried yet could still add
+        if (!utf8) {
+            for (std::uint32_t w = 0; w < words_.size(); ++w) {
+                if ((words_[w].pages & bit) != 0) within += Costed(w).cost;
+            }
+        }
         for (std::uint32_t w = 0; w < words_.size(); ++w) {
             const Word& word = words_[w];
             if ((word.pages & bit) == 0 || (utf8 && (word.utf8 & bit) == 0)) continue;
+            if (!utf8) {
+                if (hypothesis.total + within < bound) {
+                    hypothesis.total = 0;
+                    hypothesis.candidates.clear();
+                    return;
+                }
+                within -= word.cost;
+            }
             TryWord(hypothesis, w, scratch);
         }
         if (!utf8 && !hypothesis.candidates.empty() && !FitsTheLine(hypothesis)) {
             hypothesis.total = 0;
             hypothesis.candidates.clear();
         }
-        hypothesis.commonness = Commonness(hypothesis);
+        Sum(hypothesis);
+    }
+
+    // A hypothesis's total, commonness and units, from its candidates.
+    static void Sum(Hypothesis& hypothesis) {
+        hypothesis.total = 0;
+        hypothesis.commonness = 0;
         hypothesis.units = 0;
-        for (const Candidate& candidate : hypothesis.candidates)
-            hypothesis.units += candidate.repaired.size();
+        for (const Candidate& candidate : hypothesis.candidates) {
+            hypothesis.total += candidate.delta;
+            hypothesis.commonness += candidate.commonness;
+            hypothesis.units += candidate.units;
+        }
     }
 
     void TryWord(Hypothesis& hypothesis, std::uint32_t w, Scratch& scratch) {
@@ -619,20 +655,49 @@ private:
             delta = word.cost - earlier + undone.evidence;
             if (delta < leastGain) return;
         }
-        if (!scratch.undone.withPieces) DecodeAsWritten(hypothesis.writtenIn, *read, scratch.undone, true);
-        std::vector<UndoRegion> regions;
-        ChangedRegions(run, *read, scratch.undone, regions);
-        if (regions.empty()) return;
+        if (scratch.undone.text == run) return;
+        Candidate candidate{w, word.first, word.end, weak ? 0 : delta, read->lostBytes > 0, 0, 0, {}, false, {}, {}};
+        const UnitTables& tables = TheUnitTables();
+        candidate.units = static_cast<std::uint32_t>(scratch.undone.text.size());
+        for (const char16_t unit : scratch.undone.text) {
+            if (unit < 0x80) continue;
+            candidate.commonness += tables.pageCount[unit];
+            if (IsLetterKind(tables.classes[unit].kind)) NoteScript(candidate.scripts, tables.classes[unit].script);
+        }
+        // UTF-8's few readings are made at once; the many of the other pages when taken. A step
+        // before others must change the text only where the later steps did.
+        if (utf8 || within_ != nullptr) {
+            if (!scratch.undone.withPieces) DecodeAsWritten(hypothesis.writtenIn, *read, scratch.undone, true);
+            Make(candidate, *read, scratch.undone);
+        }
         if (within_ != nullptr) {
-            for (const UndoRegion& region : regions) {
-                if (!InsideRanges(word.first + region.firstUnit, word.first + region.endUnit, *within_))
-                    return;
+            for (const UndoRegion& region : candidate.regions) {
+                if (!InsideRanges(word.first + region.firstUnit, word.first + region.endUnit, *within_)) return;
             }
         }
         if (wellFormed) utf8Words_[w] = true;
         hypothesis.total += delta;
-        hypothesis.candidates.push_back(
-            Candidate{w, word.first, word.end, weak ? 0 : delta, scratch.undone.text, std::move(regions)});
+        hypothesis.candidates.push_back(std::move(candidate));
+    }
+
+    void Make(Candidate& candidate, const ReadBytes& read, const Undone& undone) const {
+        const std::u16string_view run = line_.substr(candidate.first, candidate.end - candidate.first);
+        candidate.repaired = undone.text;
+        candidate.regions.clear();
+        ChangedRegions(run, read, undone, candidate.regions);
+        candidate.made = true;
+    }
+
+    // Makes a taken candidate's repair again, with its pieces.
+    void Make(const Hypothesis& hypothesis, Candidate& candidate) const {
+        if (candidate.made) return;
+        ReadBytes read;
+        Undone undone;
+        const std::u16string_view run = line_.substr(candidate.first, candidate.end - candidate.first);
+        if (EncodeAsRead(hypothesis.readAs, run, candidate.standInsLost, read) &&
+            DecodeAsWritten(hypothesis.writtenIn, read, undone, true)) {
+            Make(candidate, read, undone);
+        }
     }
 
     // The word's bytes under the hypothesis's read-as page, read in its written-in page into
@@ -672,15 +737,6 @@ private:
         return a.commonness > b.commonness;
     }
 
-    static int Commonness(const Hypothesis& hypothesis) {
-        const UnitTables& tables = TheUnitTables();
-        int commonness = 0;
-        for (const Candidate& candidate : hypothesis.candidates) {
-            for (const char16_t unit : candidate.repaired)
-                commonness += unit >= 0x80 ? tables.pageCount[unit] : 0;
-        }
-        return commonness;
-    }
 
     // The cost of a word once the steps before this one are undone as well, or -1 when that
     // gives no plain text.
@@ -703,8 +759,8 @@ private:
     // above ASCII, those of the words it leaves as they are: a repair that makes a line of one
     // script into one of two is no repair. (UTF-8 is not asked: its bytes' form decides.)
     bool FitsTheLine(const Hypothesis& hypothesis) const {
-        const UnitTables& tables = TheUnitTables();
-        std::vector<char> repaired(words_.size());
+        std::vector<char>& repaired = TheScratch().repairedWords;
+        repaired.assign(words_.size(), 0);
         for (const Candidate& candidate : hypothesis.candidates) repaired[candidate.word] = 1;
         std::array<std::uint8_t, 2> others{};
         bool many = false;
@@ -719,12 +775,8 @@ private:
         }
         if (others[0] == 0 || many) return others[0] == 0;
         for (const Candidate& candidate : hypothesis.candidates) {
-            for (const char16_t unit : candidate.repaired) {
-                const UnitClass& unitClass = tables.classes[unit];
-                if (unit >= 0x80 && IsLetterKind(unitClass.kind) && unitClass.script != 0 &&
-                    unitClass.script != others[0] && unitClass.script != others[1]) {
-                    return false;
-                }
+            for (const std::uint8_t script : candidate.scripts) {
+                if (script != 0 && script != others[0] && script != others[1]) return false;
             }
         }
         return true;
@@ -747,6 +799,8 @@ private:
             const MixUpStep step{chosen.writtenIn, ReadAsPageAt(chosen.readAs)};
             for (Candidate& candidate : chosen.candidates) {
                 if (taken[candidate.word]) continue;
+                Make(chosen, candidate);
+                if (candidate.regions.empty()) continue;
                 applied.push_back(AppliedRun{candidate.first, candidate.end, std::move(candidate.repaired),
                                              std::move(candidate.regions), step});
             }
@@ -758,10 +812,7 @@ private:
                 list.erase(std::remove_if(list.begin(), list.end(),
                                           [&taken](const Candidate& c) { return taken[c.word]; }),
                            list.end());
-                for (const Candidate& candidate : list) other.total += candidate.delta;
-                other.commonness = Commonness(other);
-                other.units = 0;
-                for (const Candidate& candidate : list) other.units += candidate.repaired.size();
+                Sum(other);
             }
             hypotheses.erase(
                 std::remove_if(hypotheses.begin(), hypotheses.end(),
