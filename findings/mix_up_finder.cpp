@@ -537,7 +537,7 @@ private:
     bool SameAsOneTried(int readAs, bool utf8Pages, std::array<std::uint64_t, kReadAsPageCount>& tried,
                         int& triedCount) const {
         const PageMask bit = PageMask{1} << readAs;
-        const code_page_tables::CodePageTableData& data = *MixUpPageTable(ReadAsPageAt(readAs));
+        const code_page_tables::CodePageTableData& data = ReadAsTableAt(readAs);
         std::uint64_t signature = 1469598103934665603ull;
         for (std::size_t w = 0; w < words_.size(); ++w) {
             const Word& word = words_[w];
@@ -691,8 +691,8 @@ private:
     // Makes a taken candidate's repair again, with its pieces.
     void Make(const Hypothesis& hypothesis, Candidate& candidate) const {
         if (candidate.made) return;
-        ReadBytes read;
-        Undone undone;
+        thread_local ReadBytes read;
+        thread_local Undone undone;
         const std::u16string_view run = line_.substr(candidate.first, candidate.end - candidate.first);
         if (EncodeAsRead(hypothesis.readAs, run, candidate.standInsLost, read) &&
             DecodeAsWritten(hypothesis.writtenIn, read, undone, true)) {
@@ -706,7 +706,7 @@ private:
                           Scratch& scratch) {
         if (standInsLost && !words_[w].standIns) return nullptr;
         if (IsUtf8Page(hypothesis.writtenIn) && !standInsLost &&
-            !MayBeUtf8(*MixUpPageTable(ReadAsPageAt(hypothesis.readAs)),
+            !MayBeUtf8(ReadAsTableAt(hypothesis.readAs),
                        line_.substr(words_[w].first, words_[w].end - words_[w].first))) {
             return nullptr;
         }

@@ -196,8 +196,17 @@ int ReadAsIndex(MixUpPage page) {
 
 MixUpPage ReadAsPageAt(int index) { return ReadAsPages()[static_cast<std::size_t>(index)]; }
 
+const CodePageTableData& ReadAsTableAt(int index) {
+    static const std::array<const CodePageTableData*, 20> tables = [] {
+        std::array<const CodePageTableData*, 20> built{};
+        for (std::size_t i = 0; i < built.size(); ++i) built[i] = MixUpPageTable(ReadAsPages()[i]);
+        return built;
+    }();
+    return *tables[static_cast<std::size_t>(index)];
+}
+
 bool EncodeAsRead(int readAsIndex, std::u16string_view run, bool standInsLost, ReadBytes& out) {
-    const CodePageTableData& data = *MixUpPageTable(ReadAsPageAt(readAsIndex));
+    const CodePageTableData& data = ReadAsTableAt(readAsIndex);
     const int lostWidth = data.doubleByte ? 2 : 1;
     out.bytes.clear();
     out.unitOf.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "findings/mix_up.h"
+#include "listing/table_code_page_data.h"
 
 namespace glyphery::findings {
 
@@ -56,9 +57,10 @@ struct Undone {
 // Without `pieces`, only the text and the evidence are made (the pieces stay empty).
 bool DecodeAsWritten(MixUpPage writtenIn, const ReadBytes& read, Undone& out, bool pieces = true);
 
-// The index of a read-as page in ReadAsPages(), and the page of an index.
+// The index of a read-as page in ReadAsPages(), the page of an index, and its table.
 int ReadAsIndex(MixUpPage page);
 MixUpPage ReadAsPageAt(int index);
+const code_page_tables::CodePageTableData& ReadAsTableAt(int index);
 
 // A region where undoing the step changed the run: run units [firstUnit, endUnit) were
 // undone text units [firstText, endText).
