@@ -248,7 +248,8 @@ int WordCost(std::u16string_view word, int limit, int* rare) {
                     if (kind == UnitKind::Space && (i == 0 || i + 1 == word.size()))
                         cost += costs.spaceAtEdge;
                     if (kind == UnitKind::Junk) cost += costs.junk;
-                    if (kind == UnitKind::Format) cost += costs.format;
+                    // The zero-width space separates the words of Khmer, Thai, Lao and Burmese text.
+                if (kind == UnitKind::Format && c != 0x200B) cost += costs.format;
                     if (kind == UnitKind::Lost) cost += costs.lost;
                     breakWord();
                     break;

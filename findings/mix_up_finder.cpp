@@ -44,6 +44,8 @@ constexpr int kThresholdSingleByte = 6;
 // nothing (its bytes' form is evidence enough), for the other pages something.
 constexpr int kLeastGainUtf8 = 0;
 constexpr int kLeastGain = 1;
+// How much a word of well-formed UTF-8 may lose and still go with its line's hypothesis.
+constexpr int kWeakUtf8 = 2;
 // What a repaired word may cost on its own (see PlainText).
 constexpr int kPlainCost = 3;
 
@@ -641,10 +643,16 @@ private:
         int delta = word.cost - after + scratch.undone.evidence;
         // A word that reads as plainly both ways goes with a hypothesis the line's other words
         // make (the short words of a sentence: "à" for "а"), adding nothing to it.
+        // So does a word of well-formed UTF-8 whose repair is plain but has a rare letter or two
+        // (Esperanto's ŭ, Abkhaz's ә): the line's other words make the hypothesis.
         const bool weak =
-            !utf8 && word.cost - (after - lostCost) == 0 && delta == 0 && PlainText(repaired, after);
+            (!utf8 && word.cost - (after - lostCost) == 0 && delta == 0 && PlainText(repaired, after)) ||
+            (wellFormed && delta < 0 && delta >= -kWeakUtf8 && PlainText(repaired, after));
+        // Well-formed UTF-8 that takes away most of what made the word unlike text is a repair
+        // even where the text it gives is not plain on its own (a translation's own oddities).
+        const bool mostOfIt = wellFormed && scratch.undone.evidence > 0 && after * 3 <= word.cost;
         if (!weak && ((!utf8 && word.cost - (after - lostCost) < kLeastGain) || delta < leastGain ||
-                      !PlainText(repaired, after))) {
+                      !(PlainText(repaired, after) || mostOfIt))) {
             // A text mixed up more than once (through UTF-8) is still a mix-up after this step
             // is undone: it counts when undoing the steps before gives plain text.
             if (!wellFormed || depth_ + 1 >= kMaxMixUpSteps) return;
