@@ -44,12 +44,25 @@ constexpr int kThresholdSingleByte = 6;
 // nothing (its bytes' form is evidence enough), for the other pages something.
 constexpr int kLeastGainUtf8 = 0;
 constexpr int kLeastGain = 1;
+// How many characters of Chinese, Japanese or Korean a double-byte page's repair must give.
+constexpr std::uint32_t kLeastEastAsian = 3;
 // How much a word of well-formed UTF-8 may lose and still go with its line's hypothesis.
 constexpr int kWeakUtf8 = 2;
 // What a repaired word may cost on its own (see PlainText).
 constexpr int kPlainCost = 3;
 
 bool IsUtf8Page(MixUpPage page) { return page == MixUpPage::Utf8 || page == MixUpPage::Cesu8; }
+
+std::uint8_t Latin() {
+    static const std::uint8_t latin = unicode::FindScript("Latin").value_or(0);
+    return latin;
+}
+
+// The script number UnitClass gives Chinese, Japanese and Korean letters.
+std::uint8_t Han() {
+    static const std::uint8_t han = unicode::FindScript("Han").value_or(0);
+    return han;
+}
 
 int Threshold(MixUpPage writtenIn) {
     if (IsUtf8Page(writtenIn)) return kThresholdUtf8;
@@ -140,6 +153,8 @@ struct Candidate {
     std::uint32_t units;       // the repaired word's units
     int commonness;            // how common its characters are (UnitTables::pageCount)
     std::array<std::uint8_t, 2> scripts;  // the scripts of its letters above ASCII
+    std::uint32_t foreign;     // its letters and marks of a script other than Latin
+    std::uint32_t eastAsian;   // ... of Chinese, Japanese and Korean
     // The repaired word and where it differs, made only for the candidates taken (and at
     // once when the changes must be checked against ranges).
     bool made = false;
@@ -519,6 +534,28 @@ private:
         }
     }
 
+    // The letters of the line's words that are ASCII through and through, counted the first time
+    // they are asked for.
+    std::uint32_t AsciiWordLetters() {
+        if (asciiLetters_ < 0) {
+            asciiLetters_ = 0;
+            std::int64_t letters = 0;
+            bool high = false;
+            for (std::size_t i = 0; i <= line_.size(); ++i) {
+                const char16_t unit = i < line_.size() ? line_[i] : u' ';
+                if (unit == u' ' || unit == u'\t') {
+                    if (!high) asciiLetters_ += letters;
+                    letters = 0;
+                    high = false;
+                    continue;
+                }
+                high = high || unit >= 0x80;
+                letters += ((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z') ? 1 : 0;
+            }
+        }
+        return static_cast<std::uint32_t>(asciiLetters_);
+    }
+
     // The word, its cost counted the first time it is asked for.
     const Word& Costed(std::size_t w) {
         Word& word = words_[w];
@@ -664,13 +701,19 @@ private:
             if (delta < leastGain) return;
         }
         if (scratch.undone.text == run) return;
-        Candidate candidate{w, word.first, word.end, weak ? 0 : delta, read->lostBytes > 0, 0, 0, {}, false, {}, {}};
+        Candidate candidate{w, word.first, word.end, weak ? 0 : delta, read->lostBytes > 0, 0, 0, {}, 0, 0,
+                            false, {}, {}};
         const UnitTables& tables = TheUnitTables();
         candidate.units = static_cast<std::uint32_t>(scratch.undone.text.size());
         for (const char16_t unit : scratch.undone.text) {
             if (unit < 0x80) continue;
+            const UnitClass& unitClass = tables.classes[unit];
             candidate.commonness += tables.pageCount[unit];
-            if (IsLetterKind(tables.classes[unit].kind)) NoteScript(candidate.scripts, tables.classes[unit].script);
+            if (IsLetterKind(unitClass.kind)) NoteScript(candidate.scripts, unitClass.script);
+            if ((IsLetterKind(unitClass.kind) || unitClass.kind == UnitKind::Mark) && unitClass.script != Latin()) {
+                ++candidate.foreign;
+                if (unitClass.script == Han()) ++candidate.eastAsian;
+            }
         }
         // UTF-8's few readings are made at once; the many of the other pages when taken. A step
         // before others must change the text only where the later steps did.
@@ -766,7 +809,29 @@ private:
     // Whether the letters a hypothesis gives are of the scripts of the line's other letters
     // above ASCII, those of the words it leaves as they are: a repair that makes a line of one
     // script into one of two is no repair. (UTF-8 is not asked: its bytes' form decides.)
-    bool FitsTheLine(const Hypothesis& hypothesis) const {
+    bool FitsTheLine(const Hypothesis& hypothesis) {
+        // Letters of another script than Latin from a single-byte page, where the line is mostly
+        // ASCII words: the few letters above ASCII of a Latin text (a date format's ÅÅÅÅ, an
+        // alphabet's àèìòù) are not a text of their own.
+        std::uint32_t foreign = 0;
+        std::uint32_t eastAsian = 0;
+        for (const Candidate& candidate : hypothesis.candidates) {
+            foreign += candidate.foreign;
+            eastAsian += candidate.eastAsian;
+        }
+        const bool doubleByteWritten = MixUpPageTable(hypothesis.writtenIn)->doubleByte;
+        if (!doubleByteWritten && foreign > 0 && AsciiWordLetters() >= foreign) return false;
+        // Chinese, Japanese or Korean from a double-byte page: a few characters are not enough,
+        // and read as another double-byte page, the text was of those scripts too (a Cyrillic or
+        // Greek word in a double-byte page's own rows is no Chinese text read wrong).
+        if (doubleByteWritten && eastAsian > 0 && eastAsian < kLeastEastAsian) return false;
+        if (doubleByteWritten && ReadAsTableAt(hypothesis.readAs).doubleByte) {
+            for (const Candidate& candidate : hypothesis.candidates) {
+                for (const std::uint8_t script : words_[candidate.word].scripts) {
+                    if (script != 0 && script != Han()) return false;
+                }
+            }
+        }
         std::vector<char>& repaired = TheScratch().repairedWords;
         repaired.assign(words_.size(), 0);
         for (const Candidate& candidate : hypothesis.candidates) repaired[candidate.word] = 1;
@@ -835,6 +900,7 @@ private:
     std::u16string_view line_;
     const std::vector<Range>* within_;
     int depth_;
+    std::int64_t asciiLetters_ = -1;
     std::vector<Word>& words_;                        // (buffers of this depth, reused from line to line)
     std::vector<char>& utf8Words_;                    // the words some page makes a UTF-8 text of
     std::vector<Encoding>* encoded_ = nullptr;        // the words' bytes under the read-as page being tried

@@ -25,6 +25,7 @@
 
 #include "findings/mix_up.h"
 #include "findings/mix_up_pages.h"
+#include "listing/table_code_page_data.h"
 #include "listing/utf8_code_page.h"
 #include "tests/support/mix_up_making.h"
 #include "unicode/character_properties.h"
@@ -51,8 +52,9 @@ struct Options {
     std::size_t examples = 3;
 };
 
-// The targets: single mix-ups of the telling pairs repaired exactly, double ones, and correct
-// sentences changed.
+// The targets: single mix-ups repaired exactly (UTF-8 or CESU-8 read as a single-byte page: the
+// mix-ups whose bytes' form tells), double ones (UTF-8 read as a single-byte page twice, or then as
+// 1252), and correct sentences changed.
 constexpr double kSingleTarget = 0.99;
 constexpr double kDoubleTarget = 0.95;
 constexpr double kFalseAlarmLimit = 1.0 / 10000;
@@ -440,29 +442,127 @@ int main(int argc, char** argv) {
     RunAll(lossy, sample, options);
     const CleanResult clean = CheckClean(sentences, options);
 
-    // A pair is telling where it mixes up enough sentences and most of them are found at all:
-    // where the finder misses nearly every one, the pair's reading makes text that looks as
-    // plain as the original (see the report).
-    std::ostringstream report;
-    Tally singleAll, singleTelling, doubleAll;
-    std::vector<const Way*> shortfalls;
+    // The families of pairs the figures are given for, and the targets.
+    const auto doubleByte = [](MixUpPage page) {
+        const glyphery::code_page_tables::CodePageTableData* table = MixUpPageTable(page);
+        return table != nullptr && table->doubleByte;
+    };
+    const auto isUtf8 = [](MixUpPage page) { return page == MixUpPage::Utf8 || page == MixUpPage::Cesu8; };
+    struct Family {
+        const char* name;
+        Tally tally;
+    };
+    Family singleFamilies[] = {
+        {"UTF-8 or CESU-8 read as a single-byte page", {}},
+        {"UTF-8 or CESU-8 read as a double-byte page", {}},
+        {"a single-byte page read as another", {}},
+        {"a double-byte page read as a single-byte page", {}},
+        {"a single- or double-byte page read as a double-byte page", {}},
+    };
     for (const Way& way : singles) {
-        singleAll.Add(way.tally);
-        singleTelling.Add(way.tally);
+        const MixUpStep& step = way.chain.steps[0];
+        const int family = isUtf8(step.writtenIn) ? (doubleByte(step.readAs) ? 1 : 0)
+                           : doubleByte(step.readAs) ? 4
+                           : doubleByte(step.writtenIn) ? 3
+                                                       : 2;
+        singleFamilies[family].tally.Add(way.tally);
     }
-    for (const Way& way : doubles) doubleAll.Add(way.tally);
+    Family doubleFamilies[] = {
+        {"UTF-8 read as a single-byte page, and again as it or as 1252", {}},
+        {"through a double-byte page, or a page other than UTF-8 twice", {}},
+    };
+    for (const Way& way : doubles) {
+        bool utf8SingleByte = true;
+        for (const MixUpStep& step : way.chain.Steps()) {
+            utf8SingleByte = utf8SingleByte && step.writtenIn == MixUpPage::Utf8 && !doubleByte(step.readAs);
+        }
+        doubleFamilies[utf8SingleByte ? 0 : 1].tally.Add(way.tally);
+    }
+    const Tally& singleTarget = singleFamilies[0].tally;
+    const Tally& doubleTarget = doubleFamilies[0].tally;
+    const auto rate = [](std::size_t part, std::size_t whole) {
+        return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole);
+    };
+    struct Target {
+        std::string what;
+        double measured;
+        double bound;
+        bool atMost;
+    };
+    const Target targets[] = {
+        {"single mix-ups repaired exactly (UTF-8 or CESU-8 read as a single-byte page)",
+         rate(singleTarget.exact, singleTarget.tested), kSingleTarget, false},
+        {"double mix-ups repaired exactly (UTF-8 read as a single-byte page, twice or then as 1252)",
+         rate(doubleTarget.exact, doubleTarget.tested), kDoubleTarget, false},
+        {"correct sentences changed", rate(clean.changed, clean.checked), kFalseAlarmLimit, true},
+    };
 
-    report << "## Single mix-ups\n\n";
+    std::ostringstream report;
+    report << "Sentences: " << sentences.size() << " from the translations of the installed packages, "
+           << languages.size() << " languages; mixed up: up to " << options.perLanguage
+           << " of each language with two letters above ASCII at least, " << sample.size()
+           << " in all. Checked as they are: " << clean.checked << ".\n\n";
+    report << "## Targets\n\n| target | measured | bound | met |\n|---|---:|---:|:---:|\n";
+    bool met = true;
+    for (const Target& target : targets) {
+        const bool ok = target.atMost ? target.measured <= target.bound : target.measured >= target.bound;
+        met = met && ok;
+        char measured[32], bound[32];
+        if (target.atMost) {
+            std::snprintf(measured, sizeof measured, "%.2f in 10,000", target.measured * 10000);
+            std::snprintf(bound, sizeof bound, "%.0f in 10,000", target.bound * 10000);
+        } else {
+            std::snprintf(measured, sizeof measured, "%.2f %%", target.measured * 100);
+            std::snprintf(bound, sizeof bound, "%.0f %%", target.bound * 100);
+        }
+        report << "| " << target.what << " | " << measured << " | " << bound << " | " << (ok ? "yes" : "**no**")
+               << " |\n";
+    }
+    report << "\n## Single mix-ups by family\n\n| pairs | sentences | repaired exactly | missed | wrong |"
+              " no change (not a mix-up) | lossy | lossy, best repair |\n|---|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const Family& family : singleFamilies) {
+        const Tally& t = family.tally;
+        report << "| " << family.name << " | " << t.tested << " | " << Percent(t.exact, t.tested) << " % | "
+               << t.missed << " | " << t.wrong << " | " << t.identity << " | " << t.lossy << " | "
+               << Percent(t.lossyBest, t.lossy) << " % |\n";
+    }
+    report << "\n## Single mix-ups, repaired exactly, by pair\n\n"
+              "Rows: the page a sentence was written in; columns: the page its bytes were read as. A cell "
+              "is the share of the lossless mix-ups repaired exactly, in per cent; – where the pair mixes "
+              "up no sentence of the sample (or the pages are one).\n\n| written in \\ read as |";
+    for (const MixUpPage readAs : ReadAsPages()) report << " " << MixUpPageName(readAs) << " |";
+    report << "\n|---|";
+    for (std::size_t i = 0; i < ReadAsPages().size(); ++i) report << "---:|";
+    report << "\n";
+    for (const MixUpPage writtenIn : WrittenInPages()) {
+        report << "| " << MixUpPageName(writtenIn) << " |";
+        for (const MixUpPage readAs : ReadAsPages()) {
+            const Way* found = nullptr;
+            for (const Way& way : singles) {
+                if (way.chain.steps[0].writtenIn == writtenIn && way.chain.steps[0].readAs == readAs) found = &way;
+            }
+            report << " " << (found == nullptr ? std::string("–") : Percent(found->tally.exact, found->tally.tested))
+                   << " |";
+        }
+        report << "\n";
+    }
+    report << "\n## Single mix-ups, by pair\n\n";
     report << "| written in, read as | sentences | repaired exactly | chain right | missed | wrong | no "
-              "change | lossy | "
-              "lossy, best repair |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+              "change | lossy | lossy, best repair |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const Way& way : singles) {
         const Tally& t = way.tally;
         report << "| " << way.name << " | " << t.tested << " | " << Percent(t.exact, t.tested) << " | "
                << Percent(t.chainRight, t.tested) << " | " << t.missed << " | " << t.wrong << " | "
                << t.identity << " | " << t.lossy << " | " << Percent(t.lossyBest, t.lossy) << " |\n";
     }
-    report << "\n## Double mix-ups\n\n";
+    report << "\n## Double mix-ups by family\n\n| chains | sentences | repaired exactly | missed | wrong |\n"
+              "|---|---:|---:|---:|---:|\n";
+    for (const Family& family : doubleFamilies) {
+        const Tally& t = family.tally;
+        report << "| " << family.name << " | " << t.tested << " | " << Percent(t.exact, t.tested) << " % | "
+               << t.missed << " | " << t.wrong << " |\n";
+    }
+    report << "\n## Double mix-ups, by chain\n\n";
     report << "| chain | sentences | repaired exactly | chain right | missed | wrong | no change | lossy |\n"
               "|---|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const Way& way : doubles) {
@@ -476,36 +576,32 @@ int main(int argc, char** argv) {
               "|---|---:|---:|\n";
     for (const Way& way : lossy) {
         report << "| " << way.name << " | " << way.tally.lossy << " | "
-               << Percent(way.tally.lossyBest, way.tally.lossy) << " |\n";
+               << Percent(way.tally.lossyBest, way.tally.lossy) << " % |\n";
     }
-    report << "\n## Correct sentences\n\n"
-           << clean.changed << " of " << clean.checked << " changed ("
-           << Percent(clean.changed, clean.checked) << " %)\n\n";
-    report << "| language | sentences | changed |\n|---|---:|---:|\n";
-    for (const auto& [language, count] : clean.changedByLanguage) {
-        report << "| " << language << " | " << clean.checkedByLanguage.at(language) << " | " << count
-               << " |\n";
-    }
+    report << "\n## Correct sentences changed\n\n"
+           << clean.changed << " of " << clean.checked << " (" << Percent(clean.changed, clean.checked)
+           << " %):\n\n";
+    for (std::size_t i = 0; i < clean.examples.size() && i < 100; ++i) report << "- " << clean.examples[i] << "\n";
 
     std::ostringstream summary;
-    summary << "single: " << singleAll.exact << " of " << singleAll.tested << " repaired exactly ("
-            << Percent(singleAll.exact, singleAll.tested) << " %), " << singleAll.wrong << " wrong\n";
-    summary << "double: " << doubleAll.exact << " of " << doubleAll.tested << " repaired exactly ("
-            << Percent(doubleAll.exact, doubleAll.tested) << " %), " << doubleAll.wrong << " wrong\n";
-    summary << "correct sentences changed: " << clean.changed << " of " << clean.checked << "\n";
+    for (const Target& target : targets) {
+        summary << target.what << ": " << target.measured * (target.atMost ? 10000 : 100)
+                << (target.atMost ? " in 10,000" : " %") << "\n";
+    }
     std::cout << report.str() << "\n" << summary.str();
     std::cout << "\n## Examples\n";
     for (const std::vector<Way>* group : {&singles, &doubles, &lossy}) {
         for (const Way& way : *group) {
-            for (const std::string& example : way.tally.examples)
-                std::cout << way.name << ": " << example << "\n";
+            for (const std::string& example : way.tally.examples) std::cout << way.name << ": " << example << "\n";
         }
     }
-    for (std::size_t i = 0; i < clean.examples.size() && i < 60; ++i)
-        std::cout << "false alarm " << clean.examples[i] << "\n";
     if (!options.markdown.empty()) {
         std::ofstream out(options.markdown, std::ios::binary);
-        out << "# Mix-up finder on the corpus\n\n" << summary.str() << "\n" << report.str();
+        out << "# The mix-up finder on the corpus\n\n" << report.str();
+    }
+    if (options.check && !met) {
+        std::cerr << "mix_up_evaluation: a target is missed (see the Targets table)\n";
+        return 1;
     }
     return 0;
 }
