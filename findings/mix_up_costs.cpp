@@ -38,38 +38,68 @@ std::size_t DirectiveLength(std::u16string_view word, std::size_t i) {
     return 0;
 }
 
-// Whether a word costs nothing at a glance: its letters all of one script other than Latin and
-// common (rarity 0), a mark only right after a letter, no capital right after a small letter,
-// and otherwise only ASCII punctuation and digits and the punctuation of Chinese, Japanese and
-// Korean, which cost nothing. Most words of most texts are such; the others take the full count.
+// Whether a word costs nothing at a glance: its letters above ASCII all of one script and common
+// (rarity 0), no letter of another script right beside one, no capital right after a small
+// letter, no accented Latin letter right after another, a mark only right after a letter, closing
+// punctuation only once in a row and not between letters, and otherwise only ASCII punctuation and
+// digits, the punctuation of Chinese, Japanese and Korean, joiners and the zero-width space, which
+// cost nothing. Most words of most texts are such; the others take the full count.
 bool PlainAtAGlance(std::u16string_view word, const UnitTables& tables, std::uint8_t latin) {
-    std::uint8_t script = 0;
+    std::uint8_t script = 0;      // the script of the letters above ASCII
+    std::uint8_t lastScript = 0;  // the script of the letter just before, while afterLetter
     bool afterLetter = false;
     bool lastLower = false;
+    bool lastAccented = false;  // the letter just before (marks on it aside) is an accented Latin one
+    bool letterBefore = false;  // a letter since the last ASCII punctuation or digit
+    bool closing = false;       // closing punctuation since the last letter
     for (const char16_t unit : word) {
         const UnitClass& unitClass = tables.classes[unit];
         switch (unitClass.kind) {
             case UnitKind::AsciiDigit:
             case UnitKind::AsciiOther:
             case UnitKind::WidePunctuation:
-                if (unit == u'%' || unit == u'\\') return false;
-                afterLetter = false;
+            case UnitKind::Format:
+                if (unit == u'%' || unit == u'\\' || unitClass.rarity != 0) return false;
+                if (unitClass.kind == UnitKind::Format && unit != 0x200B) return false;
+                afterLetter = lastAccented = letterBefore = closing = false;
                 continue;
+            case UnitKind::AsciiLetter:
             case UnitKind::Upper:
             case UnitKind::Lower:
-            case UnitKind::Letter:
-                if (unitClass.rarity != 0 || unitClass.script == 0 || unitClass.script == latin) return false;
-                if (script != 0 && unitClass.script != script) return false;
-                script = unitClass.script;
-                if (afterLetter && lastLower && unitClass.kind == UnitKind::Upper) return false;
-                afterLetter = true;
-                lastLower = unitClass.kind == UnitKind::Lower;
+            case UnitKind::Letter: {
+                const bool ascii = unitClass.kind == UnitKind::AsciiLetter;
+                if (!ascii) {
+                    if (unitClass.rarity != 0 || unitClass.script == 0) return false;
+                    if (script != 0 && unitClass.script != script) return false;
+                    script = unitClass.script;
+                }
+                const std::uint8_t letterScript = ascii ? latin : unitClass.script;
+                const bool upper = ascii ? unit <= u'Z' : unitClass.kind == UnitKind::Upper;
+                const bool accented = !ascii && unitClass.script == latin;
+                if (closing && letterBefore) return false;
+                if (afterLetter && (lastScript != letterScript || (lastLower && upper))) return false;
+                if (accented && lastAccented) return false;
+                afterLetter = letterBefore = true;
+                closing = false;
+                lastAccented = accented;
+                lastScript = letterScript;
+                lastLower = ascii ? unit >= u'a' : unitClass.kind == UnitKind::Lower;
                 continue;
+            }
             case UnitKind::Mark:
                 if (!afterLetter || unitClass.rarity != 0 ||
-                    (unitClass.script != 0 && unitClass.script != script)) {
+                    (unitClass.script != 0 && unitClass.script != lastScript)) {
                     return false;
                 }
+                continue;
+            case UnitKind::Joiner:
+                if (unitClass.rarity != 0) return false;
+                afterLetter = lastAccented = false;
+                continue;
+            case UnitKind::Closing:
+                if (unitClass.rarity != 0 || closing) return false;
+                closing = true;
+                afterLetter = lastAccented = false;
                 continue;
             default:
                 return false;

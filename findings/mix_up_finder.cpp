@@ -181,10 +181,9 @@ struct AppliedRun {
 };
 
 bool AllAscii(std::u16string_view text) {
-    for (const char16_t unit : text) {
-        if (unit >= 0x80) return false;
-    }
-    return true;
+    char16_t bits = 0;  // (a loop without a way out, which the compiler makes into vector steps)
+    for (const char16_t unit : text) bits |= unit;
+    return bits < 0x80;
 }
 
 // Reused buffers, one set per thread.
@@ -391,6 +390,7 @@ public:
         std::array<std::uint64_t, kReadAsPageCount> tried{};
         int triedCount = 0;
         for (const int readAs : ReadAsPreference()) {
+            if (utf8 == 0) break;
             if ((utf8 & (PageMask{1} << readAs)) == 0 || SameAsOneTried(readAs, true, tried, triedCount))
                 continue;
             for (std::size_t w = 0; w < words_.size(); ++w) encoded[w].tried = encodedLosing[w].tried = false;
@@ -403,18 +403,21 @@ public:
         // Then the other pages, under the read-as pages whose words (those UTF-8 left) look
         // unlike written text enough to reach the lowest threshold: a repair cannot gain more
         // than a word's cost.
+        constexpr int kLeastThreshold = std::min(kThresholdDoubleByte, kThresholdSingleByte);
         std::array<int, kReadAsPageCount> shapes{};
+        PageMask shaped = 0;  // the pages whose words reach it
         for (std::size_t w = 0; w < words_.size(); ++w) {
             if (utf8Words_[w] != 0 || Costed(w).shape == 0) continue;
             for (PageMask left = words_[w].pages; left != 0; left &= left - 1) {
-                shapes[static_cast<std::size_t>(std::countr_zero(left))] += words_[w].shape;
+                const auto readAs = static_cast<std::size_t>(std::countr_zero(left));
+                shapes[readAs] += words_[w].shape;
+                if (shapes[readAs] >= kLeastThreshold) shaped |= PageMask{1} << readAs;
             }
         }
         triedCount = 0;
         for (const int readAs : ReadAsPreference()) {
-            if (shapes[static_cast<std::size_t>(readAs)] <
-                    std::min(kThresholdDoubleByte, kThresholdSingleByte) ||
-                SameAsOneTried(readAs, false, tried, triedCount)) {
+            if (shaped == 0) break;
+            if ((shaped & (PageMask{1} << readAs)) == 0 || SameAsOneTried(readAs, false, tried, triedCount)) {
                 continue;
             }
             const MixUpPage readAsPage = ReadAsPageAt(readAs);
@@ -438,6 +441,8 @@ private:
     // cost, the pages that have it and those under which it may hold UTF-8.
     void CollectWords() {
         const UnitTables& tables = TheUnitTables();
+        constexpr PageMask kLow = (PageMask{1} << kSecondByteShift) - 1;
+        static const PageMask cp932 = PageMask{1} << ReadAsIndex(MixUpPage::Cp932);
         const auto size = static_cast<std::uint32_t>(line_.size());
         std::uint32_t i = 0;
         while (i < size) {
@@ -478,11 +483,8 @@ private:
                 need0 = (need0 & ~lanes) | n0;
                 need1 = (need1 & ~lanes) | n1;
             };
-            constexpr PageMask kLow = (PageMask{1} << kSecondByteShift) - 1;
-            const PageMask cp932 = PageMask{1} << ReadAsIndex(MixUpPage::Cp932);
             for (; i < size && line_[i] != u' ' && line_[i] != u'\t'; ++i) {
                 const char16_t unit = line_[i];
-                word.standIns = word.standIns || unit == u'?' || unit == 0xFFFD || unit == 0x30FB;
                 // A unit standing for lost bytes, in a sequence: any byte (U+FFFD, and the stand-ins
                 // of pages that lose bytes, '?' and 932's U+30FB; the reading decides later).
                 // How many bytes are lost is not known: the character they were in, and those after
@@ -493,8 +495,8 @@ private:
                     wild |= lanes;
                 };
                 if (unit < 0x80) {
-                    if ((pages & ~invalid) == 0) continue;
                     if (unit == u'?') {
+                        word.standIns = true;
                         lose(~PageMask{0});
                         continue;
                     }
@@ -503,12 +505,13 @@ private:
                     continue;
                 }
                 high = true;
+                word.standIns = word.standIns | (unit == 0xFFFD) | (unit == 0x30FB);
                 const UnitClass& unitClass = tables.classes[unit];
                 if (IsLetterKind(unitClass.kind)) NoteScript(word.scripts, unitClass.script);
-                const UnitPages& unitPages = tables.pages[unit];
-                pages &= unitPages.readAs;
+                pages &= tables.readAs[unit];
                 // Once no page the word has can be UTF-8 any more, the reader stops.
                 if ((pages & ~invalid) == 0) continue;
+                const UnitPages& unitPages = tables.pages[unit];
                 if (unit == 0xFFFD) {
                     lose(kLow);
                     continue;

@@ -249,10 +249,10 @@ std::unique_ptr<Built> Build() {
         const PageMask mask = PageMask{1} << bit;
         ForEachHighUnit(data, [&](char16_t unit, int code) {
             UnitPages& pages = tables.pages[unit];
-            if ((pages.readAs & mask) == 0 && IsWindowsPage(page) && !IsDoubleBytePage(page)) {
+            if ((tables.readAs[unit] & mask) == 0 && IsWindowsPage(page) && !IsDoubleBytePage(page)) {
                 ++tables.pageCount[unit];
             }
-            pages.readAs |= mask;
+            tables.readAs[unit] |= mask;
             const auto note = [&pages](unsigned byte, PageMask bit) {
                 if (byte >= 0x80 && byte <= 0xBF) pages.continuation |= bit;
                 if (byte >= 0xC2 && byte <= 0xDF) pages.lead2 |= bit;
@@ -277,7 +277,7 @@ std::unique_ptr<Built> Build() {
             }
         });
     }
-    tables.pages[0xFFFD].readAs = ~PageMask{0} >> (32 - kReadAsPageCount);
+    tables.readAs[0xFFFD] = ~PageMask{0} >> (32 - kReadAsPageCount);
 
     for (char32_t c = 0; c < 0x10000; ++c) {
         const UnitKind kind = KindOf(c, unicode::GeneralCategoryOf(c));

@@ -59,11 +59,8 @@ using PageMask = std::uint32_t;
 // The read-as pages that are double-byte (932, 936, 949, 950), as bits.
 PageMask DoubleBytePages();
 
-// What a unit is under each read-as page, one bit a page.
+// The form of a unit's bytes under each read-as page, one bit a page.
 struct UnitPages {
-    // The pages that decode bytes above 0x7F to it (for a double-byte page, a pair or a single
-    // byte above 0x7F); 0 for ASCII. U+FFFD has every bit: a lost byte may stand anywhere.
-    PageMask readAs = 0;
     // The UTF-8 form of its bytes: its (first) byte is a continuation byte (80..BF), or the lead
     // byte of two, three or four (C2..DF, E0..EF, F0..F4), in bits 0 to 19; for a pair of a
     // double-byte page, the same of its second byte at the page's bit + kSecondByteShift.
@@ -81,6 +78,10 @@ inline constexpr int kSecondByteShift = 20;
 
 struct UnitTables {
     std::array<UnitClass, 0x10000> classes;
+    // The read-as pages that decode bytes above 0x7F to a unit (for a double-byte page, a pair or a
+    // single byte above 0x7F); 0 for ASCII. U+FFFD has every bit: a lost byte may stand anywhere.
+    // (Apart from `pages`: most units are looked up here only.)
+    std::array<PageMask, 0x10000> readAs;
     std::array<UnitPages, 0x10000> pages;
     // For each unit above ASCII, in how many of the 10 single-byte Windows pages it is: the characters many
     // pages share (á, é) are more common than those few have (å, ŕ). What breaks a tie between
@@ -99,8 +100,11 @@ Rarity RarityInPage(MixUpPage page, int code);
 UnitClass ClassOfCodePoint(char32_t c);
 
 inline bool IsLetterKind(UnitKind kind) {
-    return kind == UnitKind::AsciiLetter || kind == UnitKind::Upper || kind == UnitKind::Lower ||
-           kind == UnitKind::Letter;
+    constexpr unsigned kLetters = 1u << static_cast<unsigned>(UnitKind::AsciiLetter) |
+                                  1u << static_cast<unsigned>(UnitKind::Upper) |
+                                  1u << static_cast<unsigned>(UnitKind::Lower) |
+                                  1u << static_cast<unsigned>(UnitKind::Letter);
+    return ((kLetters >> static_cast<unsigned>(kind)) & 1u) != 0;
 }
 
 }  // namespace glyphery::findings
