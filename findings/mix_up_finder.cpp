@@ -65,8 +65,17 @@ std::uint8_t Han() {
 }
 
 int Threshold(MixUpPage writtenIn) {
-    if (IsUtf8Page(writtenIn)) return kThresholdUtf8;
-    return MixUpPageTable(writtenIn)->doubleByte ? kThresholdDoubleByte : kThresholdSingleByte;
+    static const std::array<int, kMixUpPageCount> thresholds = [] {
+        std::array<int, kMixUpPageCount> built{};
+        for (const MixUpPage page : WrittenInPages()) {
+            built[static_cast<std::size_t>(page)] =
+                IsUtf8Page(page) ? kThresholdUtf8
+                : MixUpPageTable(page)->doubleByte ? kThresholdDoubleByte
+                                                   : kThresholdSingleByte;
+        }
+        return built;
+    }();
+    return thresholds[static_cast<std::size_t>(writtenIn)];
 }
 
 // Which of two equally good hypotheses is taken: the one with the more usual reading.
@@ -387,7 +396,7 @@ public:
         // UTF-8 (well-formed multi-byte sequences do not come by chance), and no other page is
         // tried for it.
         utf8Words_.assign(words_.size(), 0);
-        std::array<std::uint64_t, kReadAsPageCount> tried{};
+        std::array<int, kReadAsPageCount> tried{};
         int triedCount = 0;
         for (const int readAs : ReadAsPreference()) {
             if (utf8 == 0) break;
@@ -445,6 +454,7 @@ private:
         static const PageMask cp932 = PageMask{1} << ReadAsIndex(MixUpPage::Cp932);
         const auto size = static_cast<std::uint32_t>(line_.size());
         std::uint32_t i = 0;
+        std::size_t r = 0;  // the first range that does not end before the word (they are in order)
         while (i < size) {
             while (i < size && (line_[i] == u' ' || line_[i] == u'\t')) ++i;
             Word word{i, i};
@@ -452,14 +462,14 @@ private:
                 // Only the words a range touches.
                 std::uint32_t end = i;
                 while (end < size && line_[end] != u' ' && line_[end] != u'\t') ++end;
-                bool touches = false;
-                for (const Range& range : *within_) touches = touches || (range.first < end && range.end > i);
-                if (!touches) {
+                while (r < within_->size() && (*within_)[r].end <= i) ++r;
+                if (r == within_->size() || (*within_)[r].first >= end) {
                     i = end;
                     continue;
                 }
             }
             bool high = false;
+            bool standIns = false;
             PageMask pages = ~PageMask{0};
             // Under every read-as page at once, a UTF-8 reader of the word's bytes: the pages
             // where a sequence wants continuation bytes still (need, in two bit planes), where
@@ -496,7 +506,7 @@ private:
                 };
                 if (unit < 0x80) {
                     if (unit == u'?') {
-                        word.standIns = true;
+                        standIns = true;
                         lose(~PageMask{0});
                         continue;
                     }
@@ -505,19 +515,21 @@ private:
                     continue;
                 }
                 high = true;
-                word.standIns = word.standIns | (unit == 0xFFFD) | (unit == 0x30FB);
+                standIns = standIns | (unit == 0xFFFD) | (unit == 0x30FB);
                 const UnitClass& unitClass = tables.classes[unit];
                 if (IsLetterKind(unitClass.kind)) NoteScript(word.scripts, unitClass.script);
                 pages &= tables.readAs[unit];
-                // Once no page the word has can be UTF-8 any more, the reader stops.
-                if ((pages & ~invalid) == 0) continue;
+                // Once no page the word has can be UTF-8 any more, the reader stops; until then it
+                // reads under the pages that still can.
+                const PageMask live = pages & ~invalid;
+                if (live == 0) continue;
                 const UnitPages& unitPages = tables.pages[unit];
                 if (unit == 0xFFFD) {
                     lose(kLow);
                     continue;
                 }
                 // 932's stand-in for a pair it does not define is lost bytes there, itself elsewhere.
-                const PageMask lanes = unit == 0x30FB ? kLow & ~cp932 : kLow;
+                const PageMask lanes = (unit == 0x30FB ? kLow & ~cp932 : kLow) & live;
                 if (unit == 0x30FB) lose(cp932);
                 step(lanes, unitPages.continuation & kLow, unitPages.lead2 & kLow, unitPages.lead3 & kLow,
                      unitPages.lead4 & kLow, 0);
@@ -530,6 +542,7 @@ private:
             }
             invalid |= need1 | need0;
             word.end = i;
+            word.standIns = standIns;
             if (!high || (pages == 0 && within_ == nullptr)) continue;
             word.pages = pages;
             word.utf8 = multi & ~invalid & pages;
@@ -573,30 +586,35 @@ private:
     // A word is tried under a read-as page only when the page has all its units above ASCII: a
     // word that is part mix-up and part not is left alone, its other units leave it in doubt.
 
-    // Whether an earlier read-as page of this stage gave the same words the same bytes (by a
-    // 64-bit signature of the words and their bytes): then every reading of this one is a
-    // reading of that one, which is preferred. Notes this page's signature otherwise.
-    bool SameAsOneTried(int readAs, bool utf8Pages, std::array<std::uint64_t, kReadAsPageCount>& tried,
+    // Whether an earlier read-as page of this stage gave the same words the same bytes: then every
+    // reading of this one is a reading of that one, which is preferred. Notes this page otherwise.
+    bool SameAsOneTried(int readAs, bool utf8Pages, std::array<int, kReadAsPageCount>& tried,
                         int& triedCount) const {
-        const PageMask bit = PageMask{1} << readAs;
-        const code_page_tables::CodePageTableData& data = ReadAsTableAt(readAs);
-        std::uint64_t signature = 1469598103934665603ull;
-        for (std::size_t w = 0; w < words_.size(); ++w) {
-            const Word& word = words_[w];
-            if ((word.pages & bit) == 0 || (utf8Pages && (word.utf8 & bit) == 0)) continue;
-            signature = (signature ^ (w + 0x10000)) * 1099511628211ull;
+        for (int t = 0; t < triedCount; ++t) {
+            if (SameBytes(readAs, tried[static_cast<std::size_t>(t)], utf8Pages)) return true;
+        }
+        tried[static_cast<std::size_t>(triedCount++)] = readAs;
+        return false;
+    }
+
+    // Whether two read-as pages try the same words and give them the same bytes.
+    bool SameBytes(int a, int b, bool utf8Pages) const {
+        const PageMask bitA = PageMask{1} << a;
+        const PageMask bitB = PageMask{1} << b;
+        const code_page_tables::CodePageTableData& dataA = ReadAsTableAt(a);
+        const code_page_tables::CodePageTableData& dataB = ReadAsTableAt(b);
+        for (const Word& word : words_) {
+            const bool inA = (word.pages & bitA) != 0 && (!utf8Pages || (word.utf8 & bitA) != 0);
+            const bool inB = (word.pages & bitB) != 0 && (!utf8Pages || (word.utf8 & bitB) != 0);
+            if (inA != inB) return false;
+            if (!inA) continue;
             for (std::uint32_t i = word.first; i < word.end; ++i) {
                 const char16_t unit = line_[i];
                 if (unit < 0x80 || unit == 0xFFFD) continue;
-                signature = (signature ^ static_cast<std::uint16_t>(data.encode[unit >> 8][unit & 0xFF])) *
-                            1099511628211ull;
+                if (dataA.encode[unit >> 8][unit & 0xFF] != dataB.encode[unit >> 8][unit & 0xFF]) return false;
             }
         }
-        for (int t = 0; t < triedCount; ++t) {
-            if (tried[static_cast<std::size_t>(t)] == signature) return true;
-        }
-        tried[static_cast<std::size_t>(triedCount++)] = signature;
-        return false;
+        return true;
     }
 
     const ReadBytes* Encoded(std::uint32_t w, int readAs, bool standInsLost) {
@@ -672,13 +690,13 @@ private:
                 TellingEvidence(run, *read, scratch.undone, ReadAsPageAt(hypothesis.readAs));
         // What the repair does to the word's cost.
         const std::u16string& repaired = scratch.undone.text;
-        const int leastGain = utf8 ? kLeastGainUtf8 : kLeastGain;
-        const int bound = word.cost + scratch.undone.evidence - scratch.undone.extraCost;
-        const int after = WordCost(repaired, bound) + scratch.undone.extraCost;
         // Other pages than UTF-8 must give letters where the word had them (of its units above
         // ASCII, as great a share letters), and make the word look better, lost units aside: a
         // text that reads as well both ways stays as it is.
         if (!utf8 && LetterShare(repaired) < LetterShare(run)) return;
+        const int leastGain = utf8 ? kLeastGainUtf8 : kLeastGain;
+        const int bound = word.cost + scratch.undone.evidence - scratch.undone.extraCost;
+        const int after = WordCost(repaired, bound) + scratch.undone.extraCost;
         const int lostCost = LostUnits(scratch.undone) * kMixUpCosts.lost;
         int delta = word.cost - after + scratch.undone.evidence;
         // A word that reads as plainly both ways goes with a hypothesis the line's other words
@@ -758,10 +776,12 @@ private:
     // scratch.undone; the bytes when that is a clean text, else null.
     const ReadBytes* Undo(const Hypothesis& hypothesis, std::uint32_t w, bool standInsLost,
                           Scratch& scratch) {
-        if (standInsLost && !words_[w].standIns) return nullptr;
-        if (IsUtf8Page(hypothesis.writtenIn) && !standInsLost &&
-            !MayBeUtf8(ReadAsTableAt(hypothesis.readAs),
-                       line_.substr(words_[w].first, words_[w].end - words_[w].first))) {
+        const Word& word = words_[w];
+        if (standInsLost && !word.standIns) return nullptr;
+        // (Without stand-ins, the word's reader has told already: the bytes are UTF-8.)
+        const bool utf8Told = !word.standIns && (word.utf8 & (PageMask{1} << hypothesis.readAs)) != 0;
+        if (IsUtf8Page(hypothesis.writtenIn) && !standInsLost && !utf8Told &&
+            !MayBeUtf8(ReadAsTableAt(hypothesis.readAs), line_.substr(word.first, word.end - word.first))) {
             return nullptr;
         }
         const ReadBytes* read = Encoded(w, hypothesis.readAs, standInsLost);
@@ -939,12 +959,19 @@ struct Change {
     MixUpStep step;
 };
 
-// Applies the step's changes to the text and the intervals; returns the ranges of the next text
+// Applies the step's changes to the text and the intervals; puts in `changed` the ranges of the next text
 // that changed (touching ones joined: a step before this one may span them). A change and the
 // intervals it touches become one interval, with the change's step added to the longest chain.
-std::vector<Range> ApplyStep(std::u16string& text, std::vector<Interval>& intervals,
-                             const std::vector<AppliedRun>& runs) {
-    std::vector<Change> changes;
+void ApplyStep(std::u16string& text, std::vector<Interval>& intervals, const std::vector<AppliedRun>& runs,
+               std::vector<Range>& changed) {
+    // (Buffers reused from line to line.)
+    thread_local std::vector<Change> changes;
+    thread_local std::u16string next;
+    thread_local std::vector<Interval> nextIntervals;
+    changes.clear();
+    next.clear();
+    nextIntervals.clear();
+    changed.clear();
     for (const AppliedRun& run : runs) {
         for (const UndoRegion& region : run.regions) {
             changes.push_back(Change{
@@ -953,10 +980,7 @@ std::vector<Range> ApplyStep(std::u16string& text, std::vector<Interval>& interv
                 run.step});
         }
     }
-    std::u16string next;
     next.reserve(text.size());
-    std::vector<Interval> nextIntervals;
-    std::vector<Range> changed;
     std::uint32_t cursor = 0;  // the current text is copied up to here
     std::int64_t shift = 0;    // input position less current position, in the unchanged text here
     std::size_t v = 0;
@@ -1034,7 +1058,6 @@ std::vector<Range> ApplyStep(std::u16string& text, std::vector<Interval>& interv
     copyUpTo(static_cast<std::uint32_t>(text.size()));
     text.swap(next);
     intervals.swap(nextIntervals);
-    return changed;
 }
 
 bool IsAsciiLetterUnit(char16_t unit) { return (unit | 0x20) >= 'a' && (unit | 0x20) <= 'z'; }
@@ -1046,13 +1069,16 @@ void FindMixUpsInLine(std::u16string_view line, std::size_t offset, std::vector<
     std::vector<AppliedRun> runs = LineStep(line, nullptr).Run();
     if (runs.empty()) return;
 
-    std::u16string text(line);
-    std::vector<Interval> intervals;
-    std::vector<Range> changed = ApplyStep(text, intervals, runs);
+    thread_local std::u16string text;
+    thread_local std::vector<Interval> intervals;
+    thread_local std::vector<Range> changed;
+    text.assign(line);
+    intervals.clear();
+    ApplyStep(text, intervals, runs, changed);
     for (int step = 1; step < kMaxMixUpSteps; ++step) {
         runs = LineStep(text, &changed, step).Run();
         if (runs.empty()) break;
-        changed = ApplyStep(text, intervals, runs);
+        ApplyStep(text, intervals, runs, changed);
     }
 
     // The intervals, joined where what lies between two of one chain lies inside a word, or is

@@ -139,6 +139,24 @@ bool RoundTrips(const CodePageTableData& data, char16_t unit, int code) {
 
 bool DecodeTable(MixUpPage page, const CodePageTableData& data, const ReadBytes& read, Undone& out) {
     const std::string& bytes = read.bytes;
+    if (!out.withPieces && data.trails == nullptr) {
+        // A single-byte page without the pieces: a unit a byte.
+        out.text.resize(bytes.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            char16_t unit = kLostUnit;
+            if (read.lost[i] == 0) {
+                unit = byte;
+                if (byte >= 0x80) {
+                    unit = data.single[byte];
+                    const bool undefined = (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF);
+                    if (unit == data.replacement || undefined || !RoundTrips(data, unit, byte)) return false;
+                }
+            }
+            out.text[i] = unit;
+        }
+        return true;
+    }
     for (std::size_t i = 0; i < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         const bool lost = read.lost[i] != 0;
