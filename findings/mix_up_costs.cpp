@@ -2,21 +2,9 @@
 #include "findings/mix_up_costs.h"
 
 #include "findings/mix_up_unit_classes.h"
-#include "unicode/character_scripts.h"
 
 namespace glyphery::findings {
 namespace {
-
-struct Scripts {
-    std::uint8_t latin;
-    std::uint8_t han;
-};
-
-const Scripts& TheScripts() {
-    static const Scripts scripts{unicode::FindScript("Latin").value_or(0),
-                                 unicode::FindScript("Han").value_or(0)};
-    return scripts;
-}
 
 bool IsAsciiLetter(char32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
@@ -38,82 +26,22 @@ std::size_t DirectiveLength(std::u16string_view word, std::size_t i) {
     return 0;
 }
 
-// Whether a word costs nothing at a glance: its letters above ASCII all of one script and common
-// (rarity 0), no letter of another script right beside one, no capital right after a small
-// letter, no accented Latin letter right after another, a mark only right after a letter, closing
-// punctuation only once in a row and not between letters, and otherwise only ASCII punctuation and
-// digits, the punctuation of Chinese, Japanese and Korean, joiners and the zero-width space, which
-// cost nothing. Most words of most texts are such; the others take the full count.
-bool PlainAtAGlance(std::u16string_view word, const UnitTables& tables, std::uint8_t latin) {
-    std::uint8_t script = 0;      // the script of the letters above ASCII
-    std::uint8_t lastScript = 0;  // the script of the letter just before, while afterLetter
-    bool afterLetter = false;
-    bool lastLower = false;
-    bool lastAccented = false;  // the letter just before (marks on it aside) is an accented Latin one
-    bool letterBefore = false;  // a letter since the last ASCII punctuation or digit
-    bool closing = false;       // closing punctuation since the last letter
+// What a word costs at a glance (GlanceCount), or -1 where it takes the full count. Stops, as the
+// full count does, once the cost passes `limit`.
+int CostAtAGlance(std::u16string_view word, int limit, const UnitTables& tables) {
+    GlanceCount glance(tables);
     for (const char16_t unit : word) {
-        const UnitClass& unitClass = tables.classes[unit];
-        switch (unitClass.kind) {
-            case UnitKind::AsciiDigit:
-            case UnitKind::AsciiOther:
-            case UnitKind::WidePunctuation:
-            case UnitKind::Format:
-                if (unit == u'%' || unit == u'\\' || unitClass.rarity != 0) return false;
-                if (unitClass.kind == UnitKind::Format && unit != 0x200B) return false;
-                afterLetter = lastAccented = letterBefore = closing = false;
-                continue;
-            case UnitKind::AsciiLetter:
-            case UnitKind::Upper:
-            case UnitKind::Lower:
-            case UnitKind::Letter: {
-                const bool ascii = unitClass.kind == UnitKind::AsciiLetter;
-                if (!ascii) {
-                    if (unitClass.rarity != 0 || unitClass.script == 0) return false;
-                    if (script != 0 && unitClass.script != script) return false;
-                    script = unitClass.script;
-                }
-                const std::uint8_t letterScript = ascii ? latin : unitClass.script;
-                const bool upper = ascii ? unit <= u'Z' : unitClass.kind == UnitKind::Upper;
-                const bool accented = !ascii && unitClass.script == latin;
-                if (closing && letterBefore) return false;
-                if (afterLetter && (lastScript != letterScript || (lastLower && upper))) return false;
-                if (accented && lastAccented) return false;
-                afterLetter = letterBefore = true;
-                closing = false;
-                lastAccented = accented;
-                lastScript = letterScript;
-                lastLower = ascii ? unit >= u'a' : unitClass.kind == UnitKind::Lower;
-                continue;
-            }
-            case UnitKind::Mark:
-                if (!afterLetter || unitClass.rarity != 0 ||
-                    (unitClass.script != 0 && unitClass.script != lastScript)) {
-                    return false;
-                }
-                continue;
-            case UnitKind::Joiner:
-                if (unitClass.rarity != 0) return false;
-                afterLetter = lastAccented = false;
-                continue;
-            case UnitKind::Closing:
-                if (unitClass.rarity != 0 || closing) return false;
-                closing = true;
-                afterLetter = lastAccented = false;
-                continue;
-            default:
-                return false;
-        }
+        if (!glance.Add(unit, tables.classes[unit])) return -1;
+        if (glance.cost() > limit) return glance.cost();
     }
-    return true;
+    return glance.cost();
 }
 
 }  // namespace
 
 int WordCost(std::u16string_view word, int limit, int* rare) {
     const UnitTables& tables = TheUnitTables();
-    if (PlainAtAGlance(word, tables, TheScripts().latin)) return 0;
-    const Scripts& scripts = TheScripts();
+    if (const int glance = CostAtAGlance(word, limit, tables); glance >= 0) return glance;
     const MixUpCosts& costs = kMixUpCosts;
     int cost = 0;
     // The letter just before (marks on it included), if the unit before was one.
@@ -142,8 +70,8 @@ int WordCost(std::u16string_view word, int limit, int* rare) {
             if (wordScripts[k] == script) return;
         }
         if (wordScriptCount > 0) {
-            bool eastAsian = script == scripts.han;
-            for (int k = 0; k < wordScriptCount; ++k) eastAsian = eastAsian || wordScripts[k] == scripts.han;
+            bool eastAsian = script == tables.han;
+            for (int k = 0; k < wordScriptCount; ++k) eastAsian = eastAsian || wordScripts[k] == tables.han;
             if (!eastAsian) cost += costs.secondScript;
         }
         if (wordScriptCount < 4) wordScripts[wordScriptCount++] = script;
@@ -202,7 +130,7 @@ int WordCost(std::u16string_view word, int limit, int* rare) {
                 // Chinese, Japanese and Korean put punctuation between letters, without blanks,
                 // and so do scripts with punctuation of their own (the Tibetan tsheg, the
                 // Ethiopic wordspace) between their letters.
-                const bool eastAsian = unitClass.script == scripts.han || lastScript == scripts.han;
+                const bool eastAsian = unitClass.script == tables.han || lastScript == tables.han;
                 const bool ownPunctuation = pendingScript != 0 && pendingScript == unitClass.script;
                 if (letterBefore && pendingBetween && !eastAsian && !ownPunctuation) {
                     cost += pendingOnlyNumbers ? costs.numberBetweenLetters : costs.betweenLetters;
@@ -218,7 +146,7 @@ int WordCost(std::u16string_view word, int limit, int* rare) {
             const bool lower = kind == UnitKind::Lower || (ascii && c >= 'a');
             if (afterLetter) {
                 if (lastScript != 0 && unitClass.script != 0 && lastScript != unitClass.script) {
-                    if (lastScript == scripts.han || unitClass.script == scripts.han) {
+                    if (lastScript == tables.han || unitClass.script == tables.han) {
                         cost += costs.scriptChangeEastAsian;
                     } else {
                         cost += ascii || lastAscii ? costs.scriptChangeAscii : costs.scriptChange;
@@ -227,7 +155,7 @@ int WordCost(std::u16string_view word, int limit, int* rare) {
                 if (lastLower && upper) cost += costs.capitalAfterSmall;
             }
             ++letters;
-            if (!ascii && unitClass.script == scripts.latin) {
+            if (!ascii && unitClass.script == tables.latin) {
                 if (++accented > 2) cost += costs.accentedRun;
             } else {
                 accented = 0;

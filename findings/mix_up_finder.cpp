@@ -31,7 +31,6 @@
 #include "findings/mix_up_undo.h"
 #include "findings/mix_up_unit_classes.h"
 #include "listing/table_code_page_data.h"
-#include "unicode/character_scripts.h"
 
 namespace glyphery::findings {
 namespace {
@@ -52,17 +51,6 @@ constexpr int kWeakUtf8 = 2;
 constexpr int kPlainCost = 3;
 
 bool IsUtf8Page(MixUpPage page) { return page == MixUpPage::Utf8 || page == MixUpPage::Cesu8; }
-
-std::uint8_t Latin() {
-    static const std::uint8_t latin = unicode::FindScript("Latin").value_or(0);
-    return latin;
-}
-
-// The script number UnitClass gives Chinese, Japanese and Korean letters.
-std::uint8_t Han() {
-    static const std::uint8_t han = unicode::FindScript("Han").value_or(0);
-    return han;
-}
 
 int Threshold(MixUpPage writtenIn) {
     static const std::array<int, kMixUpPageCount> thresholds = [] {
@@ -274,7 +262,7 @@ bool RepairIsClean(const Undone& undone) {
 int TellingEvidence(std::u16string_view run, const ReadBytes& read, const Undone& undone, MixUpPage readAs) {
     const code_page_tables::CodePageTableData& data = *MixUpPageTable(readAs);
     const UnitTables& tables = TheUnitTables();
-    static const std::uint8_t latin = unicode::FindScript("Latin").value_or(0);
+    const std::uint8_t latin = tables.latin;
     int evidence = 0;
     for (const Piece& piece : undone.pieces) {
         const std::uint32_t bytes = piece.endByte - piece.firstByte;
@@ -470,6 +458,9 @@ private:
             }
             bool high = false;
             bool standIns = false;
+            // The word's cost at a glance, counted on the way where it is that simple.
+            GlanceCount glance(tables);
+            bool glancing = true;
             PageMask pages = ~PageMask{0};
             // Under every read-as page at once, a UTF-8 reader of the word's bytes: the pages
             // where a sequence wants continuation bytes still (need, in two bit planes), where
@@ -505,6 +496,7 @@ private:
                     wild |= lanes;
                 };
                 if (unit < 0x80) {
+                    if (high && glancing) glancing = glance.Add(unit, tables.classes[unit]);
                     if (unit == u'?') {
                         standIns = true;
                         lose(~PageMask{0});
@@ -514,9 +506,17 @@ private:
                     need1 = need0 = wild = 0;
                     continue;
                 }
-                high = true;
-                standIns = standIns | (unit == 0xFFFD) | (unit == 0x30FB);
+                if (!high) {
+                    // (Words of ASCII alone are not counted: the units before the first above
+                    // ASCII are counted now.)
+                    high = true;
+                    for (std::uint32_t k = word.first; k < i && glancing; ++k) {
+                        glancing = glance.Add(line_[k], tables.classes[line_[k]]);
+                    }
+                }
                 const UnitClass& unitClass = tables.classes[unit];
+                if (glancing) glancing = glance.Add(unit, unitClass);
+                standIns = standIns | (unit == 0xFFFD) | (unit == 0x30FB);
                 if (IsLetterKind(unitClass.kind)) NoteScript(word.scripts, unitClass.script);
                 pages &= tables.readAs[unit];
                 // Once no page the word has can be UTF-8 any more, the reader stops; until then it
@@ -546,6 +546,7 @@ private:
             if (!high || (pages == 0 && within_ == nullptr)) continue;
             word.pages = pages;
             word.utf8 = multi & ~invalid & pages;
+            if (glancing) word.cost = word.shape = glance.cost();  // (no rare character in it)
             words_.push_back(word);
         }
     }
@@ -731,9 +732,9 @@ private:
             const UnitClass& unitClass = tables.classes[unit];
             candidate.commonness += tables.pageCount[unit];
             if (IsLetterKind(unitClass.kind)) NoteScript(candidate.scripts, unitClass.script);
-            if ((IsLetterKind(unitClass.kind) || unitClass.kind == UnitKind::Mark) && unitClass.script != Latin()) {
+            if ((IsLetterKind(unitClass.kind) || unitClass.kind == UnitKind::Mark) && unitClass.script != tables.latin) {
                 ++candidate.foreign;
-                if (unitClass.script == Han()) ++candidate.eastAsian;
+                if (unitClass.script == tables.han) ++candidate.eastAsian;
             }
         }
         // UTF-8's few readings are made at once; the many of the other pages when taken. A step
@@ -851,7 +852,7 @@ private:
         if (doubleByteWritten && ReadAsTableAt(hypothesis.readAs).doubleByte) {
             for (const Candidate& candidate : hypothesis.candidates) {
                 for (const std::uint8_t script : words_[candidate.word].scripts) {
-                    if (script != 0 && script != Han()) return false;
+                    if (script != 0 && script != TheUnitTables().han) return false;
                 }
             }
         }

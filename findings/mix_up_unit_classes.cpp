@@ -278,6 +278,8 @@ std::unique_ptr<Built> Build() {
         });
     }
     tables.readAs[0xFFFD] = ~PageMask{0} >> (32 - kReadAsPageCount);
+    tables.latin = unicode::FindScript("Latin").value_or(0);
+    tables.han = TheScriptGroups().han;
 
     for (char32_t c = 0; c < 0x10000; ++c) {
         const UnitKind kind = KindOf(c, unicode::GeneralCategoryOf(c));

@@ -87,6 +87,9 @@ struct UnitTables {
     // pages share (á, é) are more common than those few have (å, ŕ). What breaks a tie between
     // two readings that are otherwise as good.
     std::array<std::uint8_t, 0x10000> pageCount;
+    // The script numbers of Latin and of Chinese, Japanese and Korean (UnitClass::script).
+    std::uint8_t latin = 0;
+    std::uint8_t han = 0;
 };
 
 // Built at the first call (a few milliseconds), then shared.
