@@ -88,7 +88,7 @@ void ExpectLoaded(AboutDialog& dialog) {
     ASSERT_NE(title, nullptr);
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("Glyphery"));
-    EXPECT_EQ(version->text(), QStringLiteral("Version 1.0.0"));
+    EXPECT_EQ(version->text(), QStringLiteral("Version " GLYPHERY_PROJECT_VERSION));
 }
 
 TEST_F(AboutDialogTest, BeforeLoadingShowsTheDesignTexts) {
