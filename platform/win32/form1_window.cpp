@@ -428,7 +428,8 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
         }
         if (self->highlight_ &&
             (message == WM_SETFOCUS || message == WM_KEYDOWN || message == WM_CHAR || message == WM_PASTE ||
-             message == WM_CUT || message == WM_CLEAR || message == EM_REPLACESEL)) {
+             message == WM_CUT || message == WM_CLEAR || message == EM_REPLACESEL ||
+             message == WM_CONTEXTMENU)) {  // the edit's menu offers what the selection allows
             self->DropHighlight(edit);
         }
         if (message == WM_SETTEXT || message == WM_PASTE || message == EM_REPLACESEL) {

@@ -100,8 +100,9 @@ private:
     // The list's current row changed: Text1 highlights its unit (a pair for half a pair)
     // unless Text1 has the focus, and the details window follows.
     void OnCurrentRowChanged();
-    // Text1 takes the focus or its text is about to change: the highlight becomes a caret
-    // after the highlighted unit, so that nothing is selected and nothing can be replaced.
+    // Text1 takes the focus, its text is about to change or its context menu to open: the
+    // highlight becomes a caret after the highlighted unit, so that nothing is selected and
+    // nothing can be replaced, cut or copied.
     void DropHighlight(HWND edit);
     void DetailsFollow();
 
