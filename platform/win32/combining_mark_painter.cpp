@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 
 namespace glyphery::win32 {
@@ -22,6 +23,9 @@ constexpr const wchar_t* kPreferredFamilies[] = {
     L"FreeSans",
     L"Arial Unicode MS",
 };
+
+// Below this font height in pixels a fallback font is drawn without smoothing.
+constexpr LONG kSmoothFromPixels = 20;
 
 struct FamilyList {
     std::vector<std::wstring> names;
@@ -137,6 +141,10 @@ HFONT CombiningMarkPainter::FallbackFont(std::size_t family) const {
         description.lfFaceName[length] = L'\0';
         description.lfCharSet = DEFAULT_CHARSET;
         description.lfWidth = 0;
+        // A mark is a few pixels at the list's size, which smoothing greys out of sight.
+        if (std::abs(description.lfHeight) < kSmoothFromPixels) {
+            description.lfQuality = NONANTIALIASED_QUALITY;
+        }
         fallbacks_[family].Reset(::CreateFontIndirectW(&description));
     }
     return fallbacks_[family].Get();
