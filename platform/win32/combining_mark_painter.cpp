@@ -131,23 +131,20 @@ const std::vector<std::wstring>& CombiningMarkPainter::Families(HDC dc) const {
     return *families_;
 }
 
-HFONT CombiningMarkPainter::FallbackFont(std::size_t family) const {
-    if (!fallbacks_[family]) {
-        LOGFONTW description{};
-        ::GetObjectW(font_, sizeof description, &description);
-        const std::wstring& name = (*families_)[family];
-        const std::size_t length = std::min<std::size_t>(name.size(), LF_FACESIZE - 1);
-        std::copy_n(name.c_str(), length, description.lfFaceName);
-        description.lfFaceName[length] = L'\0';
-        description.lfCharSet = DEFAULT_CHARSET;
-        description.lfWidth = 0;
-        // A mark is a few pixels at the list's size, which smoothing greys out of sight.
-        if (std::abs(description.lfHeight) < kSmoothFromPixels) {
-            description.lfQuality = NONANTIALIASED_QUALITY;
-        }
-        fallbacks_[family].Reset(::CreateFontIndirectW(&description));
+UniqueFont CombiningMarkPainter::MakeFallbackFont(std::size_t family) const {
+    LOGFONTW description{};
+    ::GetObjectW(font_, sizeof description, &description);
+    const std::wstring& name = (*families_)[family];
+    const std::size_t length = std::min<std::size_t>(name.size(), LF_FACESIZE - 1);
+    std::copy_n(name.c_str(), length, description.lfFaceName);
+    description.lfFaceName[length] = L'\0';
+    description.lfCharSet = DEFAULT_CHARSET;
+    description.lfWidth = 0;
+    // A mark is a few pixels at the list's size, which smoothing greys out of sight.
+    if (std::abs(description.lfHeight) < kSmoothFromPixels) {
+        description.lfQuality = NONANTIALIASED_QUALITY;
     }
-    return fallbacks_[family].Get();
+    return UniqueFont(::CreateFontIndirectW(&description));
 }
 
 HFONT CombiningMarkPainter::FontFor(HDC dc, char16_t mark) const {
@@ -161,30 +158,32 @@ HFONT CombiningMarkPainter::FontFor(HDC dc, char16_t mark) const {
             found = font_;
         }
     }
+    // A font already chosen for another mark is tried as it is; any other is made for the
+    // look and kept only when it has the mark.
     for (std::size_t family = 0; found == nullptr && family < Families(dc).size(); ++family) {
-        HFONT candidate = FallbackFont(family);
+        UniqueFont made;
+        HFONT candidate = fallbacks_[family].Get();
+        if (candidate == nullptr) {
+            made = MakeFallbackFont(family);
+            candidate = made.Get();
+        }
         if (candidate == nullptr) {
             continue;
         }
-        SelectedObject selected(dc, candidate);
-        if (FontHasGlyph(dc, mark)) {
+        bool has = false;
+        {
+            SelectedObject selected(dc, candidate);
+            has = FontHasGlyph(dc, mark);
+        }
+        if (has) {
             found = candidate;
+            if (made) {
+                fallbacks_[family] = std::move(made);
+            }
         }
     }
     chosen_.emplace(mark, found);
     return found;
-}
-
-std::wstring CombiningMarkPainter::FaceFor(HDC dc, char16_t mark) const {
-    HFONT font = FontFor(dc, mark);
-    if (font == nullptr) {
-        return {};
-    }
-    SelectedObject selected(dc, font);
-    wchar_t face[LF_FACESIZE] = {};
-    ::GetTextFaceW(dc, LF_FACESIZE, face);
-    face[LF_FACESIZE - 1] = L'\0';
-    return std::wstring(face);
 }
 
 void CombiningMarkPainter::Paint(HDC dc, const RECT& box, char16_t mark, COLORREF color) const {

@@ -22,9 +22,6 @@ public:
     // has cannot be drawn, and the row names it instead.
     bool CanDraw(HDC dc, char16_t mark) const { return FontFor(dc, mark) != nullptr; }
 
-    // The face name of the font `mark` is drawn in; empty when no font has it.
-    std::wstring FaceFor(HDC dc, char16_t mark) const;
-
     // Draws the dotted circle at the left of `box`, sitting on the baseline the list font's text
     // has when it is centred in `box`, and `mark` over it (after it, for a mark that takes room
     // of its own), in `color`.
@@ -36,12 +33,13 @@ private:
     HFONT FontFor(HDC dc, char16_t mark) const;
     // The installed scalable font families, a few common ones with wide coverage first.
     const std::vector<std::wstring>& Families(HDC dc) const;
-    HFONT FallbackFont(std::size_t family) const;
+    // The list font's size and weight in installed family `family`.
+    UniqueFont MakeFallbackFont(std::size_t family) const;
 
     HFONT font_;
     mutable std::unordered_map<char16_t, HFONT> chosen_;  // null: no font has the mark
     mutable std::optional<std::vector<std::wstring>> families_;
-    mutable std::vector<UniqueFont> fallbacks_;  // beside families_, each made when first needed
+    mutable std::vector<UniqueFont> fallbacks_;  // beside families_: the fonts chosen for some mark
 };
 
 // Whether the font selected into `dc` has a glyph of its own for `unit`.
