@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # glyphery-list's throughput on every shape of text, beside cat of the same file: the plain
-# listing and --check, each to /dev/null, from a file in the page cache, best of three runs.
+# listing, --details, --json and --check, each to /dev/null, from a file in the page cache, best
+# of three runs.
 # Usage: bench/list_throughput.sh BUILD_DIR [MEGABYTES]   (scripts/bench.sh runs it)
 set -euo pipefail
 build=$1
@@ -21,19 +22,22 @@ seconds() {  # best of three, in seconds, of the command given
   echo "$best"
 }
 
-printf '| shape | size | cat MB/s | list MB/s | list / cat | --check MB/s | --check / cat |\n'
-printf '|---|---:|---:|---:|---:|---:|---:|\n'
+printf '| shape | size | cat MB/s | list MB/s | list / cat | --details MB/s | --json MB/s | --check MB/s | --check / cat |\n'
+printf '|---|---:|---:|---:|---:|---:|---:|---:|---:|\n'
 for shape in lines mixed long_word hex base64 minified; do
   file="$work/$shape.txt"
   "$build/bench/list_inputs" "$shape" "$bytes" >"$file"
   cat "$file" >/dev/null  # into the page cache
   cat_s=$(seconds cat "$file")
   list_s=$(seconds "$build/glyphery-list" --code-page 1252 "$file")
+  details_s=$(seconds "$build/glyphery-list" --details --code-page 1252 "$file")
+  json_s=$(seconds "$build/glyphery-list" --json --code-page 1252 "$file")
   # --check stops at nothing: findings are written, so a text full of them costs their lines.
   check_s=$(seconds bash -c '"$0" --check --code-page 1252 "$1"; [ $? -le 1 ]' "$build/glyphery-list" "$file")
-  rate() { echo "scale=0; $bytes / 1000000 / $1" | bc -l; }
+  rate() { echo "scale=1; $bytes / 1000000 / $1" | bc -l; }
   ratio() { echo "scale=3; $cat_s / $1" | bc -l; }
-  printf '| %s | %s MB | %s | %s | %s | %s | %s |\n' "$shape" "$megabytes" "$(rate "$cat_s")" \
-    "$(rate "$list_s")" "$(ratio "$list_s")" "$(rate "$check_s")" "$(ratio "$check_s")"
+  printf '| %s | %s MB | %s | %s | %s | %s | %s | %s | %s |\n' "$shape" "$megabytes" "$(rate "$cat_s")" \
+    "$(rate "$list_s")" "$(ratio "$list_s")" "$(rate "$details_s")" "$(rate "$json_s")" \
+    "$(rate "$check_s")" "$(ratio "$check_s")"
   rm -f "$file"
 done
