@@ -1,4 +1,4 @@
-// Reads every input in blocks of 256 KiB, carries an unfinished sequence across blocks, and
+// Reads every input in blocks of 64 KiB, carries an unfinished sequence across blocks, and
 // hands the units to UnitListing; an input that cannot be opened or read is reported and the
 // next one listed. A write that fails ends the run: nothing more is read.
 #include "cli/list_command.h"
@@ -16,8 +16,8 @@
 namespace glyphery::cli {
 namespace {
 
-constexpr std::size_t kBlock = 1 << 18;
-constexpr std::size_t kCarry = 8;  // room in front of a block for an unfinished sequence
+constexpr std::size_t kBlock = 1 << 16;  // a block's units and offsets stay in the cache while listed
+constexpr std::size_t kCarry = 8;        // room in front of a block for an unfinished sequence
 
 void Complain(const ListEnvironment& environment, const std::string& message) {
     std::fputs(("glyphery-list: " + message + "\n").c_str(), environment.errors);

@@ -31,11 +31,16 @@ void AppendNumber(std::string& out, std::uint64_t value) {
     out.append(digits, result.ptr);
 }
 
-char* PutNumber(char* at, std::uint64_t value) { return std::to_chars(at, at + 20, value).ptr; }
-
 char* Put(char* at, std::string_view bytes) {
     std::memcpy(at, bytes.data(), bytes.size());
     return at + bytes.size();
+}
+
+// A literal whose size the compiler knows, copied as such.
+template <std::size_t kSize>
+char* PutLiteral(char* at, const char (&literal)[kSize]) {
+    std::memcpy(at, literal, kSize - 1);
+    return at + kSize - 1;
 }
 
 void AppendHex(std::string& out, unsigned value, int width) {
@@ -245,9 +250,10 @@ UnitListing::~UnitListing() = default;
 void UnitListing::BeginInput(std::string name, std::string encodingName) {
     name_ = std::move(name);
     encodingName_ = std::move(encodingName);
-    jsonHead_ = "{\"file\":";
-    AppendJsonFileName(jsonHead_, name_);
-    jsonHead_ += ",\"index\":";
+    jsonHead_.text = "{\"file\":";
+    AppendJsonFileName(jsonHead_.text, name_);
+    jsonHead_.text += ",\"index\":";
+    Pad(jsonHead_);
     state_ = {};
     unitsBefore_ = 0;
     carried_ = false;
@@ -316,6 +322,7 @@ void UnitListing::Take(const DecodedBlock& block) {
     block_ = &block;
     blockBase_ = unitsBefore_;
     nextInvalid_ = 0;
+    FindNextInvalid();
     if (carried_) {
         // The unit left over, decided by this block's first.
         const char16_t two[2] = {carriedUnit_, block.units[0]};
@@ -331,6 +338,7 @@ void UnitListing::Take(const DecodedBlock& block) {
         carriedOffset_ = block.offsets.back();
     }
     block_ = nullptr;
+    FindNextInvalid();
 }
 
 void UnitListing::EndInput() {
@@ -363,21 +371,26 @@ void UnitListing::Scan(std::u16string_view units, std::uint64_t first, std::uint
     findings::ScanFindings(table_, units, first, to, textEnds, state_, check);
 }
 
-std::uint64_t UnitListing::OffsetOf(std::uint64_t index) const {
+void UnitListing::FindNextInvalid() {
+    nextInvalidUnit_ = block_ != nullptr && nextInvalid_ < block_->invalid.size()
+                           ? blockBase_ + block_->invalid[nextInvalid_].unitIndex
+                           : kNoUnit;
+}
+
+inline std::uint64_t UnitListing::OffsetOf(std::uint64_t index) const {
     if (block_ == nullptr || index < blockBase_) return carriedOffset_;
     return block_->offsets[static_cast<std::size_t>(index - blockBase_)];
 }
 
-const InvalidBytes* UnitListing::TakeInvalid(std::uint64_t index) {
-    if (block_ == nullptr || nextInvalid_ >= block_->invalid.size() ||
-        blockBase_ + block_->invalid[nextInvalid_].unitIndex != index) {
-        return nullptr;
-    }
-    return &block_->invalid[nextInvalid_++];
+inline const InvalidBytes* UnitListing::TakeInvalid(std::uint64_t index) {
+    if (index != nextInvalidUnit_) return nullptr;
+    const InvalidBytes* invalid = &block_->invalid[nextInvalid_++];
+    FindNextInvalid();
+    return invalid;
 }
 
-void UnitListing::EmitUnit(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
-                           const TextPosition& position) {
+inline void UnitListing::EmitUnit(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
+                                  const TextPosition& position) {
     const InvalidBytes* invalid = TakeInvalid(index);
     if (invalid != nullptr) Diagnose(*invalid);
     const std::uint64_t offset = OffsetOf(index);
@@ -419,9 +432,39 @@ const std::string& UnitListing::CodePointPart(char32_t codePoint, bool json) {
     return kept.emplace(codePoint, scratch_).first->second;
 }
 
-const UnitListing::Pieces& UnitListing::JsonPieces(char16_t unit) {
+void UnitListing::Pad(Pieces& pieces) {
+    pieces.size = static_cast<std::uint32_t>(pieces.text.size());
+    pieces.text.append(kPadding, '\0');
+}
+
+namespace {
+
+// Copies `size` bytes of a padded piece in blocks: the source has the padding after them, and
+// the destination room for it. Up to kStraight bytes take the same straight copy every time.
+template <std::size_t kBlock, std::size_t kStraight>
+char* CopyInBlocks(char* at, const char* source, std::size_t size) {
+    if (size <= kStraight) {
+        std::memcpy(at, source, kStraight);
+    } else {
+        for (std::size_t i = 0; i < size; i += kBlock) std::memcpy(at + i, source + i, kBlock);
+    }
+    return at + size;
+}
+
+// Copies `size` bytes, at least kBlock of them, in whole blocks, the last one ending where the
+// bytes end: no byte past them is read or written.
+template <std::size_t kBlock>
+char* CopyOverlapping(char* at, const char* source, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + kBlock < size; i += kBlock) std::memcpy(at + i, source + i, kBlock);
+    std::memcpy(at + size - kBlock, source + size - kBlock, kBlock);
+    return at + size;
+}
+
+}  // namespace
+
+const UnitListing::Pieces& UnitListing::MakeJsonPieces(char16_t unit) {
     Pieces& pieces = jsonPieces_[unit];
-    if (!pieces.text.empty()) return pieces;
     std::string& text = pieces.text;
     text = ",\"unit\":\"";
     AppendCodePoint(text, unit);
@@ -448,61 +491,70 @@ const UnitListing::Pieces& UnitListing::JsonPieces(char16_t unit) {
     text += ",\"readable\":";
     AppendJsonString(text, scratch16_);
     text += "}\n";
+    Pad(pieces);
     return pieces;
 }
 
-void UnitListing::EmitJson(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
-                           const TextPosition& position, std::uint64_t offset, const InvalidBytes* invalid) {
+inline void UnitListing::EmitJson(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
+                                  const TextPosition& position, std::uint64_t offset,
+                                  const InvalidBytes* invalid) {
     const Pieces& pieces = JsonPieces(unit);
-    std::string_view before = pieces.text;
-    std::string_view middle;
-    std::string_view after;
-    if (pairHalf) {
-        before = std::string_view(pieces.text).substr(0, pieces.codePointAt);
-        middle = CodePointPart(codePoint, true);
-        after = std::string_view(pieces.text).substr(pieces.restAt);
-    }
-    std::string marked;
-    if (invalid != nullptr) {
-        // Only U+FFFD stands for invalid bytes: its constant part, with "invalid" true.
-        marked = std::string(before);
-        const std::size_t at = marked.find("\"invalid\":false");
-        marked.replace(at, 15, "\"invalid\":true");
-        before = marked;
-    }
-    constexpr std::size_t kNumbers = 4 * 20 + 32;
-    const std::size_t size = jsonHead_.size() + kNumbers + before.size() + middle.size() + after.size();
-    if (size > OutputBuffer::kBlock) {  // a file name of tens of kilobytes
-        std::string line = jsonHead_;
-        AppendNumber(line, index);
-        line += ",\"offset\":";
-        AppendNumber(line, offset);
-        line += ",\"line\":";
-        AppendNumber(line, position.line);
-        line += ",\"column\":";
-        AppendNumber(line, position.column);
-        line.append(before).append(middle).append(after);
-        out_.Append(line);
+    constexpr std::size_t kNumbers = 4 * DecimalCounter::kPutBytes + 32;
+    const std::size_t size = jsonHead_.size + kNumbers + pieces.size + 3 * kPadding;
+    if (pairHalf || invalid != nullptr || size > OutputBuffer::kBlock) {
+        EmitJsonSlowly(pieces, index, codePoint, pairHalf, position, offset, invalid);
         return;
     }
+    // The common case: the head, four numbers and the unit's constant part, in blocks.
+    index_.Set(index);
+    offset_.Set(offset);
+    line_.Set(position.line);
+    column_.Set(position.column);
     char* at = out_.Room(size);
-    at = Put(at, jsonHead_);
-    at = PutNumber(at, index);
-    at = Put(at, ",\"offset\":");
-    at = PutNumber(at, offset);
-    at = Put(at, ",\"line\":");
-    at = PutNumber(at, position.line);
-    at = Put(at, ",\"column\":");
-    at = PutNumber(at, position.column);
-    at = Put(at, before);
-    at = Put(at, middle);
-    at = Put(at, after);
+    at = CopyInBlocks<kCopyBlock, kCopyBlock>(at, jsonHead_.text.data(), jsonHead_.size);
+    at = index_.Put(at);
+    at = PutLiteral(at, ",\"offset\":");
+    at = offset_.Put(at);
+    at = PutLiteral(at, ",\"line\":");
+    at = line_.Put(at);
+    at = PutLiteral(at, ",\"column\":");
+    at = column_.Put(at);
+    at = pieces.size >= kCopyBlock
+             ? CopyOverlapping<kCopyBlock>(at, pieces.text.data(), pieces.size)
+             : CopyInBlocks<kCopyBlock, kCopyBlock>(at, pieces.text.data(), pieces.size);
     out_.Commit(at);
 }
 
-const UnitListing::Pieces& UnitListing::DetailsPieces(char16_t unit) {
+// A pair's half, the unit of invalid bytes, or a line too long for the buffer's room.
+void UnitListing::EmitJsonSlowly(const Pieces& pieces, std::uint64_t index, char32_t codePoint, bool pairHalf,
+                                 const TextPosition& position, std::uint64_t offset,
+                                 const InvalidBytes* invalid) {
+    std::string line(jsonHead_.text, 0, jsonHead_.size);
+    AppendNumber(line, index);
+    line += ",\"offset\":";
+    AppendNumber(line, offset);
+    line += ",\"line\":";
+    AppendNumber(line, position.line);
+    line += ",\"column\":";
+    AppendNumber(line, position.column);
+    const std::string_view text(pieces.text.data(), pieces.size);
+    std::size_t restStart = 0;
+    if (pairHalf) {
+        line.append(text.substr(0, pieces.codePointAt)).append(CodePointPart(codePoint, true));
+        restStart = pieces.restAt;
+    }
+    std::string rest(text.substr(restStart));
+    if (invalid != nullptr) {
+        // Only U+FFFD stands for invalid bytes: its constant part, with "invalid" true.
+        const std::size_t at = rest.find("\"invalid\":false");
+        rest.replace(at, 15, "\"invalid\":true");
+    }
+    line += rest;
+    out_.Append(line);
+}
+
+const UnitListing::Pieces& UnitListing::MakeDetailsPieces(char16_t unit) {
     Pieces& pieces = detailsPieces_[unit];
-    if (!pieces.text.empty()) return pieces;
     std::string& text = pieces.text;
     const std::string_view line = CachedLine(unit);
     text.append(line.substr(0, line.size() - 1));
@@ -523,27 +575,29 @@ const UnitListing::Pieces& UnitListing::DetailsPieces(char16_t unit) {
         }
     }
     text.push_back('\t');
+    Pad(pieces);
     return pieces;
 }
 
-void UnitListing::EmitDetails(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
-                              std::uint64_t offset) {
+inline void UnitListing::EmitDetails(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
+                                     std::uint64_t offset) {
     const Pieces& pieces = DetailsPieces(unit);
-    std::string_view before = pieces.text;
-    std::string_view middle;
-    std::string_view after;
+    index_.Set(index);
+    offset_.Set(offset);
+    const std::string_view text(pieces.text.data(), pieces.size);
+    const std::string_view middle =
+        pairHalf ? std::string_view(CodePointPart(codePoint, false)) : std::string_view();
+    char* at = out_.Room(pieces.size + middle.size() + 2 * DecimalCounter::kPutBytes + 2 + kPadding);
     if (pairHalf) {
-        before = std::string_view(pieces.text).substr(0, pieces.codePointAt);
-        middle = CodePointPart(codePoint, false);
-        after = std::string_view(pieces.text).substr(pieces.restAt);
+        at = Put(at, text.substr(0, pieces.codePointAt));
+        at = Put(at, middle);
+        at = Put(at, text.substr(pieces.restAt));
+    } else {
+        at = CopyInBlocks<kCopyBlock, kDetailsStraight>(at, pieces.text.data(), pieces.size);
     }
-    char* at = out_.Room(before.size() + middle.size() + after.size() + 2 * 20 + 2);
-    at = Put(at, before);
-    at = Put(at, middle);
-    at = Put(at, after);
-    at = PutNumber(at, index);
+    at = index_.Put(at);
     *at++ = '\t';
-    at = PutNumber(at, offset);
+    at = offset_.Put(at);
     *at++ = '\n';
     out_.Commit(at);
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cli/decimal_counter.h"
 #include "cli/input_decoding.h"
 #include "cli/list_options.h"
 #include "cli/output_buffer.h"
@@ -53,11 +54,21 @@ private:
 
     // A unit's constant text with the part that names its code point marked, so that the two
     // halves of a pair can have their pair's code point and name put in its place.
+    // Its text is followed by kPadding bytes, so that it can be copied in blocks of that size.
     struct Pieces {
         std::string text;
+        std::uint32_t size = 0;         // of the text without its padding; 0 until made
         std::uint32_t codePointAt = 0;  // where the code point's part begins
         std::uint32_t restAt = 0;       // and where what follows it begins
     };
+    // Each piece is followed by this many bytes, so that copying it in blocks of kCopyBlock
+    // never reads past its end, and a piece of up to kStraightCopy bytes is copied in as many
+    // blocks, always, with no branch.
+    static constexpr std::size_t kCopyBlock = 64;
+    static constexpr std::size_t kJsonStraight = 4 * kCopyBlock;     // most units' JSON
+    static constexpr std::size_t kDetailsStraight = 2 * kCopyBlock;  // most units' details
+    static constexpr std::size_t kPadding = kJsonStraight;
+    static void Pad(Pieces& pieces);
 
     void ListFast(const DecodedBlock& block);
     void Scan(std::u16string_view units, std::uint64_t first, std::uint64_t to, bool textEnds);
@@ -69,6 +80,9 @@ private:
                   const findings::TextPosition& position);
     void EmitJson(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
                   const findings::TextPosition& position, std::uint64_t offset, const InvalidBytes* invalid);
+    void EmitJsonSlowly(const Pieces& pieces, std::uint64_t index, char32_t codePoint, bool pairHalf,
+                        const findings::TextPosition& position, std::uint64_t offset,
+                        const InvalidBytes* invalid);
     void EmitDetails(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
                      std::uint64_t offset);
     void EmitFinding(const findings::ScannedUnit& unit, findings::CategorySet categories);
@@ -77,8 +91,16 @@ private:
     void AppendPrefix(std::string& out, const findings::TextPosition& position) const;
 
     std::string_view CachedLine(char16_t unit);
-    const Pieces& JsonPieces(char16_t unit);
-    const Pieces& DetailsPieces(char16_t unit);
+    const Pieces& JsonPieces(char16_t unit) {
+        const Pieces& pieces = jsonPieces_[unit];
+        return pieces.size != 0 ? pieces : MakeJsonPieces(unit);
+    }
+    const Pieces& DetailsPieces(char16_t unit) {
+        const Pieces& pieces = detailsPieces_[unit];
+        return pieces.size != 0 ? pieces : MakeDetailsPieces(unit);
+    }
+    const Pieces& MakeJsonPieces(char16_t unit);
+    const Pieces& MakeDetailsPieces(char16_t unit);
     const std::string& CodePointPart(char32_t codePoint, bool json);
     std::string FindingTexts(const findings::ScannedUnit& unit, findings::CategorySet categories) const;
 
@@ -89,7 +111,12 @@ private:
     OutputBuffer& diagnostics_;
     std::string name_;
     std::string encodingName_;
-    std::string jsonHead_;  // {"file":"...","index":
+    Pieces jsonHead_;  // {"file":"...","index":
+    // The numbers of the unit written last, in digits.
+    DecimalCounter index_;
+    DecimalCounter offset_;
+    DecimalCounter line_;
+    DecimalCounter column_;
     bool found_ = false;
 
     // Per input: the scan, the units before the current block, and a unit left over from the
@@ -99,10 +126,14 @@ private:
     bool carried_ = false;
     char16_t carriedUnit_ = 0;
     std::uint64_t carriedOffset_ = 0;
-    // The block being taken.
+    // The block being taken: its first unit's index, the next of its invalid bytes and the
+    // index of the unit that stands for them (kNoUnit when none is left).
+    static constexpr std::uint64_t kNoUnit = ~std::uint64_t{0};
     const DecodedBlock* block_ = nullptr;
     std::uint64_t blockBase_ = 0;
     std::size_t nextInvalid_ = 0;
+    std::uint64_t nextInvalidUnit_ = kNoUnit;
+    void FindNextInvalid();
 
     // Per unit, filled on first use: the list line with its line end (in a slot of 32 bytes,
     // the last its size, when it fits), and the constant parts of the other forms.

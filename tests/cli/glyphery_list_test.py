@@ -125,10 +125,10 @@ def check_listing(failures, folder):
 
 
 def check_block_boundaries(failures, folder):
-    # A sequence across the program's 256 KiB blocks is carried over, not broken: the bytes of a
+    # A sequence across the program's 64 KiB blocks is carried over, not broken: the bytes of a
     # UTF-8 or code page sequence by the decoder, and in UTF-16, whose units never straddle the
     # even blocks, a surrogate pair or a CR LF whose halves fall into two blocks by the listing.
-    block = 1 << 18
+    block = 1 << 16
     units_before = (block - 2) // 2 - 1  # the BOM, then a unit short of the block's end
     utf16_pair = b"\xff\xfe" + b"a\x00" * units_before + "\U0001F600".encode("utf-16-le")
     for title, data, options, last in (
