@@ -112,25 +112,6 @@ void AppendReadable(std::string& out, char32_t c) {
     AppendWtf8(out, readable);
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `bytes`, or 0.
-std::size_t WellFormedLength(std::string_view bytes) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || bytes.size() < length) return 0;
-    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    }
-    return length;
-}
-
 }  // namespace
 
 void AppendWtf8(std::string& out, std::u16string_view text) {
@@ -147,7 +128,8 @@ void AppendWtf8(std::string& out, std::u16string_view text) {
 void AppendJsonFileName(std::string& out, std::string_view name) {
     out.push_back('"');
     while (!name.empty()) {
-        const std::size_t length = WellFormedLength(name);
+        const std::size_t length =
+            WellFormedUtf8Length(reinterpret_cast<const unsigned char*>(name.data()), name.size());
         if (length == 0) {
             out += "\\uDC";
             AppendHex(out, static_cast<unsigned char>(name[0]), 2);
