@@ -37,10 +37,10 @@ char* Put(char* at, std::string_view bytes) {
 }
 
 // A literal whose size the compiler knows, copied as such.
-template <std::size_t kSize>
-char* PutLiteral(char* at, const char (&literal)[kSize]) {
-    std::memcpy(at, literal, kSize - 1);
-    return at + kSize - 1;
+template <std::size_t Size>
+char* PutLiteral(char* at, const char (&literal)[Size]) {
+    std::memcpy(at, literal, Size - 1);
+    return at + Size - 1;
 }
 
 void AppendHex(std::string& out, unsigned value, int width) {
@@ -422,24 +422,24 @@ void UnitListing::Pad(Pieces& pieces) {
 namespace {
 
 // Copies `size` bytes of a padded piece in blocks: the source has the padding after them, and
-// the destination room for it. Up to kStraight bytes take the same straight copy every time.
-template <std::size_t kBlock, std::size_t kStraight>
+// the destination room for it. Up to Straight bytes take the same straight copy every time.
+template <std::size_t Block, std::size_t Straight>
 char* CopyInBlocks(char* at, const char* source, std::size_t size) {
-    if (size <= kStraight) {
-        std::memcpy(at, source, kStraight);
+    if (size <= Straight) {
+        std::memcpy(at, source, Straight);
     } else {
-        for (std::size_t i = 0; i < size; i += kBlock) std::memcpy(at + i, source + i, kBlock);
+        for (std::size_t i = 0; i < size; i += Block) std::memcpy(at + i, source + i, Block);
     }
     return at + size;
 }
 
 // Copies `size` bytes, at least kBlock of them, in whole blocks, the last one ending where the
 // bytes end: no byte past them is read or written.
-template <std::size_t kBlock>
+template <std::size_t Block>
 char* CopyOverlapping(char* at, const char* source, std::size_t size) {
     std::size_t i = 0;
-    for (; i + kBlock < size; i += kBlock) std::memcpy(at + i, source + i, kBlock);
-    std::memcpy(at + size - kBlock, source + size - kBlock, kBlock);
+    for (; i + Block < size; i += Block) std::memcpy(at + i, source + i, Block);
+    std::memcpy(at + size - Block, source + size - Block, Block);
     return at + size;
 }
 

@@ -48,8 +48,8 @@ private:
 };
 
 const SupplementaryTable& Supplementary() {
-    static const SupplementaryTable table;
-    return table;
+    static const SupplementaryTable kTable;
+    return kTable;
 }
 
 }  // namespace

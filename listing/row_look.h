@@ -23,9 +23,9 @@ struct StandIn {
     std::u16string text;
 
     // Named before the naming rule; both front ends call it by this name.
-    bool framed() const {
+    bool framed() const {  // NOLINT(readability-identifier-naming)
         return kind == Kind::Tag || kind == Kind::Hex;
-    }  // NOLINT(readability-identifier-naming)
+    }
 };
 
 // The stand-in for one code unit. A unit that shows nothing of its own (unicode::IsInvisible),

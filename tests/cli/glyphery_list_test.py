@@ -305,6 +305,20 @@ def check_findings(failures, folder):
                         f"telling_units.txt:{number}: exit {status}, stderr {err!r}")
 
 
+def check_line_breaks_change_nothing(failures):
+    # The same characters, in one line and in lines of each form: the same findings for them.
+    characters = ["A", "\u202e", "\u200b", "\u00a0", "\u0378", "\u3042", "\u0101", "\x1b", "\U000e0001",
+                  "\U0001f600", "\u00e9"]
+    reference = None
+    for separator in ("x", "\r\n", "\n", ""):
+        status, out, err = run(["--check", "--code-page", "1252"], separator.join(characters).encode())
+        found = [line.split(": ", 1)[1] for line in out.decode("utf-8").splitlines()]
+        if reference is None:
+            reference = found
+            failures.expect(len(found) == 13, f"findings of the characters in one line: {found}")
+        failures.expect(found == reference, f"separated by {separator!r}: {found}, in one line {reference}")
+
+
 def check_mends(failures, folder):
     clean = os.path.join(folder, "clean.txt")
     with open(clean, "wb") as f:
@@ -428,6 +442,7 @@ def main():
             check_positions(failures, folder)
         elif group == "findings":
             check_findings(failures, folder)
+            check_line_breaks_change_nothing(failures)
         elif group == "mends":
             check_mends(failures, folder)
         elif group == "exit-status":
