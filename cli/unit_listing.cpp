@@ -206,6 +206,10 @@ public:
         }
     }
 
+    void Run(const char16_t* units, std::uint64_t index, std::size_t count, const TextPosition& position) {
+        listing_.EmitRun(units, index, count, position);
+    }
+
 private:
     UnitListing& listing_;
 };
@@ -380,6 +384,13 @@ inline void UnitListing::EmitUnit(std::uint64_t index, char16_t unit, char32_t c
         EmitJson(index, unit, codePoint, pairHalf, position, offset, invalid);
     } else {
         EmitDetails(index, unit, codePoint, pairHalf, offset);
+    }
+}
+
+void UnitListing::EmitRun(const char16_t* units, std::uint64_t index, std::size_t count,
+                          const TextPosition& position) {
+    for (std::size_t k = 0; k < count; ++k) {
+        EmitUnit(index + k, units[k], units[k], false, {position.line, position.column + k});
     }
 }
 

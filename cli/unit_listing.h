@@ -78,6 +78,9 @@ private:
 
     void EmitUnit(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
                   const findings::TextPosition& position);
+    // Units that are no findings, line ends or surrogates, one after the other on one line.
+    void EmitRun(const char16_t* units, std::uint64_t index, std::size_t count,
+                 const findings::TextPosition& position);
     void EmitJson(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
                   const findings::TextPosition& position, std::uint64_t offset, const InvalidBytes* invalid);
     void EmitJsonSlowly(const Pieces& pieces, std::uint64_t index, char32_t codePoint, bool pairHalf,

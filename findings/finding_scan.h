@@ -55,7 +55,9 @@ inline bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 // is false: what follows it decides, so the caller passes that unit again with the next ones.
 //
 // The sink is told of each finding by Found(const ScannedUnit&); a sink whose kEveryUnit is true
-// is told of every unit, pair and CR LF, findings or not, by Unit(const ScannedUnit&) instead.
+// is told of every unit, pair and CR LF, findings or not, by Unit(const ScannedUnit&) instead,
+// and, where it has Run(const char16_t* units, index, count, TextPosition), of each run of units
+// that are no findings, no line ends and no surrogates (one line, a column each) by one call.
 template <class Sink>
 void ScanFindings(const UnitFindingTable& table, std::u16string_view units, std::uint64_t first,
                   std::uint64_t to, bool textEnds, ScanState& state, Sink& sink) {
@@ -81,7 +83,16 @@ void ScanFindings(const UnitFindingTable& table, std::u16string_view units, std:
         const char16_t unit = units[i];
         const std::uint16_t entry = entries[unit];
         if (entry == 0) {
-            if constexpr (Sink::kEveryUnit) sink.Unit(ScannedUnit{first + i, unit, 1, {}, at(i)});
+            if constexpr (requires { sink.Run(units.data(), first, i, TextPosition{}); }) {
+                // A run of units that are no findings, on one line: to a sink that takes runs.
+                std::size_t runEnd = i + 1;
+                while (runEnd < end && entries[units[runEnd]] == 0) ++runEnd;
+                sink.Run(units.data() + i, first + i, runEnd - i, at(i));
+                i = runEnd;
+                continue;
+            } else if constexpr (Sink::kEveryUnit) {
+                sink.Unit(ScannedUnit{first + i, unit, 1, {}, at(i)});
+            }
             ++i;
             continue;
         }
