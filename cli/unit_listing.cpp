@@ -387,13 +387,6 @@ inline void UnitListing::EmitUnit(std::uint64_t index, char16_t unit, char32_t c
     }
 }
 
-void UnitListing::EmitRun(const char16_t* units, std::uint64_t index, std::size_t count,
-                          const TextPosition& position) {
-    for (std::size_t k = 0; k < count; ++k) {
-        EmitUnit(index + k, units[k], units[k], false, {position.line, position.column + k});
-    }
-}
-
 // The part of a unit's JSON or details that names its code point: "U+0041","name":"LATIN
 // CAPITAL LETTER A" in JSON, U+0041\tLATIN CAPITAL LETTER A in the details.
 namespace {
@@ -493,8 +486,10 @@ inline void UnitListing::EmitJson(std::uint64_t index, char16_t unit, char32_t c
                                   const InvalidBytes* invalid) {
     const Pieces& pieces = JsonPieces(unit);
     constexpr std::size_t kNumbers = 4 * DecimalCounter::kPutBytes + 32;
-    const std::size_t size = jsonHead_.size + kNumbers + pieces.size + 3 * kPadding;
-    if (pairHalf || invalid != nullptr || size > OutputBuffer::kBlock) {
+    const std::string* middle = pairHalf ? &CodePointPart(codePoint, true) : nullptr;
+    const std::size_t size =
+        jsonHead_.size + kNumbers + pieces.size + 3 * kPadding + (middle != nullptr ? middle->size() : 0);
+    if (invalid != nullptr || size > OutputBuffer::kBlock) {
         EmitJsonSlowly(pieces, index, codePoint, pairHalf, position, offset, invalid);
         return;
     }
@@ -512,13 +507,21 @@ inline void UnitListing::EmitJson(std::uint64_t index, char16_t unit, char32_t c
     at = line_.Put(at);
     at = PutLiteral(at, ",\"column\":");
     at = column_.Put(at);
-    at = pieces.size >= kCopyBlock
-             ? CopyOverlapping<kCopyBlock>(at, pieces.text.data(), pieces.size)
-             : CopyInBlocks<kCopyBlock, kCopyBlock>(at, pieces.text.data(), pieces.size);
+    if (middle != nullptr) {
+        // A pair's half: its unit's parts about the pair's code point and name.
+        const std::string_view text(pieces.text.data(), pieces.size);
+        at = Put(at, text.substr(0, pieces.codePointAt));
+        at = Put(at, *middle);
+        at = Put(at, text.substr(pieces.restAt));
+    } else {
+        at = pieces.size >= kCopyBlock
+                 ? CopyOverlapping<kCopyBlock>(at, pieces.text.data(), pieces.size)
+                 : CopyInBlocks<kCopyBlock, kCopyBlock>(at, pieces.text.data(), pieces.size);
+    }
     out_.Commit(at);
 }
 
-// A pair's half, the unit of invalid bytes, or a line too long for the buffer's room.
+// The unit of invalid bytes, or a line too long for the buffer's room.
 void UnitListing::EmitJsonSlowly(const Pieces& pieces, std::uint64_t index, char32_t codePoint, bool pairHalf,
                                  const TextPosition& position, std::uint64_t offset,
                                  const InvalidBytes* invalid) {
@@ -544,6 +547,44 @@ void UnitListing::EmitJsonSlowly(const Pieces& pieces, std::uint64_t index, char
     }
     line += rest;
     out_.Append(line);
+}
+
+void UnitListing::EmitRun(const char16_t* units, std::uint64_t index, std::size_t count,
+                          const TextPosition& position) {
+    std::size_t k = 0;
+    if (options_.form == OutputForm::Json && block_ != nullptr && index >= blockBase_) {
+        // JSON in one loop, up to a unit of invalid bytes or one whose line is too long for
+        // the buffer's room, which take the way of any unit.
+        const std::uint64_t* offsets = block_->offsets.data() + (index - blockBase_);
+        const std::size_t plainEnd = nextInvalidUnit_ >= index && nextInvalidUnit_ - index < count
+                                         ? static_cast<std::size_t>(nextInvalidUnit_ - index)
+                                         : count;
+        line_.Set(position.line);
+        constexpr std::size_t kNumbers = 4 * DecimalCounter::kPutBytes + 32;
+        for (; k < plainEnd; ++k) {
+            const Pieces& pieces = JsonPieces(units[k]);
+            const std::size_t size = jsonHead_.size + kNumbers + pieces.size + 3 * kPadding;
+            if (size > OutputBuffer::kBlock) break;
+            index_.Set(index + k);
+            offset_.Set(offsets[k]);
+            column_.Set(position.column + k);
+            char* at = out_.Room(size);
+            at = CopyInBlocks<kCopyBlock, kCopyBlock>(at, jsonHead_.text.data(), jsonHead_.size);
+            at = index_.Put(at);
+            at = PutLiteral(at, ",\"offset\":");
+            at = offset_.Put(at);
+            at = PutLiteral(at, ",\"line\":");
+            at = line_.Put(at);
+            at = PutLiteral(at, ",\"column\":");
+            at = column_.Put(at);
+            at = pieces.size >= kCopyBlock
+                     ? CopyOverlapping<kCopyBlock>(at, pieces.text.data(), pieces.size)
+                     : CopyInBlocks<kCopyBlock, kCopyBlock>(at, pieces.text.data(), pieces.size);
+            out_.Commit(at);
+        }
+    }
+    for (; k < count; ++k)
+        EmitUnit(index + k, units[k], units[k], false, {position.line, position.column + k});
 }
 
 const UnitListing::Pieces& UnitListing::MakeDetailsPieces(char16_t unit) {
