@@ -89,6 +89,18 @@ LISTING_CASES = [
       '{"file":"%s","index":1,"offset":1,"line":1,"column":2,"unit":"U+000D","code_point":"U+000D",'
       '"name":"CARRIAGE RETURN","code":13,"verdict":"exact","written":"0D","written_stands_for":"U+000D",'
       '"invalid":false,"text":"\\r\\t ASCII:[13]","readable":"<CR>\\t ASCII:[13]"}'], []),
+    ("JSON Lines: a pair's halves, each with the pair's code point, and invalid bytes",
+     b"\xf0\x9f\x98\x80\xff", ["--json"],
+     ['{"file":"%s","index":0,"offset":0,"line":1,"column":1,"unit":"U+D83D","code_point":"U+1F600",'
+      '"name":"GRINNING FACE","code":63,"verdict":"no mapping","written":"3F","written_stands_for":"U+003F",'
+      '"invalid":false,"text":"\\uD83D\\t ASCII:[63]","readable":"<U+D83D>\\t ASCII:[63]"}',
+      '{"file":"%s","index":1,"offset":0,"line":1,"column":1,"unit":"U+DE00","code_point":"U+1F600",'
+      '"name":"GRINNING FACE","code":63,"verdict":"no mapping","written":"3F","written_stands_for":"U+003F",'
+      '"invalid":false,"text":"\\uDE00\\t ASCII:[63]","readable":"<U+DE00>\\t ASCII:[63]"}',
+      '{"file":"%s","index":2,"offset":4,"line":1,"column":2,"unit":"U+FFFD","code_point":"U+FFFD",'
+      '"name":"REPLACEMENT CHARACTER","code":63,"verdict":"no mapping","written":"3F","written_stands_for":"U+003F",'
+      '"invalid":true,"text":"\ufffd\\t ASCII:[63]","readable":"\ufffd\\t ASCII:[63]"}'],
+     ["byte offset 4: invalid UTF-8 (FF)"]),
 ]
 
 # --raw: the exact bytes; a lone surrogate is written as its WTF-8 bytes.
