@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # glyphery-list's throughput on every shape of text, beside cat of the same file: the plain
-# listing, --details, --json and --check, each to /dev/null, from a file in the page cache, best
-# of three runs.
+# listing, --details, --json and --check, each to /dev/null, from a file in the page cache. Each
+# figure is the best of five runs of the processor time the command takes (user and system):
+# the program runs on one thread, and on a machine shared with other work its processor time
+# moves far less from run to run than the time on the clock.
 # Usage: bench/list_throughput.sh BUILD_DIR [MEGABYTES]   (scripts/bench.sh runs it)
 set -euo pipefail
 build=$1
@@ -10,15 +12,14 @@ bytes=$((megabytes * 1000000))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-seconds() {  # best of three, in seconds, of the command given
-  local best="" start end elapsed
-  for _ in 1 2 3; do
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    elapsed=$(echo "$end - $start" | bc -l)
+seconds() {  # best of five, in processor seconds, of the command given
+  local best="" elapsed
+  for _ in 1 2 3 4 5; do
+    elapsed=$( { TIMEFORMAT='%U %S'; time "$@" >/dev/null; } 2>&1 | tail -n 1 | awk '{ print $1 + $2 }')
     if [ -z "$best" ] || [ "$(echo "$elapsed < $best" | bc -l)" = 1 ]; then best=$elapsed; fi
   done
+  # A run too short to be timed counts as a hundredth of a second.
+  if [ "$(echo "$best < 0.01" | bc -l)" = 1 ]; then best=0.01; fi
   echo "$best"
 }
 
