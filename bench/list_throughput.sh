@@ -18,8 +18,8 @@ seconds() {  # best of five, in processor seconds, of the command given
     elapsed=$( { TIMEFORMAT='%U %S'; time "$@" >/dev/null; } 2>&1 | tail -n 1 | awk '{ print $1 + $2 }')
     if [ -z "$best" ] || [ "$(echo "$elapsed < $best" | bc -l)" = 1 ]; then best=$elapsed; fi
   done
-  # A run too short to be timed counts as a hundredth of a second.
-  if [ "$(echo "$best < 0.01" | bc -l)" = 1 ]; then best=0.01; fi
+  # A run too short to be timed counts as a millisecond.
+  if [ "$(echo "$best < 0.001" | bc -l)" = 1 ]; then best=0.001; fi
   echo "$best"
 }
 

@@ -559,7 +559,12 @@ void UnitListing::EmitRun(const char16_t* units, std::uint64_t index, std::size_
         const std::size_t plainEnd = nextInvalidUnit_ >= index && nextInvalidUnit_ - index < count
                                          ? static_cast<std::size_t>(nextInvalidUnit_ - index)
                                          : count;
-        line_.Set(position.line);
+        // The line, constant through the run, with the names about it, once.
+        char lineField[64] = {};
+        std::memcpy(lineField, ",\"line\":", 8);
+        char* lineEnd = std::to_chars(lineField + 8, lineField + 40, position.line).ptr;
+        std::memcpy(lineEnd, ",\"column\":", 10);
+        const std::size_t lineSize = static_cast<std::size_t>(lineEnd + 10 - lineField);
         constexpr std::size_t kNumbers = 4 * DecimalCounter::kPutBytes + 32;
         for (; k < plainEnd; ++k) {
             const Pieces& pieces = JsonPieces(units[k]);
@@ -573,9 +578,9 @@ void UnitListing::EmitRun(const char16_t* units, std::uint64_t index, std::size_
             at = index_.Put(at);
             at = PutLiteral(at, ",\"offset\":");
             at = offset_.Put(at);
-            at = PutLiteral(at, ",\"line\":");
-            at = line_.Put(at);
-            at = PutLiteral(at, ",\"column\":");
+            std::memcpy(at, lineField, 32);
+            if (lineSize > 32) std::memcpy(at + 32, lineField + 32, 32);
+            at += lineSize;
             at = column_.Put(at);
             at = pieces.size >= kCopyBlock
                      ? CopyOverlapping<kCopyBlock>(at, pieces.text.data(), pieces.size)
