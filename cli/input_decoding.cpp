@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "listing/table_code_page.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::cli {
 
@@ -247,9 +248,8 @@ std::size_t InputDecoder::DecodeUtf8(const unsigned char* bytes, std::size_t siz
         if (c < 0x10000) {
             writer.Unit(static_cast<char16_t>(c), i);
         } else {
-            c -= 0x10000;
-            writer.Unit(static_cast<char16_t>(0xD800 + (c >> 10)), i);
-            writer.Unit(static_cast<char16_t>(0xDC00 + (c & 0x3FF)), i);
+            writer.Unit(unicode::HighSurrogateOf(c), i);
+            writer.Unit(unicode::LowSurrogateOf(c), i);
         }
         i += length;
     }

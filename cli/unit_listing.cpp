@@ -12,6 +12,7 @@
 #include "listing/unit_verdict.h"
 #include "listing/utf8_code_page.h"
 #include "unicode/character_names.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::cli {
 namespace {
@@ -21,9 +22,7 @@ using findings::FindingCategory;
 using findings::ScannedUnit;
 using findings::TextPosition;
 
-bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+using unicode::IsSurrogate;
 
 void AppendNumber(std::string& out, std::uint64_t value) {
     char digits[24];
@@ -71,7 +70,7 @@ void AppendJsonString(std::string& out, std::u16string_view text) {
     out.push_back('"');
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        const bool pair = IsHigh(unit) && i + 1 < text.size() && IsLow(text[i + 1]);
+        const bool pair = unicode::IsPairAt(text, i);
         if (unit == u'"' || unit == u'\\') {
             out.push_back('\\');
             out.push_back(static_cast<char>(unit));
@@ -117,8 +116,8 @@ void AppendReadable(std::string& out, char32_t c) {
 void AppendWtf8(std::string& out, std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (unicode::IsPairAt(text, i)) {
+            c = unicode::JoinSurrogates(text[i], text[i + 1]);
             ++i;
         }
         AppendUtf8(out, c);
@@ -198,11 +197,10 @@ public:
             listing_.EmitUnit(unit.index + 1, u'\n', U'\n', false,
                               {unit.position.line, unit.position.column + 1});
         } else {
-            const char32_t offset = unit.codePoint - 0x10000;
-            listing_.EmitUnit(unit.index, static_cast<char16_t>(0xD800 + (offset >> 10)), unit.codePoint,
-                              true, unit.position);
-            listing_.EmitUnit(unit.index + 1, static_cast<char16_t>(0xDC00 + (offset & 0x3FF)),
-                              unit.codePoint, true, unit.position);
+            listing_.EmitUnit(unit.index, unicode::HighSurrogateOf(unit.codePoint), unit.codePoint, true,
+                              unit.position);
+            listing_.EmitUnit(unit.index + 1, unicode::LowSurrogateOf(unit.codePoint), unit.codePoint, true,
+                              unit.position);
         }
     }
 

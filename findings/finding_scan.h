@@ -8,6 +8,7 @@
 
 #include "findings/finding_category.h"
 #include "findings/unit_findings.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 
@@ -43,10 +44,6 @@ struct ScanState {
     // The place of a unit of the current line at or after lineStart (a pair's first half).
     TextPosition PositionOf(std::uint64_t unit) const { return {line, unit - lineStart - pairsInLine + 1}; }
 };
-
-namespace scan_detail {
-inline bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-}  // namespace scan_detail
 
 // Scans `units`, which are the text's units from index `first` on, from state.index (at least
 // `first`, at most first + units.size()) to `to`, and leaves `state` where it stopped. It stops
@@ -135,9 +132,8 @@ void ScanFindings(const UnitFindingTable& table, std::u16string_view units, std:
             continue;
         }
         // A high surrogate: a pair with a low one after it, else alone.
-        if (!lastOfUnits && scan_detail::IsLow(units[i + 1])) {
-            const char32_t c =
-                0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+        if (!lastOfUnits && unicode::IsLowSurrogate(units[i + 1])) {
+            const char32_t c = unicode::JoinSurrogates(unit, units[i + 1]);
             tell(ScannedUnit{first + i, c, 2, table.PairCategories(c), at(i)});
             i += 2;
             ++pairs;

@@ -7,6 +7,7 @@
 #include "listing/row_look.h"
 #include "listing/unit_verdict.h"
 #include "unicode/character_names.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
@@ -42,7 +43,7 @@ void AppendBytes(std::u16string& out, const UnitBytes& bytes) {
 std::u16string CharacterLabel(char32_t c) {
     std::u16string label;
     AppendCodePoint(label, c);
-    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    const bool surrogate = unicode::IsSurrogate(c);
     const std::string name = surrogate ? std::string() : unicode::DisplayName(c);
     if (!name.empty()) {
         label.push_back(u' ');

@@ -6,12 +6,13 @@
 #include <bit>
 
 #include "findings/finding_text.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
 
-bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+using unicode::IsHighSurrogate;
+using unicode::IsLowSurrogate;
 
 // Every unit up to one, to learn the place of that one.
 struct PlaceSink {
@@ -166,8 +167,8 @@ ListedFinding TextFindings::Describe(std::size_t stored, std::size_t chunk) cons
     const char16_t second = unit + 1 < text_.size() ? text_[unit + 1] : u'\0';
     char32_t codePoint = first;
     std::size_t length = 1;
-    if (IsHigh(first) && IsLow(second)) {
-        codePoint = 0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10) + (second - 0xDC00);
+    if (IsHighSurrogate(first) && IsLowSurrogate(second)) {
+        codePoint = unicode::JoinSurrogates(first, second);
         length = 2;
     } else if (first == u'\r' && second == u'\n') {
         length = 2;
@@ -258,18 +259,17 @@ LineEndForm TextFindings::FormBefore(std::size_t unit) const {
 CategorySet TextFindings::CategoriesOfUnit(std::size_t unit) const {
     if (unit >= text_.size()) return {};
     const char16_t here = text_[unit];
-    if (unit > 0 &&
-        ((IsLow(here) && IsHigh(text_[unit - 1])) || (here == u'\n' && text_[unit - 1] == u'\r'))) {
+    if (unit > 0 && ((IsLowSurrogate(here) && IsHighSurrogate(text_[unit - 1])) ||
+                     (here == u'\n' && text_[unit - 1] == u'\r'))) {
         --unit;  // the second unit of a pair or of a CR LF
     }
     const char16_t first = text_[unit];
     const char16_t next = unit + 1 < text_.size() ? text_[unit + 1] : u'\0';
     const std::uint16_t entry = table_.Entry(first);
     if ((entry & UnitFindingTable::kContextBit) == 0) return CategorySet(entry);
-    if (IsHigh(first)) {
-        if (!IsLow(next)) return FindingCategory::LoneSurrogate;
-        return table_.PairCategories(0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10) +
-                                     (next - 0xDC00));
+    if (IsHighSurrogate(first)) {
+        if (!IsLowSurrogate(next)) return FindingCategory::LoneSurrogate;
+        return table_.PairCategories(unicode::JoinSurrogates(first, next));
     }
     if (first == u'\r' && next != u'\n') return FindingCategory::LineEnd;
     // An LF alone or a CR LF: a finding where the text's first line end is of the other form.

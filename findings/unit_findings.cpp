@@ -8,6 +8,7 @@
 #include "listing/unit_verdict.h"
 #include "listing/utf8_code_page.h"
 #include "unicode/character_properties.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
@@ -81,7 +82,7 @@ UnitFindingTable::UnitFindingTable(const CodePage& page)
     for (char32_t c = 0; c <= 0xFFFF; ++c) {
         const auto unit = static_cast<char16_t>(c);
         CategorySet set = CodePointCategories(c);
-        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        const bool surrogate = unicode::IsSurrogate(c);
         // A lone surrogate is that finding alone: it has no code anywhere, and that is why.
         if (!surrogate) {
             const std::optional<UnitVerdict> verdict = JudgeUnit(page, unit);
@@ -89,7 +90,7 @@ UnitFindingTable::UnitFindingTable(const CodePage& page)
             if (verdict && verdict->verdict == Verdict::BestFit) set |= FindingCategory::BestFit;
         }
         std::uint16_t entry = set.Bits();
-        if (c == U'\r' || c == U'\n' || (c >= 0xD800 && c <= 0xDBFF)) entry |= kContextBit;
+        if (c == U'\r' || c == U'\n' || unicode::IsHighSurrogate(c)) entry |= kContextBit;
         entries_[c] = entry;
     }
 }

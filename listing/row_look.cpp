@@ -10,6 +10,7 @@
 
 #include "unicode/character_names.h"
 #include "unicode/character_properties.h"
+#include "unicode/utf16.h"
 
 namespace glyphery {
 namespace {
@@ -18,20 +19,10 @@ constexpr char16_t kDottedCircle = 0x25CC;
 constexpr char16_t kLeftToRightIsolate = 0x2066;
 constexpr char16_t kPopDirectionalIsolate = 0x2069;
 
-// Upper case hex digits, at least four.
-std::u16string HexOf(char32_t c) {
-    constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    std::u16string hex;
-    do {
-        hex.insert(hex.begin(), kDigits[c & 0xF]);
-        c >>= 4;
-    } while (c != 0 || hex.size() < 4);
-    return hex;
-}
+using unicode::IsSurrogate;
 
-std::u16string Hex(char16_t unit) { return HexOf(unit); }
-
-bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+std::u16string HexOf(char32_t c) { return unicode::HexDigits(c); }
+std::u16string Hex(char16_t unit) { return unicode::HexDigits(unit); }
 
 // Noncharacter_Code_Point in the BMP: U+FDD0..U+FDEF and the last two code points of the plane.
 bool IsNoncharacter(char16_t unit) {
@@ -126,7 +117,7 @@ namespace {
 void AppendReadableName(std::u16string& out, char32_t c) {
     out.push_back(u'<');
     const std::string_view abbreviation =
-        c >= 0xD800 && c <= 0xDFFF ? std::string_view() : unicode::CharacterAbbreviation(c);
+        IsSurrogate(c) ? std::string_view() : unicode::CharacterAbbreviation(c);
     if (abbreviation.empty()) {
         out.append(u"U+");
         const std::u16string hex = HexOf(c);
@@ -175,9 +166,8 @@ void AppendReadableCharacter(std::u16string& out, char32_t c) {
         return;
     }
     if (IsCombiningMark(c)) out.push_back(kDottedCircle);
-    const char32_t offset = c - 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+    out.push_back(unicode::HighSurrogateOf(c));
+    out.push_back(unicode::LowSurrogateOf(c));
 }
 
 std::u16string LineFor(std::u16string_view line, TextCarrier carrier) {
