@@ -14,8 +14,7 @@ constexpr std::array<ControlLayout, 7> kControls{{
      u"text box."},
     {"lblTitle", ControlKind::Label, 360, 720, 2085, 360, 3, u"Application Title"},
     {"lblVersion", ControlKind::Label, 360, 1080, 2205, 225, 4, u"Version"},
-    {"lblDescription(1)", ControlKind::Label, 360, 2400, 2205, 285, 5,
-     u"\u00A9 2026 Glyphery developers"},
+    {"lblDescription(1)", ControlKind::Label, 360, 2400, 2205, 285, 5, u"\u00A9 2026 Glyphery developers"},
     {"lblDescription(2)", ControlKind::Label, 0, 0, 0, 0, 6, u""},
 }};
 

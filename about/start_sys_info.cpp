@@ -16,8 +16,7 @@ bool FindAndStart(RegistryApi& registry, const CodePage& page, Shell& shell) {
     if (GetKeyValue(registry, page, kHkeyLocalMachine, kSysInfoPathKey, kSysInfoPathValue, path)) {
         return shell.StartProgram(path);
     }
-    if (!GetKeyValue(registry, page, kHkeyLocalMachine, kSysInfoLocationKey, kSysInfoLocationValue,
-                     path)) {
+    if (!GetKeyValue(registry, page, kHkeyLocalMachine, kSysInfoLocationKey, kSysInfoLocationValue, path)) {
         return false;
     }
     path += kSysInfoFileName;  // the folder exactly as stored: no separator added or removed

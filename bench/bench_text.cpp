@@ -10,14 +10,14 @@ std::u16string MixedText(std::size_t n) {
     // Each piece is one kind of text; the rotation repeats every few dozen units, so every
     // stretch of the text holds every kind.
     static constexpr std::array<std::u16string_view, 9> kPieces = {
-        u"Glyphery lists ",                 // ASCII
-        u"\r\n",                            // a line break as typed
+        u"Glyphery lists ",                      // ASCII
+        u"\r\n",                                 // a line break as typed
         u"caf\u00E9 \u00FC\u00F1\u00DF\u00BF ",  // Latin-1
-        u"\u65E5\u672C\u8A9E\u3042\u30A2 ",     // CJK and kana
-        u"\U0001F600\U0001F680 ",            // emoji: surrogate pairs
-        u"\t\x01\x1B\x07\x7F",              // control characters
-        u"every unit ",                     // ASCII
-        u"\u20AC\u00A0\u2014 ",             // euro, no-break space, dash
+        u"\u65E5\u672C\u8A9E\u3042\u30A2 ",      // CJK and kana
+        u"\U0001F600\U0001F680 ",                // emoji: surrogate pairs
+        u"\t\x01\x1B\x07\x7F",                   // control characters
+        u"every unit ",                          // ASCII
+        u"\u20AC\u00A0\u2014 ",                  // euro, no-break space, dash
         u"\r\n",
     };
     std::u16string text;
@@ -31,11 +31,16 @@ std::u16string MixedText(std::size_t n) {
 
 std::string_view ShapeName(Shape shape) {
     switch (shape) {
-        case Shape::Lines: return "lines";
-        case Shape::LongWord: return "long_word";
-        case Shape::HexDump: return "hex";
-        case Shape::Base64: return "base64";
-        case Shape::Minified: return "minified";
+        case Shape::Lines:
+            return "lines";
+        case Shape::LongWord:
+            return "long_word";
+        case Shape::HexDump:
+            return "hex";
+        case Shape::Base64:
+            return "base64";
+        case Shape::Minified:
+            return "minified";
     }
     return "?";
 }
@@ -60,8 +65,7 @@ void AppendAscii(std::u16string& text, std::string_view ascii, std::size_t n) {
 
 void Prose(std::u16string& text, std::size_t n) {
     static constexpr std::array<std::string_view, 12> kWords = {
-        "the", "listing", "shows", "every", "unit", "of", "pasted", "text", "with", "its",
-        "code", "page"};
+        "the", "listing", "shows", "every", "unit", "of", "pasted", "text", "with", "its", "code", "page"};
     std::size_t column = 0;
     for (std::size_t word = 0; text.size() < n; word = (word * 7 + 5) % kWords.size()) {
         const std::string_view next = kWords[word];
@@ -88,12 +92,11 @@ void HexDump(std::u16string& text, std::size_t n) {
 }
 
 void Base64(std::u16string& text, std::size_t n) {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     Bytes bytes;
     while (text.size() < n) {
-        const std::uint32_t group = (std::uint32_t{bytes.Next()} << 16) |
-                                    (std::uint32_t{bytes.Next()} << 8) | bytes.Next();
+        const std::uint32_t group =
+            (std::uint32_t{bytes.Next()} << 16) | (std::uint32_t{bytes.Next()} << 8) | bytes.Next();
         for (int shift = 18; shift >= 0 && text.size() < n; shift -= 6)
             text.push_back(kAlphabet[(group >> shift) & 63]);
     }
@@ -102,10 +105,9 @@ void Base64(std::u16string& text, std::size_t n) {
 void Minified(std::u16string& text, std::size_t n) {
     AppendAscii(text, "[", n);
     for (unsigned id = 0; text.size() < n; ++id) {
-        const std::string object = "{\"id\":" + std::to_string(id) +
-                                   ",\"name\":\"item" + std::to_string(id % 97) +
-                                   "\",\"tags\":[\"a\",\"b\"],\"ok\":true,\"v\":" +
-                                   std::to_string((id * 37) % 1000) + ".5},";
+        const std::string object =
+            "{\"id\":" + std::to_string(id) + ",\"name\":\"item" + std::to_string(id % 97) +
+            "\",\"tags\":[\"a\",\"b\"],\"ok\":true,\"v\":" + std::to_string((id * 37) % 1000) + ".5},";
         AppendAscii(text, object, n);
     }
 }
@@ -116,13 +118,21 @@ std::u16string ShapedText(Shape shape, std::size_t n) {
     std::u16string text;
     text.reserve(n);
     switch (shape) {
-        case Shape::Lines: Prose(text, n); break;
+        case Shape::Lines:
+            Prose(text, n);
+            break;
         case Shape::LongWord:
             while (text.size() < n) AppendAscii(text, "abcdefghij", n);
             break;
-        case Shape::HexDump: HexDump(text, n); break;
-        case Shape::Base64: Base64(text, n); break;
-        case Shape::Minified: Minified(text, n); break;
+        case Shape::HexDump:
+            HexDump(text, n);
+            break;
+        case Shape::Base64:
+            Base64(text, n);
+            break;
+        case Shape::Minified:
+            Minified(text, n);
+            break;
     }
     return text;
 }

@@ -25,8 +25,8 @@ enum class Shape {
     Base64,    // base64 of pseudo-random bytes, no line breaks
     Minified,  // a minified line of JSON objects: punctuation, no spaces
 };
-inline constexpr std::array<Shape, 5> kShapes = {Shape::Lines, Shape::LongWord, Shape::HexDump,
-                                                 Shape::Base64, Shape::Minified};
+inline constexpr std::array<Shape, 5> kShapes = {Shape::Lines, Shape::LongWord, Shape::HexDump, Shape::Base64,
+                                                 Shape::Minified};
 
 // The shape's name in benchmark names and reports: lines, long_word, hex, base64, minified.
 std::string_view ShapeName(Shape shape);

@@ -40,7 +40,9 @@ std::string Utf8Of(std::u16string_view text) {
 int main(int argc, char** argv) {
     using glyphery::bench::Shape;
     if (argc != 3) {
-        std::fputs("usage: list_inputs SHAPE BYTES  (SHAPE: mixed, lines, long_word, hex, base64, minified)\n", stderr);
+        std::fputs(
+            "usage: list_inputs SHAPE BYTES  (SHAPE: mixed, lines, long_word, hex, base64, minified)\n",
+            stderr);
         return 2;
     }
     const std::string_view name = argv[1];
@@ -51,7 +53,8 @@ int main(int argc, char** argv) {
         piece = Utf8Of(glyphery::bench::MixedText(kPiece));
     } else {
         for (const Shape shape : glyphery::bench::kShapes) {
-            if (glyphery::bench::ShapeName(shape) == name) piece = Utf8Of(glyphery::bench::ShapedText(shape, kPiece));
+            if (glyphery::bench::ShapeName(shape) == name)
+                piece = Utf8Of(glyphery::bench::ShapedText(shape, kPiece));
         }
     }
     if (piece.empty()) {
@@ -65,7 +68,9 @@ int main(int argc, char** argv) {
         written += piece.size();
     }
     std::size_t rest = static_cast<std::size_t>(wanted - written);
-    while (rest > 0 && static_cast<unsigned char>(piece[rest]) >= 0x80 && static_cast<unsigned char>(piece[rest]) < 0xC0) --rest;
+    while (rest > 0 && static_cast<unsigned char>(piece[rest]) >= 0x80 &&
+           static_cast<unsigned char>(piece[rest]) < 0xC0)
+        --rest;
     std::fwrite(piece.data(), 1, rest, stdout);
     return 0;
 }

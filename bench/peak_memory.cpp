@@ -51,28 +51,28 @@ int main(int argc, char** argv) {
     glyphery::qt::Form1Window window(*page, [](QWidget*) {});
     if (!withList) {
         // The same window, but no change of the text reaches the list.
-        QObject::disconnect(window.text1(), &glyphery::qt::RawTextEdit::rawTextChanged, nullptr, nullptr);
+        QObject::disconnect(window.Text1(), &glyphery::qt::RawTextEdit::RawTextChanged, nullptr, nullptr);
     }
     window.show();
-    glyphery::bench::PaintWait painted{window.text1()->viewport()};
+    glyphery::bench::PaintWait painted{window.Text1()->viewport()};
     painted.Settle();
     QGuiApplication::clipboard()->setText(
         glyphery::qt::ToQString(glyphery::bench::MixedText(static_cast<std::size_t>(units))));
-    window.text1()->selectAll();  // the paste replaces the initial text
+    window.Text1()->selectAll();  // the paste replaces the initial text
     painted.Arm();
-    window.text1()->paste();
+    window.Text1()->paste();
     painted.Wait();
     // The list's delayed layout and paint; nothing to do when it stays empty.
-    glyphery::bench::PaintWait listed({}, {window.list1()});
+    glyphery::bench::PaintWait listed({}, {window.List1()});
     listed.Wait();
 
-    const long rows = window.listModel()->rowCount();
-    if (window.text1()->rawUnits().size() != static_cast<std::size_t>(units) ||
+    const long rows = window.ListModel()->rowCount();
+    if (window.Text1()->RawUnits().size() != static_cast<std::size_t>(units) ||
         rows != (withList ? units : 0)) {
         std::fprintf(stderr, "error: the paste did not arrive whole\n");
         return 1;
     }
-    std::printf("{\"mode\": \"%s\", \"units\": %ld, \"rows\": %ld, \"peak_rss_kib\": %ld}\n",
-                argv[1], units, rows, PeakResidentKib());
+    std::printf("{\"mode\": \"%s\", \"units\": %ld, \"rows\": %ld, \"peak_rss_kib\": %ld}\n", argv[1], units,
+                rows, PeakResidentKib());
     return 0;
 }

@@ -8,10 +8,10 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
-#include <QSignalBlocker>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTextCursor>
 
@@ -85,8 +85,8 @@ Edit* AddTextBox(QWidget& window) {
 // Times `step` until `painted` has seen its paints, with `prepare` run untimed before each.
 // The slowest step, in seconds, goes to `slowest` when given.
 template <class Prepare, class Step>
-void TimeSteps(benchmark::State& state, std::size_t units, PaintWait& painted, Prepare prepare,
-               Step step, double* slowest = nullptr) {
+void TimeSteps(benchmark::State& state, std::size_t units, PaintWait& painted, Prepare prepare, Step step,
+               double* slowest = nullptr) {
     for (auto _ : state) {
         prepare();
         painted.Settle();
@@ -108,10 +108,10 @@ void BM_QtPaste(benchmark::State& state) {
     Form1Window window(Page(state.range(1)), [](QWidget*) {});
     window.show();
     SetClipboard(n);
-    PaintWait painted{window.text1()->viewport(), window.list1()->viewport()};
-    TimeSteps(state, n, painted, [&] { window.text1()->setRawText({}); },
-              [&] { window.text1()->paste(); });
-    if (window.listModel()->rowCount() != static_cast<int>(n)) state.SkipWithError("rows lost");
+    PaintWait painted{window.Text1()->viewport(), window.List1()->viewport()};
+    TimeSteps(
+        state, n, painted, [&] { window.Text1()->SetRawText({}); }, [&] { window.Text1()->paste(); });
+    if (window.ListModel()->rowCount() != static_cast<int>(n)) state.SkipWithError("rows lost");
 }
 
 // The list's share of that paste: the rebuild from Text1's text (its model reset) and the
@@ -120,11 +120,12 @@ void BM_QtPasteListShare(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     Form1Window window(Page(state.range(1)), [](QWidget*) {});
     window.show();
-    window.text1()->setRawText(qt::ToQString(MixedText(n)));
-    PaintWait painted{window.list1()->viewport()};
-    TimeSteps(state, n, painted, [&] { window.listModel()->ShowCharacters({}); },
-              [&] { FillCharacterList(window, *window.listModel()); });
-    if (window.listModel()->rowCount() != static_cast<int>(n)) state.SkipWithError("rows lost");
+    window.Text1()->SetRawText(qt::ToQString(MixedText(n)));
+    PaintWait painted{window.List1()->viewport()};
+    TimeSteps(
+        state, n, painted, [&] { window.ListModel()->ShowCharacters({}); },
+        [&] { FillCharacterList(window, *window.ListModel()); });
+    if (window.ListModel()->rowCount() != static_cast<int>(n)) state.SkipWithError("rows lost");
 }
 
 // The text box's share: the same paste into a lone raw-text box of Text1's size, until painted.
@@ -135,8 +136,9 @@ void BM_QtPasteTextBoxShare(benchmark::State& state) {
     window.show();
     SetClipboard(n);
     PaintWait painted{text1->viewport()};
-    TimeSteps(state, n, painted, [&] { text1->setRawText({}); }, [&] { text1->paste(); });
-    if (text1->rawUnits().size() != n) state.SkipWithError("units lost");
+    TimeSteps(
+        state, n, painted, [&] { text1->SetRawText({}); }, [&] { text1->paste(); });
+    if (text1->RawUnits().size() != n) state.SkipWithError("units lost");
 }
 
 // The baseline: the literal algorithm, run for every change of the raw-text box, on a
@@ -148,15 +150,16 @@ void BM_QtLiteralPaste(benchmark::State& state) {
     auto* text1 = AddTextBox<RawTextEdit>(window);
     auto* list1 = new QListWidget(&window);
     list1->setGeometry(ControlRect("List1"));
-    QObject::connect(text1, &RawTextEdit::rawTextChanged, list1, [&page, text1, list1] {
+    QObject::connect(text1, &RawTextEdit::RawTextChanged, list1, [&page, text1, list1] {
         LiteralFill(
-            page, [text1] { return text1->rawText(); }, [list1] { list1->clear(); },
+            page, [text1] { return text1->RawString(); }, [list1] { list1->clear(); },
             [list1](const std::u16string& line) { list1->addItem(qt::ToQString(line)); });
     });
     window.show();
     SetClipboard(n);
     PaintWait painted{text1->viewport(), list1->viewport()};
-    TimeSteps(state, n, painted, [&] { text1->setRawText({}); }, [&] { text1->paste(); });
+    TimeSteps(
+        state, n, painted, [&] { text1->SetRawText({}); }, [&] { text1->paste(); });
     if (list1->count() != static_cast<int>(n)) state.SkipWithError("rows lost");
 }
 
@@ -194,11 +197,11 @@ void TimeKeystrokes(benchmark::State& state, QWidget* edit, PaintWait& painted,
 void BM_QtKeystroke(benchmark::State& state) {
     Form1Window window(Page(1252), [](QWidget*) {});
     window.show();
-    window.text1()->setRawText(qt::ToQString(MixedText(kTypingUnits)));
-    PrepareTyping(window.text1(), state.range(0));
-    PaintWait painted({window.text1()->viewport()}, {window.list1()});
-    TimeKeystrokes(state, window.text1(), painted);
-    if (window.listModel()->rowCount() != static_cast<int>(kTypingUnits)) state.SkipWithError("rows lost");
+    window.Text1()->SetRawText(qt::ToQString(MixedText(kTypingUnits)));
+    PrepareTyping(window.Text1(), state.range(0));
+    PaintWait painted({window.Text1()->viewport()}, {window.List1()});
+    TimeKeystrokes(state, window.Text1(), painted);
+    if (window.ListModel()->rowCount() != static_cast<int>(kTypingUnits)) state.SkipWithError("rows lost");
 }
 
 // The raw-text box's own share of that keystroke: the same keystroke in a lone raw-text box.
@@ -206,11 +209,11 @@ void BM_RawTextKeystroke(benchmark::State& state) {
     QWidget window;
     auto* text1 = AddTextBox<RawTextEdit>(window);
     window.show();
-    text1->setRawText(qt::ToQString(MixedText(kTypingUnits)));
+    text1->SetRawText(qt::ToQString(MixedText(kTypingUnits)));
     PrepareTyping(text1, state.range(0));
     PaintWait painted{text1->viewport()};
     TimeKeystrokes(state, text1, painted);
-    if (text1->rawUnits().size() != kTypingUnits) state.SkipWithError("units lost");
+    if (text1->RawUnits().size() != kTypingUnits) state.SkipWithError("units lost");
 }
 
 // The baseline: the same keystroke in a bare QPlainTextEdit of Text1's size and settings.
@@ -247,7 +250,7 @@ void TypingPlaces(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_QtPaste)->Apply([](auto* b) { PasteSizes(b, false); });
 BENCHMARK(BM_QtPasteListShare)->Apply([](auto* b) { PasteSizes(b, false); });
 BENCHMARK(BM_QtPasteTextBoxShare)->Apply(TextBoxSizes);
-BENCHMARK(BM_QtLiteralPaste)->Apply([](auto* b) { PasteSizes(b, true); })->Iterations(3);
+BENCHMARK(BM_QtLiteralPaste)->Apply([](auto* b) { PasteSizes(b, true); }) -> Iterations(3);
 BENCHMARK(BM_QtKeystroke)->Apply(TypingPlaces);
 BENCHMARK(BM_RawTextKeystroke)->Apply(TypingPlaces);
 BENCHMARK(BM_BareKeystroke)->Apply(TypingPlaces);
@@ -274,8 +277,7 @@ Form1Widgets FindWidgets(Form1Window& window) {
 }
 
 bool Whole(const Form1Widgets& form, std::size_t n) {
-    return form.text1->rawUnits().size() == n &&
-           form.list1->model()->rowCount() == static_cast<int>(n);
+    return form.text1->RawUnits().size() == n && form.list1->model()->rowCount() == static_cast<int>(n);
 }
 
 // Keeps a shape benchmark from running for minutes: a size is left out (reported as "not
@@ -294,8 +296,8 @@ public:
     bool Allows(benchmark::State& state, const std::string& key, std::size_t n) {
         const auto found = slowest_.find(key);
         if (found == slowest_.end() || found->second.units >= n) return true;
-        const double predicted = found->second.seconds * static_cast<double>(n) /
-                                 static_cast<double>(found->second.units);
+        const double predicted =
+            found->second.seconds * static_cast<double>(n) / static_cast<double>(found->second.units);
         if (predicted <= limit_) return true;
         char why[200];
         std::snprintf(why, sizeof why,
@@ -335,7 +337,7 @@ void ShapePaste(benchmark::State& state, Shape shape, std::size_t n) {
     PaintWait painted{form.text1->viewport(), form.list1->viewport()};
     double slowest = 0.0;
     TimeSteps(
-        state, n, painted, [&] { form.text1->setRawText({}); },
+        state, n, painted, [&] { form.text1->SetRawText({}); },
         [&] { QTest::keyClick(form.text1, Qt::Key_V, Qt::ControlModifier); }, &slowest);
     ShapeBudget::Get().Record(key, n, slowest);
     if (!Whole(form, n)) state.SkipWithError("units or rows lost");
@@ -344,13 +346,12 @@ void ShapePaste(benchmark::State& state, Shape shape, std::size_t n) {
 // One character typed into Form1 holding n units of the shape, at the end (where 0) or in the
 // middle (where 1), until the text box has painted and the list has laid out and painted.
 void ShapeKey(benchmark::State& state, Shape shape, std::size_t n, std::int64_t where) {
-    const std::string key =
-        (where == 0 ? "key-end/" : "key-middle/") + std::string(ShapeName(shape));
+    const std::string key = (where == 0 ? "key-end/" : "key-middle/") + std::string(ShapeName(shape));
     if (!ShapeBudget::Get().Allows(state, key, n)) return;
     Form1Window window(Page(1252), [](QWidget*) {});
     window.show();
     const Form1Widgets form = FindWidgets(window);
-    form.text1->setRawText(qt::ToQString(ShapedText(shape, n)));
+    form.text1->SetRawText(qt::ToQString(ShapedText(shape, n)));
     PrepareTyping(form.text1, where);
     PaintWait painted({form.text1->viewport()}, {form.list1});
     double slowest = 0.0;
@@ -370,7 +371,7 @@ struct LinkText {
     std::u16string (*make)(std::size_t n);
 };
 const std::vector<LinkText>& LinkTexts() {
-    static const std::vector<LinkText> texts = {
+    static const std::vector<LinkText> kTexts = {
         {"mixed", [](std::size_t n) { return MixedText(n); }},
         {"lines", [](std::size_t n) { return ShapedText(Shape::Lines, n); }},
         {"long_word", [](std::size_t n) { return ShapedText(Shape::LongWord, n); }},
@@ -378,15 +379,15 @@ const std::vector<LinkText>& LinkTexts() {
         {"base64", [](std::size_t n) { return ShapedText(Shape::Base64, n); }},
         {"minified", [](std::size_t n) { return ShapedText(Shape::Minified, n); }},
     };
-    return texts;
+    return kTexts;
 }
 
 // The k-th place a step goes to: far from the one before, all over the text (a click, a
 // scroll bar drag, Ctrl+End), or the next unit after the one before (an arrow key), from the
 // middle of the text.
-thread_local bool g_far = true;
+thread_local bool gFar = true;
 std::size_t Spread(std::size_t k, std::size_t n) {
-    return g_far ? (k * 7'654'321 + 12'345) % n : (n / 2 + k) % n;
+    return gFar ? (k * 7'654'321 + 12'345) % n : (n / 2 + k) % n;
 }
 
 // Times `step(k)` alone, with the events it queued (the paints) run untimed after it.
@@ -408,15 +409,15 @@ void TimeCalls(benchmark::State& state, std::size_t units, Step step) {
 void CaretToRow(benchmark::State& state, const LinkText& text) {
     Form1Window window(Page(1252), [](QWidget*) {});
     window.show();
-    window.text1()->setFocus();
-    window.text1()->setRawText(qt::ToQString(text.make(kLinkUnits)));
+    window.Text1()->setFocus();
+    window.Text1()->SetRawText(qt::ToQString(text.make(kLinkUnits)));
     QCoreApplication::processEvents();
     bool followed = true;
     TimeCalls(state, kLinkUnits, [&](std::size_t k) {
         const std::size_t at = Spread(k, kLinkUnits);
-        window.text1()->setRawSelection(at, at);
-        followed = followed && window.list1()->currentIndex().row() ==
-                                   static_cast<int>(window.text1()->rawCaretPosition());
+        window.Text1()->SetRawSelection(at, at);
+        followed = followed && window.List1()->currentIndex().row() ==
+                                   static_cast<int>(window.Text1()->RawCaretPosition());
     });
     if (!followed) state.SkipWithError("the list did not follow the caret");
 }
@@ -427,11 +428,11 @@ void RawTextCaretMove(benchmark::State& state, const LinkText& text) {
     auto* text1 = AddTextBox<RawTextEdit>(window);
     window.show();
     text1->setFocus();
-    text1->setRawText(qt::ToQString(text.make(kLinkUnits)));
+    text1->SetRawText(qt::ToQString(text.make(kLinkUnits)));
     QCoreApplication::processEvents();
     TimeCalls(state, kLinkUnits, [&](std::size_t k) {
         const std::size_t at = Spread(k, kLinkUnits);
-        text1->setRawSelection(at, at);
+        text1->SetRawSelection(at, at);
     });
 }
 
@@ -440,14 +441,14 @@ void RawTextCaretMove(benchmark::State& state, const LinkText& text) {
 void RowToCaret(benchmark::State& state, const LinkText& text) {
     Form1Window window(Page(1252), [](QWidget*) {});
     window.show();
-    window.text1()->setRawText(qt::ToQString(text.make(kLinkUnits)));
-    window.list1()->setFocus();
+    window.Text1()->SetRawText(qt::ToQString(text.make(kLinkUnits)));
+    window.List1()->setFocus();
     QCoreApplication::processEvents();
     bool followed = true;
     TimeCalls(state, kLinkUnits, [&](std::size_t k) {
         const int row = static_cast<int>(Spread(k, kLinkUnits));
-        window.list1()->setCurrentIndex(window.listModel()->index(row));
-        followed = followed && window.text1()->highlightedRawUnits().first <= static_cast<std::size_t>(row);
+        window.List1()->setCurrentIndex(window.ListModel()->index(row));
+        followed = followed && window.Text1()->HighlightedRawUnits().first <= static_cast<std::size_t>(row);
     });
     if (!followed) state.SkipWithError("the text box did not follow the row");
 }
@@ -457,24 +458,24 @@ void RowToCaret(benchmark::State& state, const LinkText& text) {
 void CaretLink(benchmark::State& state, const LinkText& text) {
     Form1Window window(Page(1252), [](QWidget*) {});
     window.show();
-    window.text1()->setFocus();
-    window.text1()->setRawText(qt::ToQString(text.make(kLinkUnits)));
+    window.Text1()->setFocus();
+    window.Text1()->SetRawText(qt::ToQString(text.make(kLinkUnits)));
     QCoreApplication::processEvents();
     bool followed = true;
     std::size_t k = 0;
     for (auto _ : state) {
         const std::size_t at = Spread(k++, kLinkUnits);
         {
-            const QSignalBlocker quiet(window.text1());
-            window.text1()->setRawSelection(at, at);
+            const QSignalBlocker quiet(window.Text1());
+            window.Text1()->SetRawSelection(at, at);
         }
         QElapsedTimer timer;
         timer.start();
-        emit window.text1()->rawCaretMoved();
+        emit window.Text1()->RawCaretMoved();
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         // The box keeps no caret inside a CR LF: the row is the caret's, wherever it went.
-        followed = followed && window.list1()->currentIndex().row() ==
-                                   static_cast<int>(window.text1()->rawCaretPosition());
+        followed = followed && window.List1()->currentIndex().row() ==
+                                   static_cast<int>(window.Text1()->RawCaretPosition());
         QCoreApplication::processEvents();
     }
     state.counters["units"] = static_cast<double>(kLinkUnits);
@@ -486,14 +487,14 @@ void CaretLink(benchmark::State& state, const LinkText& text) {
 void RowLink(benchmark::State& state, const LinkText& text) {
     Form1Window window(Page(1252), [](QWidget*) {});
     window.show();
-    window.text1()->setRawText(qt::ToQString(text.make(kLinkUnits)));
-    window.list1()->setFocus();
+    window.Text1()->SetRawText(qt::ToQString(text.make(kLinkUnits)));
+    window.List1()->setFocus();
     QCoreApplication::processEvents();
-    QItemSelectionModel* selection = window.list1()->selectionModel();
+    QItemSelectionModel* selection = window.List1()->selectionModel();
     bool followed = true;
     std::size_t k = 0;
     for (auto _ : state) {
-        const QModelIndex index = window.listModel()->index(static_cast<int>(Spread(k++, kLinkUnits)));
+        const QModelIndex index = window.ListModel()->index(static_cast<int>(Spread(k++, kLinkUnits)));
         QModelIndex previous;
         {
             const QSignalBlocker quiet(selection);
@@ -504,7 +505,7 @@ void RowLink(benchmark::State& state, const LinkText& text) {
         timer.start();
         emit selection->currentRowChanged(index, previous);
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-        const std::size_t first = window.text1()->highlightedRawUnits().first;
+        const std::size_t first = window.Text1()->HighlightedRawUnits().first;
         const auto row = static_cast<std::size_t>(index.row());
         followed = followed && (first == row || first + 1 == row);
         QCoreApplication::processEvents();
@@ -517,9 +518,9 @@ void RowLink(benchmark::State& state, const LinkText& text) {
 void CopyAll(benchmark::State& state, const LinkText& text) {
     Form1Window window(Page(1252), [](QWidget*) {});
     window.show();
-    window.text1()->setRawText(qt::ToQString(text.make(kLinkUnits)));
+    window.Text1()->SetRawText(qt::ToQString(text.make(kLinkUnits)));
     QCoreApplication::processEvents();
-    TimeCalls(state, kLinkUnits, [&](std::size_t) { window.list1()->copyAllLines(); });
+    TimeCalls(state, kLinkUnits, [&](std::size_t) { window.List1()->CopyAllLines(); });
     const qsizetype copied = QGuiApplication::clipboard()->text().size();
     state.counters["copied_units"] = static_cast<double>(copied);
     QGuiApplication::clipboard()->clear();
@@ -532,7 +533,7 @@ void RegisterLinkBenchmarks() {
         const auto fast = [&](const char* name, void (*run)(benchmark::State&, const LinkText&)) {
             benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(),
                                          [&text, run](benchmark::State& state) {
-                                             g_far = state.range(0) != 0;
+                                             gFar = state.range(0) != 0;
                                              run(state, text);
                                          })
                 ->ArgName("far")
@@ -606,18 +607,15 @@ void RegisterShapeBenchmarks(const ShapeLimits& limits) {
         for (std::size_t n : kShapeSizes) {
             if (n > limits.For(shape)) continue;
             const std::string suffix = std::string(ShapeName(shape)) + "/" + std::to_string(n);
-            benchmark::RegisterBenchmark(
-                ("BM_ShapePaste/" + suffix).c_str(),
-                [shape, n](benchmark::State& state) { ShapePaste(state, shape, n); })
+            benchmark::RegisterBenchmark(("BM_ShapePaste/" + suffix).c_str(),
+                                         [shape, n](benchmark::State& state) { ShapePaste(state, shape, n); })
                 ->UseManualTime()
                 ->MinTime(0.2)
                 ->Unit(benchmark::kMillisecond);
             for (std::int64_t where : {0, 1}) {
                 benchmark::RegisterBenchmark(
                     ((where == 0 ? "BM_ShapeKeyEnd/" : "BM_ShapeKeyMiddle/") + suffix).c_str(),
-                    [shape, n, where](benchmark::State& state) {
-                        ShapeKey(state, shape, n, where);
-                    })
+                    [shape, n, where](benchmark::State& state) { ShapeKey(state, shape, n, where); })
                     ->UseManualTime()
                     ->MinTime(0.2)
                     ->Unit(benchmark::kMicrosecond);
@@ -665,8 +663,8 @@ std::optional<ShapeFlags> TakeShapeFlags(int& argc, char** argv) {
 void WarmUp() {
     Form1Window window(Page(932), [](QWidget*) {});
     window.show();
-    window.text1()->setRawText(qt::ToQString(MixedText(1000)));
-    PaintWait painted{window.text1()->viewport(), window.list1()->viewport()};
+    window.Text1()->SetRawText(qt::ToQString(MixedText(1000)));
+    PaintWait painted{window.Text1()->viewport(), window.List1()->viewport()};
     painted.Settle();
 }
 

@@ -21,8 +21,7 @@ class PaintWait final : public QObject {
 public:
     // `widgets` must paint; `views` must run their delayed layout, and paint only if that
     // layout asks for it.
-    explicit PaintWait(std::initializer_list<QWidget*> widgets,
-                       std::initializer_list<QWidget*> views = {})
+    explicit PaintWait(std::initializer_list<QWidget*> widgets, std::initializer_list<QWidget*> views = {})
         : watched_(widgets), views_(views) {
         Arm();
         for (QWidget* widget : watched_) widget->installEventFilter(this);
@@ -32,9 +31,7 @@ public:
     }
 
     // Forgets the paints seen so far.
-    void Arm() {
-        painted_.assign(watched_.size(), false);
-    }
+    void Arm() { painted_.assign(watched_.size(), false); }
 
     // Processes events until every watched widget has had a paint event since Arm. A widget
     // that never paints within ten seconds ends the run: a figure without its paint would lie.

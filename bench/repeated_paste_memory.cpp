@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         }
         painted.Wait();
         const std::size_t expected = text != nullptr ? n : 0;
-        return text1->rawUnits().size() == expected &&
+        return text1->RawUnits().size() == expected &&
                list1->model()->rowCount() == static_cast<int>(expected);
     };
 
@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
     for (long paste = 0; paste < *pastes; ++paste) {
         const std::optional<long> available = StatusKib("/proc/meminfo", "MemAvailable");
         if (available && *available < kKeepAvailableKib) {
-            std::fprintf(stderr, "stopped after %ld pastes: less than 1 GiB of memory left\n",
-                         paste);
+            std::fprintf(stderr, "stopped after %ld pastes: less than 1 GiB of memory left\n", paste);
             stopped = true;
             break;
         }
@@ -131,10 +130,11 @@ int main(int argc, char** argv) {
 
     std::string series;
     for (long kib : rss) series += (series.empty() ? "" : ", ") + std::to_string(kib);
-    std::printf("{\"units\": %ld, \"pastes\": %zu, \"pastes_asked\": %ld, \"stopped_early\": %s, "
-                "\"rss_before_kib\": %ld, \"rss_kib\": [%s], \"rss_after_empty_kib\": %ld, "
-                "\"rss_after_empty_trimmed_kib\": %ld, \"peak_rss_kib\": %ld}\n",
-                *units, rss.size(), *pastes, stopped ? "true" : "false", before, series.c_str(),
-                empty, trimmed, PeakResidentKib(rss));
+    std::printf(
+        "{\"units\": %ld, \"pastes\": %zu, \"pastes_asked\": %ld, \"stopped_early\": %s, "
+        "\"rss_before_kib\": %ld, \"rss_kib\": [%s], \"rss_after_empty_kib\": %ld, "
+        "\"rss_after_empty_trimmed_kib\": %ld, \"peak_rss_kib\": %ld}\n",
+        *units, rss.size(), *pastes, stopped ? "true" : "false", before, series.c_str(), empty, trimmed,
+        PeakResidentKib(rss));
     return 0;
 }

@@ -19,9 +19,9 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 struct ListEnvironment {
     // Opens a named file for reading in binary mode; null with errno set when it cannot.
     UniqueFile (*open)(const std::string& name);
-    std::FILE* input;   // standard input, in binary mode
-    std::FILE* output;  // standard output, in binary mode
-    std::FILE* errors;  // standard error
+    std::FILE* input;                // standard input, in binary mode
+    std::FILE* output;               // standard output, in binary mode
+    std::FILE* errors;               // standard error
     const CodePage* activeCodePage;  // the page by the window's own rule
 };
 

@@ -9,18 +9,16 @@
 #include "listing/utf8_code_page.h"
 #include "unicode/character_names.h"
 #include "unicode/character_properties.h"
+#include "unicode/utf16.h"
 
 namespace glyphery {
 namespace {
 
-bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+using unicode::IsHighSurrogate;
 
-std::string CodePoint(char32_t c) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
-    return buffer;
-}
+std::string Narrowed(const std::u16string& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+std::string CodePoint(char32_t c) { return Narrowed(unicode::CodePointName(c)); }
 
 std::string HexBytes(const std::string& bytes) {
     std::string out;
@@ -46,20 +44,25 @@ std::u16string Widened(const std::string& ascii) { return std::u16string(ascii.b
 // A character as a reader may see it in the text: itself, or its short description where it
 // would draw nothing or disturb the line.
 std::u16string Visible(char16_t unit) {
-    if (unicode::IsInvisible(unit) || IsHigh(unit) || IsLow(unit)) return {};
+    if (unicode::IsInvisible(unit) || unicode::IsSurrogate(unit)) return {};
     return std::u16string(1, unit);
 }
 
 std::u16string VerdictText(const UnitVerdict& verdict) {
     switch (verdict.verdict) {
-        case Verdict::Exact: return u"exact";
-        case Verdict::ExactTooLong: return u"exact, too long for the code";
-        case Verdict::NoMapping: return u"no mapping";
+        case Verdict::Exact:
+            return u"exact";
+        case Verdict::ExactTooLong:
+            return u"exact, too long for the code";
+        case Verdict::NoMapping:
+            return u"no mapping";
         case Verdict::BestFit: {
             std::u16string text = u"best fit: " + Widened(HexBytes(verdict.written));
             const std::u16string shown = Visible(verdict.writtenStandsFor);
-            if (!shown.empty()) text += u" " + shown;
-            else text += u" " + Widened(CodePoint(verdict.writtenStandsFor));
+            if (!shown.empty())
+                text += u" " + shown;
+            else
+                text += u" " + Widened(CodePoint(verdict.writtenStandsFor));
             return text;
         }
     }
@@ -68,26 +71,23 @@ std::u16string VerdictText(const UnitVerdict& verdict) {
 
 }  // namespace
 
-std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index,
-                                    const CodePage& active) {
+std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index, const CodePage& active) {
     if (index >= text.size()) return {};
     const char16_t unit = text[index];
     std::u16string out;
     const auto line = [&out](const std::string& ascii) { out += Widened(ascii) + u"\n"; };
 
-    line(CodePoint(unit) + ", unit " + std::to_string(index + 1) + " of " +
-         std::to_string(text.size()));
+    line(CodePoint(unit) + ", unit " + std::to_string(index + 1) + " of " + std::to_string(text.size()));
 
     // The character the unit belongs to.
     std::optional<char32_t> character;
-    if (IsHigh(unit) && index + 1 < text.size() && IsLow(text[index + 1])) {
-        character = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[index + 1] - 0xDC00);
-        line("Code point: " + CodePoint(*character) + ", of which this unit is the high surrogate");
-    } else if (IsLow(unit) && index > 0 && IsHigh(text[index - 1])) {
-        character = 0x10000 + ((char32_t{text[index - 1]} - 0xD800) << 10) + (unit - 0xDC00);
-        line("Code point: " + CodePoint(*character) + ", of which this unit is the low surrogate");
-    } else if (IsHigh(unit) || IsLow(unit)) {
-        line(std::string("Code point: none, a lone ") + (IsHigh(unit) ? "high" : "low") +
+    const unicode::CharacterAt at = unicode::CharacterOfUnit(text, index);
+    if (at.size == 2) {
+        character = at.codePoint;
+        line("Code point: " + CodePoint(*character) + ", of which this unit is the " +
+             (at.first == index ? "high" : "low") + " surrogate");
+    } else if (unicode::IsSurrogate(unit)) {
+        line(std::string("Code point: none, a lone ") + (IsHighSurrogate(unit) ? "high" : "low") +
              " surrogate");
     } else {
         character = unit;
@@ -105,8 +105,10 @@ std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index,
             properties += properties.empty() ? property : std::string(", ") + property;
         };
         if (unicode::IsInvisible(*character)) add("invisible");
-        if (unicode::IsBidiControl(*character)) add("direction control");
-        else if (category == unicode::GeneralCategory::Cf) add("format control");
+        if (unicode::IsBidiControl(*character))
+            add("direction control");
+        else if (category == unicode::GeneralCategory::Cf)
+            add("format control");
         if (unicode::IsDefaultIgnorable(*character)) add("default-ignorable");
         if (!properties.empty()) line("Properties: " + properties);
         line("UTF-8: " + HexBytes(Utf8Of(*character)));
@@ -115,31 +117,28 @@ std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index,
         line("Category: Cs, Surrogate");
         line("UTF-8: none, a lone surrogate has no UTF-8 form");
     }
-    char units[16];
-    if (character && *character > 0xFFFF) {
-        std::snprintf(units, sizeof units, "%04X %04X", 0xD800 + ((*character - 0x10000) >> 10),
-                      0xDC00 + ((*character - 0x10000) & 0x3FF));
-    } else {
-        std::snprintf(units, sizeof units, "%04X", unsigned{unit});
+    std::u16string units = unicode::HexDigits(unit);
+    if (at.size == 2) {
+        units = unicode::HexDigits(text[at.first]) + u" " + unicode::HexDigits(text[at.first + 1]);
     }
-    line(std::string("UTF-16: ") + units);
+    line("UTF-16: " + Narrowed(units));
 
     // The active code page, then the unit's fate in every listed one.
     const ListedCodePage* listed = FindListedCodePage(active.Number());
     line("Active code page: " + (listed ? CodePageLabel(*listed) : std::to_string(active.Number())));
     line("In each code page (code, bytes, verdict):");
     for (const ListedCodePage& page : ListedCodePages()) {
-        const bool is_active = page.number == active.Number();
+        const bool isActive = page.number == active.Number();
         const std::optional<UnitVerdict> verdict =
-            is_active ? JudgeUnit(active, unit) : JudgeUnit(*page.page, unit);
+            isActive ? JudgeUnit(active, unit) : JudgeUnit(*page.page, unit);
         if (!verdict) continue;
         // Where the code cannot hold the bytes, the bytes the system writes are what tells.
         const UnitBytes& bytes =
             verdict->verdict == Verdict::ExactTooLong ? verdict->written : verdict->codeBytes;
-        out += Widened((is_active ? "* " : "  ") + CodePageLabel(page) + ": " +
-                       std::to_string(verdict->code) + ", " + HexBytes(bytes) + ", ");
+        out += Widened((isActive ? "* " : "  ") + CodePageLabel(page) + ": " + std::to_string(verdict->code) +
+                       ", " + HexBytes(bytes) + ", ");
         out += VerdictText(*verdict);
-        if (is_active) out += u" (active)";
+        if (isActive) out += u" (active)";
         out += u"\n";
     }
     return out;

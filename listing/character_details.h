@@ -16,7 +16,6 @@ namespace glyphery {
 // the UTF-8 bytes and UTF-16 units, the active code page, and for each listed code page the
 // code the list would show there, its bytes and the verdict, the active one marked. An index
 // past the end gives the empty text.
-std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index,
-                                    const CodePage& active);
+std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index, const CodePage& active);
 
 }  // namespace glyphery

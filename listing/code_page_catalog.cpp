@@ -35,7 +35,7 @@ constexpr Name kNames[] = {
 };
 
 const std::vector<ListedCodePage>& TheList() {
-    static const std::vector<ListedCodePage> list = [] {
+    static const std::vector<ListedCodePage> kList = [] {
         std::vector<ListedCodePage> built;
         built.reserve(std::size(kNames));
         for (const Name& name : kNames) {
@@ -47,7 +47,7 @@ const std::vector<ListedCodePage>& TheList() {
         }
         return built;
     }();
-    return list;
+    return kList;
 }
 
 }  // namespace

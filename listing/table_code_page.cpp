@@ -20,9 +20,7 @@ public:
 
     // Two indexings, no test: every unit's block exists (the unmapped ones share one of 63s),
     // and the generator put 63 wherever the bytes do not map back to the unit.
-    std::int16_t CodeOf(char16_t unit) const override {
-        return data_->encode[unit >> 8][unit & 0xFF];
-    }
+    std::int16_t CodeOf(char16_t unit) const override { return data_->encode[unit >> 8][unit & 0xFF]; }
 
     std::string Encode(std::u16string_view text) const override {
         std::string bytes;
@@ -76,7 +74,7 @@ struct Registry {
 };
 
 const Registry& TheRegistry() {
-    static const Registry registry = [] {
+    static const Registry kRegistry = [] {
         Registry built;
         const auto tables = code_page_tables::AllCodePageTables();
         built.pages.reserve(tables.size());
@@ -87,7 +85,7 @@ const Registry& TheRegistry() {
         }
         return built;
     }();
-    return registry;
+    return kRegistry;
 }
 
 }  // namespace

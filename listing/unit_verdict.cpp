@@ -3,11 +3,12 @@
 
 #include "listing/best_fit.h"
 #include "listing/utf8_code_page.h"
+#include "unicode/utf16.h"
 
 namespace glyphery {
 namespace {
 
-bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+using unicode::IsSurrogate;
 
 constexpr UnitBytes OneByte(std::uint8_t byte) { return UnitBytes{1, {byte, 0, 0}}; }
 
@@ -24,7 +25,8 @@ UnitBytes BytesOfCode(std::int16_t code) {
 
 // A WCTABLE value's bytes: a single byte below 0x100, else lead * 256 + trail.
 UnitBytes BytesOfTableValue(std::uint16_t value) {
-    return value <= 0xFF ? OneByte(static_cast<std::uint8_t>(value)) : BytesOfCode(static_cast<std::int16_t>(value));
+    return value <= 0xFF ? OneByte(static_cast<std::uint8_t>(value))
+                         : BytesOfCode(static_cast<std::int16_t>(value));
 }
 
 UnitVerdict NoMapping(std::int16_t code) {
@@ -54,7 +56,8 @@ UnitVerdict JudgeInTable(const CodePage& page, char16_t unit) {
 UnitVerdict JudgeInUtf8(const CodePage& page, char16_t unit) {
     const std::int16_t code = page.CodeOf(unit);
     if (IsSurrogate(unit)) {
-        return {Verdict::NoMapping, code, kDefaultCharacterBytes, UnitBytes{3, {0xEF, 0xBF, 0xBD}}, u'\uFFFD'};
+        return {Verdict::NoMapping, code, kDefaultCharacterBytes, UnitBytes{3, {0xEF, 0xBF, 0xBD}},
+                u'\uFFFD'};
     }
     if (unit >= 0x800) {
         const UnitBytes written{3,

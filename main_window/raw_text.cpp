@@ -60,8 +60,7 @@ void Update(Node& node) noexcept {
     node.count = 1 + CountOf(node.left) + CountOf(node.right);
     node.crlf = (node.kind == Kind::CrLf ? 1 : 0) + (node.left ? node.left->crlf : 0) +
                 (node.right ? node.right->crlf : 0);
-    node.display = (node.kind == Kind::Display ? 1 : 0) + DisplayOf(node.left) +
-                   DisplayOf(node.right);
+    node.display = (node.kind == Kind::Display ? 1 : 0) + DisplayOf(node.left) + DisplayOf(node.right);
     node.span = SpanOf(node.left) + node.gap + 1 + SpanOf(node.right);
 }
 
@@ -129,8 +128,7 @@ NodePtr Build(const std::vector<std::size_t>& gaps, const std::vector<BreakIndex
     node->kind = entries[middle].kind;
     node->left = Build(gaps, entries, begin, middle, seed);
     node->right = Build(gaps, entries, middle + 1, end, seed);
-    node->priority =
-        std::max({NextPriority(seed), PriorityOf(node->left), PriorityOf(node->right)});
+    node->priority = std::max({NextPriority(seed), PriorityOf(node->left), PriorityOf(node->right)});
     Update(*node);
     return node;
 }
@@ -201,7 +199,7 @@ BreakIndex::~BreakIndex() = default;
 BreakIndex::BreakIndex(BreakIndex&&) noexcept = default;
 BreakIndex& BreakIndex::operator=(BreakIndex&&) noexcept = default;
 
-std::size_t BreakIndex::size() const noexcept { return CountOf(root_); }
+std::size_t BreakIndex::Size() const noexcept { return CountOf(root_); }
 std::size_t BreakIndex::DisplayCount() const noexcept { return DisplayOf(root_); }
 
 std::size_t BreakIndex::RawBefore(std::size_t position) const noexcept {
@@ -220,25 +218,25 @@ std::size_t BreakIndex::RawBefore(std::size_t position) const noexcept {
 }
 
 BreakIndex::Found BreakIndex::LastAtOrBefore(std::size_t raw) const noexcept {
-    std::size_t base_doc = 0;
-    std::size_t base_raw = 0;
+    std::size_t baseDoc = 0;
+    std::size_t baseRaw = 0;
     for (const Node* node = root_.get(); node != nullptr;) {
-        const std::size_t left_raw = RawSpanOf(node->left);
-        if (raw < left_raw) {
+        const std::size_t leftRaw = RawSpanOf(node->left);
+        if (raw < leftRaw) {
             node = node->left.get();
             continue;
         }
-        const std::size_t at_raw = left_raw + node->gap;  // where the break's units begin
-        const std::size_t at_doc = SpanOf(node->left) + node->gap;
-        if (raw < at_raw) return {base_doc + SpanOf(node->left) + (raw - left_raw), base_raw + raw};
+        const std::size_t atRaw = leftRaw + node->gap;  // where the break's units begin
+        const std::size_t atDoc = SpanOf(node->left) + node->gap;
+        if (raw < atRaw) return {baseDoc + SpanOf(node->left) + (raw - leftRaw), baseRaw + raw};
         const std::size_t width = WidthOf(node->kind);
-        if (raw < at_raw + width) return {base_doc + at_doc, base_raw + at_raw};  // inside CR LF
-        base_doc += at_doc + 1;
-        base_raw += at_raw + width;
-        raw -= at_raw + width;
+        if (raw < atRaw + width) return {baseDoc + atDoc, baseRaw + atRaw};  // inside CR LF
+        baseDoc += atDoc + 1;
+        baseRaw += atRaw + width;
+        raw -= atRaw + width;
         node = node->right.get();
     }
-    return {base_doc + raw, base_raw + raw};
+    return {baseDoc + raw, baseRaw + raw};
 }
 
 std::optional<BreakIndex::Kind> BreakIndex::KindAt(std::size_t position) const noexcept {
@@ -273,13 +271,13 @@ void BreakIndex::Replace(std::size_t start, std::size_t end, std::size_t length,
                          const std::vector<Entry>& entries) {
     NodePtr below, rest, inside, after;
     SplitAt(std::move(root_), start, below, rest);
-    const std::size_t below_span = SpanOf(below);
-    SplitAt(std::move(rest), end - below_span, inside, after);
-    const std::size_t inside_span = SpanOf(inside);
+    const std::size_t belowSpan = SpanOf(below);
+    SplitAt(std::move(rest), end - belowSpan, inside, after);
+    const std::size_t insideSpan = SpanOf(inside);
     inside.reset();
 
     // Characters between the last break kept in front and `start` go into the first new gap.
-    const std::size_t lead = start - below_span;
+    const std::size_t lead = start - belowSpan;
     std::vector<std::size_t> gaps;
     gaps.reserve(entries.size());
     std::size_t trailing = lead + length;
@@ -291,13 +289,12 @@ void BreakIndex::Replace(std::size_t start, std::size_t end, std::size_t length,
     }
     if (after) {
         NodePtr first = TakeFirst(after);
-        const std::size_t next = below_span + inside_span + first->gap;  // its old position
+        const std::size_t next = belowSpan + insideSpan + first->gap;  // its old position
         first->gap = trailing + (next - end);
         Update(*first);
         after = Merge(std::move(first), std::move(after));
     }
-    root_ = Merge(Merge(std::move(below), Build(gaps, entries, 0, gaps.size(), seed_)),
-                  std::move(after));
+    root_ = Merge(Merge(std::move(below), Build(gaps, entries, 0, gaps.size(), seed_)), std::move(after));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -306,23 +303,22 @@ void BreakIndex::Replace(std::size_t start, std::size_t end, std::size_t length,
 namespace {
 
 // One step that does what `first` and then `second` did; `now` is the text after both.
-RawText::Step Combine(const RawText::Step& first, const RawText::Step& second,
-                      const std::u16string& now) {
+RawText::Step Combine(const RawText::Step& first, const RawText::Step& second, const std::u16string& now) {
     const std::size_t start = std::min(first.position, second.position);
-    const std::size_t end_between = std::max(first.position + first.inserted.size(),
-                                             second.position + second.removed.size());
-    const std::size_t end_now = end_between - second.removed.size() + second.inserted.size();
-    const std::size_t second_end = second.position + second.inserted.size();
+    const std::size_t endBetween =
+        std::max(first.position + first.inserted.size(), second.position + second.removed.size());
+    const std::size_t endNow = endBetween - second.removed.size() + second.inserted.size();
+    const std::size_t secondEnd = second.position + second.inserted.size();
 
     // The text between the two edits over [start, end_between), then before both.
     std::u16string between = now.substr(start, second.position - start);
     between += second.removed;
-    between.append(now, second_end, end_now - second_end);
+    between.append(now, secondEnd, endNow - secondEnd);
     std::u16string before = between.substr(0, first.position - start);
     before += first.removed;
     before.append(between, first.position + first.inserted.size() - start);
 
-    return RawText::Step{start, std::move(before), now.substr(start, end_now - start)};
+    return RawText::Step{start, std::move(before), now.substr(start, endNow - start)};
 }
 
 std::size_t BytesOf(const RawText::Step& step) noexcept {
@@ -333,8 +329,20 @@ std::size_t BytesOf(const RawText::Step& step) noexcept {
 // mark after which text breaks anyway.
 bool BreaksWellAfter(char16_t unit) noexcept {
     switch (unit) {
-        case u' ': case u'\t': case u'\u3000': case u'\u200B': case u'-': case u',': case u';':
-        case u'/': case u'|': case u'&': case u'}': case u']': case u')': case u'>':
+        case u' ':
+        case u'\t':
+        case u'\u3000':
+        case u'\u200B':
+        case u'-':
+        case u',':
+        case u';':
+        case u'/':
+        case u'|':
+        case u'&':
+        case u'}':
+        case u']':
+        case u')':
+        case u'>':
             return true;
         default:
             return false;
@@ -344,26 +352,21 @@ bool BreaksWellAfter(char16_t unit) noexcept {
 // False where a cut between `before` and `after` would split what draws as one character: a
 // surrogate pair, a joiner sequence, a base and the marks or selectors that follow it.
 bool CanCutBetween(char16_t before, char16_t after) noexcept {
-    const auto in = [](char16_t unit, char16_t low, char16_t high) {
-        return unit >= low && unit <= high;
-    };
+    const auto in = [](char16_t unit, char16_t low, char16_t high) { return unit >= low && unit <= high; };
     if (in(before, 0xD800, 0xDBFF) || before == 0x200D) return false;
-    return !(in(after, 0xDC00, 0xDFFF) || after == 0x200D || after == 0x200C ||
-             in(after, 0x0300, 0x036F) || in(after, 0x0483, 0x0489) ||
-             in(after, 0x0591, 0x05C7) || in(after, 0x0610, 0x061A) ||
-             in(after, 0x064B, 0x065F) || in(after, 0x0900, 0x0903) ||
-             in(after, 0x093A, 0x094F) || in(after, 0x0E31, 0x0E3A) ||
-             in(after, 0x0E47, 0x0E4E) || in(after, 0x1AB0, 0x1AFF) ||
-             in(after, 0x1DC0, 0x1DFF) || in(after, 0x20D0, 0x20FF) ||
-             in(after, 0x302A, 0x302F) || in(after, 0x3099, 0x309A) ||
-             in(after, 0xFE00, 0xFE0F) || in(after, 0xFE20, 0xFE2F));
+    return !(in(after, 0xDC00, 0xDFFF) || after == 0x200D || after == 0x200C || in(after, 0x0300, 0x036F) ||
+             in(after, 0x0483, 0x0489) || in(after, 0x0591, 0x05C7) || in(after, 0x0610, 0x061A) ||
+             in(after, 0x064B, 0x065F) || in(after, 0x0900, 0x0903) || in(after, 0x093A, 0x094F) ||
+             in(after, 0x0E31, 0x0E3A) || in(after, 0x0E47, 0x0E4E) || in(after, 0x1AB0, 0x1AFF) ||
+             in(after, 0x1DC0, 0x1DFF) || in(after, 0x20D0, 0x20FF) || in(after, 0x302A, 0x302F) ||
+             in(after, 0x3099, 0x309A) || in(after, 0xFE00, 0xFE0F) || in(after, 0xFE20, 0xFE2F));
 }
 
 // Where to cut a long run near `ideal`, within `reach` of it and strictly between `low` and
 // `high` (offsets into `units`): after a space or mark where one is near, never inside a
 // character where that can be helped.
-std::size_t CutNear(std::u16string_view units, std::size_t ideal, std::size_t reach,
-                    std::size_t low, std::size_t high) {
+std::size_t CutNear(std::u16string_view units, std::size_t ideal, std::size_t reach, std::size_t low,
+                    std::size_t high) {
     const auto fits = [&](std::size_t at) {
         return at > low && at < high && CanCutBetween(units[at - 1], units[at]);
     };
@@ -387,8 +390,8 @@ struct RawText::Form {
     std::vector<BreakIndex::Entry> entries;
 };
 
-RawText::RawText(DocumentBreaks breaks, DisplayBreakLimits limits, std::size_t history_bytes)
-    : rule_(breaks), limits_(limits), history_limit_(history_bytes) {
+RawText::RawText(DocumentBreaks breaks, DisplayBreakLimits limits, std::size_t historyBytes)
+    : rule_(breaks), limits_(limits), historyLimit_(historyBytes) {
     limits_.longest = std::max<std::size_t>(limits_.longest, 2);
     limits_.piece = std::clamp<std::size_t>(limits_.piece, 1, limits_.longest);
     limits_.merge = std::min(limits_.merge, limits_.longest);
@@ -397,51 +400,48 @@ RawText::~RawText() = default;
 RawText::RawText(RawText&&) noexcept = default;
 RawText& RawText::operator=(RawText&&) noexcept = default;
 
-std::size_t RawText::ToRaw(std::size_t document_position) const noexcept {
-    return breaks_.RawBefore(std::min(document_position, document_length_));
+std::size_t RawText::ToRaw(std::size_t documentPosition) const noexcept {
+    return breaks_.RawBefore(std::min(documentPosition, documentLength_));
 }
 
-std::size_t RawText::ToDocument(std::size_t raw_position) const noexcept {
-    const BreakIndex::Found found = breaks_.LastAtOrBefore(std::min(raw_position, raw_.size()));
+std::size_t RawText::ToDocument(std::size_t rawPosition) const noexcept {
+    const BreakIndex::Found found = breaks_.LastAtOrBefore(std::min(rawPosition, raw_.size()));
     // Between the CR and the LF of a pair: the end of their break.
-    return found.raw < std::min(raw_position, raw_.size()) ? found.position + 1 : found.position;
+    return found.raw < std::min(rawPosition, raw_.size()) ? found.position + 1 : found.position;
 }
 
-std::size_t RawText::DocumentBefore(std::size_t raw_position) const noexcept {
+std::size_t RawText::DocumentBefore(std::size_t rawPosition) const noexcept {
     // The first document position whose raw position is at least `raw_position`.
-    return raw_position == 0 ? 0 : breaks_.LastAtOrBefore(raw_position - 1).position + 1;
+    return rawPosition == 0 ? 0 : breaks_.LastAtOrBefore(rawPosition - 1).position + 1;
 }
 
-bool RawText::IsDisplayBreak(std::size_t document_position) const noexcept {
-    return breaks_.KindAt(document_position) == BreakIndex::Kind::Display;
+bool RawText::IsDisplayBreak(std::size_t documentPosition) const noexcept {
+    return breaks_.KindAt(documentPosition) == BreakIndex::Kind::Display;
 }
 
-char16_t RawText::DocumentCharAt(std::size_t document_position) const {
-    if (document_position >= document_length_)
+char16_t RawText::DocumentCharAt(std::size_t documentPosition) const {
+    if (documentPosition >= documentLength_)
         throw std::out_of_range("RawText::DocumentCharAt: position past the end of the document");
-    if (breaks_.KindAt(document_position)) return rule_.paragraph;
-    const char16_t unit = raw_[ToRaw(document_position)];
+    if (breaks_.KindAt(documentPosition)) return rule_.paragraph;
+    const char16_t unit = raw_[ToRaw(documentPosition)];
     return rule_.IsBreak(unit) ? rule_.paragraph : unit;
 }
 
-std::u16string RawText::DocumentText() const {
-    return DocumentChars(0, document_length_, 0);
-}
+std::u16string RawText::DocumentText() const { return DocumentChars(0, documentLength_, 0); }
 
-std::u16string RawText::DocumentChars(std::size_t doc_start, std::size_t doc_end,
-                                      std::size_t raw_start) const {
+std::u16string RawText::DocumentChars(std::size_t docStart, std::size_t docEnd, std::size_t rawStart) const {
     std::u16string chars;
-    chars.reserve(doc_end - doc_start);
-    std::size_t raw = raw_start;
-    std::size_t doc = doc_start;
-    for (const BreakIndex::Entry& entry : breaks_.EntriesIn(doc_start, doc_end)) {
-        for (; doc < doc_start + entry.offset; ++doc, ++raw)
+    chars.reserve(docEnd - docStart);
+    std::size_t raw = rawStart;
+    std::size_t doc = docStart;
+    for (const BreakIndex::Entry& entry : breaks_.EntriesIn(docStart, docEnd)) {
+        for (; doc < docStart + entry.offset; ++doc, ++raw)
             chars.push_back(rule_.IsBreak(raw_[raw]) ? rule_.paragraph : raw_[raw]);
         chars.push_back(rule_.paragraph);
         ++doc;
         raw += entry.kind == BreakIndex::Kind::CrLf ? 2 : 0;
     }
-    for (; doc < doc_end; ++doc, ++raw)
+    for (; doc < docEnd; ++doc, ++raw)
         chars.push_back(rule_.IsBreak(raw_[raw]) ? rule_.paragraph : raw_[raw]);
     return chars;
 }
@@ -450,9 +450,8 @@ RawText::Form RawText::FormOf(std::u16string_view content) const {
     Form form;
     form.chars.reserve(content.size() + content.size() / limits_.piece + 1);
     // How far a cut may move from an even split to find a better place.
-    const std::size_t reach =
-        std::min({std::size_t{64}, limits_.longest - limits_.piece, limits_.piece / 2});
-    const auto add_run = [&](std::size_t start, std::size_t end) {
+    const std::size_t reach = std::min({std::size_t{64}, limits_.longest - limits_.piece, limits_.piece / 2});
+    const auto addRun = [&](std::size_t start, std::size_t end) {
         std::size_t from = start;
         while (end - from > limits_.longest) {
             const std::size_t left = end - from;
@@ -469,7 +468,7 @@ RawText::Form RawText::FormOf(std::u16string_view content) const {
     for (std::size_t i = 0; i < content.size(); ++i) {
         const char16_t unit = content[i];
         if (!rule_.IsBreak(unit)) continue;
-        add_run(run, i);
+        addRun(run, i);
         if (unit == u'\r' && i + 1 < content.size() && content[i + 1] == u'\n') {
             form.entries.push_back({form.chars.size(), BreakIndex::Kind::CrLf});
             ++i;
@@ -477,12 +476,11 @@ RawText::Form RawText::FormOf(std::u16string_view content) const {
         form.chars.push_back(rule_.paragraph);
         run = i + 1;
     }
-    add_run(run, content.size());
+    addRun(run, content.size());
     return form;
 }
 
-RawText::DocumentEdit RawText::Replace(std::size_t start, std::size_t end,
-                                       std::u16string_view text) {
+RawText::DocumentEdit RawText::Replace(std::size_t start, std::size_t end, std::u16string_view text) {
     if (start > end || end > raw_.size())
         throw std::out_of_range("RawText::Replace: range past the end of the text");
     if (raw_.compare(start, end - start, text) == 0) return {};
@@ -492,8 +490,7 @@ RawText::DocumentEdit RawText::Replace(std::size_t start, std::size_t end,
     return edit;
 }
 
-RawText::DocumentEdit RawText::Apply(std::size_t start, std::size_t end,
-                                     std::u16string_view text) {
+RawText::DocumentEdit RawText::Apply(std::size_t start, std::size_t end, std::u16string_view text) {
     // Take a CR before and an LF after the range into the edit: a break that joins (CR + LF)
     // or splits (text between CR and LF) is then replaced as a whole.
     std::size_t first = start;
@@ -514,8 +511,8 @@ RawText::DocumentEdit RawText::Apply(std::size_t start, std::size_t end,
     return edit;
 }
 
-RawText::Edge RawText::StartOfPiece(std::size_t raw, std::size_t doc_limit) const noexcept {
-    const std::optional<std::size_t> display = breaks_.LastDisplayBelow(doc_limit);
+RawText::Edge RawText::StartOfPiece(std::size_t raw, std::size_t docLimit) const noexcept {
+    const std::optional<std::size_t> display = breaks_.LastDisplayBelow(docLimit);
     const std::size_t floor = display ? ToRaw(*display) : 0;
     std::size_t start = raw;
     while (start > floor && !rule_.IsBreak(raw_[start - 1])) --start;
@@ -523,8 +520,8 @@ RawText::Edge RawText::StartOfPiece(std::size_t raw, std::size_t doc_limit) cons
     return {*display + 1, start, display};
 }
 
-RawText::Edge RawText::EndOfPiece(std::size_t raw, std::size_t doc_from) const noexcept {
-    const std::optional<std::size_t> display = breaks_.FirstDisplayFrom(doc_from);
+RawText::Edge RawText::EndOfPiece(std::size_t raw, std::size_t docFrom) const noexcept {
+    const std::optional<std::size_t> display = breaks_.FirstDisplayFrom(docFrom);
     const std::size_t ceiling = display ? ToRaw(*display) : raw_.size();
     std::size_t end = raw;
     while (end < ceiling && !rule_.IsBreak(raw_[end])) ++end;
@@ -536,23 +533,22 @@ RawText::Edge RawText::EndOfPiece(std::size_t raw, std::size_t doc_from) const n
 // lays out again the piece of paragraph around it: from the nearest line break or display
 // break in front of it to the nearest one after it, with a neighbouring piece when the two fit
 // together (or when a display break would otherwise stand next to another break).
-RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last,
-                                      std::u16string_view replacement) {
-    const std::size_t doc_low = ToDocument(first);
-    const std::size_t doc_high = std::max(doc_low, DocumentBefore(last));
-    Edge start = StartOfPiece(first, doc_low);
-    Edge end = EndOfPiece(last, doc_high);
+RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last, std::u16string_view replacement) {
+    const std::size_t docLow = ToDocument(first);
+    const std::size_t docHigh = std::max(docLow, DocumentBefore(last));
+    Edge start = StartOfPiece(first, docLow);
+    Edge end = EndOfPiece(last, docHigh);
 
     // Units of the new stretch's first and last runs (up to and from its line breaks).
-    const auto is_break = [this](char16_t unit) { return rule_.IsBreak(unit); };
-    const auto first_break = std::find_if(replacement.begin(), replacement.end(), is_break);
-    const bool has_break = first_break != replacement.end();
+    const auto isBreak = [this](char16_t unit) { return rule_.IsBreak(unit); };
+    const auto firstBreak = std::find_if(replacement.begin(), replacement.end(), isBreak);
+    const bool hasBreak = firstBreak != replacement.end();
     std::size_t head = first - start.raw;
     std::size_t tail = end.raw - last;
-    if (has_break) {
-        head += static_cast<std::size_t>(first_break - replacement.begin());
-        tail += static_cast<std::size_t>(
-            std::find_if(replacement.rbegin(), replacement.rend(), is_break) - replacement.rbegin());
+    if (hasBreak) {
+        head += static_cast<std::size_t>(firstBreak - replacement.begin());
+        tail += static_cast<std::size_t>(std::find_if(replacement.rbegin(), replacement.rend(), isBreak) -
+                                         replacement.rbegin());
     } else {
         head += replacement.size() + tail;
         tail = head;
@@ -562,7 +558,7 @@ RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last,
         const std::size_t piece = start.raw - before.raw;
         if (piece != 0 && head != 0 && piece + head > limits_.merge) break;
         head += piece;
-        if (!has_break) tail = head;
+        if (!hasBreak) tail = head;
         start = before;
     }
     while (end.display) {
@@ -570,7 +566,7 @@ RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last,
         const std::size_t piece = after.raw - end.raw;
         if (piece != 0 && tail != 0 && piece + tail > limits_.merge) break;
         tail += piece;
-        if (!has_break) head = tail;
+        if (!hasBreak) head = tail;
         end = after;
     }
 
@@ -582,20 +578,19 @@ RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last,
     const Form form = FormOf(content);
 
     // The document only needs the part that differs.
-    const std::u16string old_chars = DocumentChars(start.doc, end.doc, start.raw);
+    const std::u16string oldChars = DocumentChars(start.doc, end.doc, start.raw);
     std::size_t prefix = 0;
-    while (prefix < old_chars.size() && prefix < form.chars.size() &&
-           old_chars[prefix] == form.chars[prefix])
+    while (prefix < oldChars.size() && prefix < form.chars.size() && oldChars[prefix] == form.chars[prefix])
         ++prefix;
     std::size_t suffix = 0;
-    while (suffix < old_chars.size() - prefix && suffix < form.chars.size() - prefix &&
-           old_chars[old_chars.size() - 1 - suffix] == form.chars[form.chars.size() - 1 - suffix])
+    while (suffix < oldChars.size() - prefix && suffix < form.chars.size() - prefix &&
+           oldChars[oldChars.size() - 1 - suffix] == form.chars[form.chars.size() - 1 - suffix])
         ++suffix;
-    DocumentEdit edit{start.doc + prefix, old_chars.size() - prefix - suffix,
+    DocumentEdit edit{start.doc + prefix, oldChars.size() - prefix - suffix,
                       form.chars.substr(prefix, form.chars.size() - prefix - suffix)};
 
     breaks_.Replace(start.doc, end.doc, form.chars.size(), form.entries);
-    document_length_ = document_length_ - old_chars.size() + form.chars.size();
+    documentLength_ = documentLength_ - oldChars.size() + form.chars.size();
     if (first != last || !replacement.empty()) {
         ShiftPending(first, last, replacement.size());
         raw_.replace(first, last - first, replacement);
@@ -610,69 +605,69 @@ void RawText::ReleaseSpareRoom() {
     if (raw_.capacity() > 2 * raw_.size() + kSlack) raw_.shrink_to_fit();
 }
 
-bool RawText::Mirror(std::size_t position, std::size_t removed,
-                     std::u16string_view document_chars, std::u16string_view hint) {
-    if (position > document_length_ || removed > document_length_ - position)
+bool RawText::Mirror(std::size_t position, std::size_t removed, std::u16string_view documentChars,
+                     std::u16string_view hint) {
+    if (position > documentLength_ || removed > documentLength_ - position)
         throw std::out_of_range("RawText::Mirror: range past the end of the document");
-    const std::size_t raw_start = ToRaw(position);
-    const std::size_t raw_end = ToRaw(position + removed);
+    const std::size_t rawStart = ToRaw(position);
+    const std::size_t rawEnd = ToRaw(position + removed);
 
     std::u16string replacement;
     std::vector<BreakIndex::Entry> entries;
     DocumentForm hinted;
     if (!hint.empty()) hinted = ToDocumentForm(hint, rule_);
-    if (!hint.empty() && hinted.chars == document_chars) {
+    if (!hint.empty() && hinted.chars == documentChars) {
         replacement.assign(hint);
         for (const std::size_t at : hinted.crlf) entries.push_back({at, BreakIndex::Kind::CrLf});
     } else {
-        replacement.reserve(document_chars.size());
-        for (std::size_t i = 0; i < document_chars.size(); ++i) {
-            if (document_chars[i] == rule_.paragraph) {
+        replacement.reserve(documentChars.size());
+        for (std::size_t i = 0; i < documentChars.size(); ++i) {
+            if (documentChars[i] == rule_.paragraph) {
                 entries.push_back({i, BreakIndex::Kind::CrLf});
                 replacement.append(u"\r\n");
             } else {
-                replacement.push_back(document_chars[i]);
+                replacement.push_back(documentChars[i]);
             }
         }
     }
 
-    breaks_.Replace(position, position + removed, document_chars.size(), entries);
-    document_length_ = document_length_ - removed + document_chars.size();
-    const bool changed = raw_.compare(raw_start, raw_end - raw_start, replacement) != 0;
+    breaks_.Replace(position, position + removed, documentChars.size(), entries);
+    documentLength_ = documentLength_ - removed + documentChars.size();
+    const bool changed = raw_.compare(rawStart, rawEnd - rawStart, replacement) != 0;
     if (changed) {
-        Step step{raw_start, raw_.substr(raw_start, raw_end - raw_start), replacement};
-        ShiftPending(raw_start, raw_end, replacement.size());
-        raw_.replace(raw_start, raw_end - raw_start, replacement);
-        unchanged_ = std::min(unchanged_, raw_start);
-        NoteJoin(raw_start);
-        if (!replacement.empty()) NoteJoin(raw_start + replacement.size());
+        Step step{rawStart, raw_.substr(rawStart, rawEnd - rawStart), replacement};
+        ShiftPending(rawStart, rawEnd, replacement.size());
+        raw_.replace(rawStart, rawEnd - rawStart, replacement);
+        unchanged_ = std::min(unchanged_, rawStart);
+        NoteJoin(rawStart);
+        if (!replacement.empty()) NoteJoin(rawStart + replacement.size());
         Record(std::move(step));
     }
-    if (removed > 0 || !document_chars.empty()) {
+    if (removed > 0 || !documentChars.empty()) {
         // Every piece the edit reached: the one at its start, the runs it brought in (after
         // each of its line breaks), the one that holds its last unit and the one after it.
-        NoteReflow(raw_start);
+        NoteReflow(rawStart);
         for (std::size_t i = 0; i + 1 < replacement.size(); ++i)
             if (rule_.IsBreak(replacement[i]) && !rule_.IsBreak(replacement[i + 1]))
-                NoteReflow(raw_start + i + 1);
+                NoteReflow(rawStart + i + 1);
         if (!replacement.empty()) {
-            NoteReflow(raw_start + replacement.size() - 1);
-            NoteReflow(raw_start + replacement.size());
+            NoteReflow(rawStart + replacement.size() - 1);
+            NoteReflow(rawStart + replacement.size());
         }
     }
     return changed;
 }
 
-void RawText::NoteJoin(std::size_t raw_position) {
-    if (raw_position == 0 || raw_position >= raw_.size()) return;
-    if (raw_[raw_position - 1] != u'\r' || raw_[raw_position] != u'\n') return;
-    const std::size_t cr = raw_position - 1;
+void RawText::NoteJoin(std::size_t rawPosition) {
+    if (rawPosition == 0 || rawPosition >= raw_.size()) return;
+    if (raw_[rawPosition - 1] != u'\r' || raw_[rawPosition] != u'\n') return;
+    const std::size_t cr = rawPosition - 1;
     if (breaks_.KindAt(ToDocument(cr)) == BreakIndex::Kind::CrLf) return;
     if (std::find(joins_.begin(), joins_.end(), cr) == joins_.end()) joins_.push_back(cr);
 }
 
-void RawText::NoteReflow(std::size_t raw_position) {
-    if (reflows_.empty() || reflows_.back() != raw_position) reflows_.push_back(raw_position);
+void RawText::NoteReflow(std::size_t rawPosition) {
+    if (reflows_.empty() || reflows_.back() != rawPosition) reflows_.push_back(rawPosition);
 }
 
 void RawText::ShiftPending(std::size_t start, std::size_t end, std::size_t length) {
@@ -702,12 +697,11 @@ std::optional<RawText::DocumentEdit> RawText::TakeJoin() {
         const std::size_t at = ToDocument(cr);
         // Display breaks that ended up between the two go with the LF's break.
         std::size_t lf = at + 1;
-        while (lf < document_length_ && IsDisplayBreak(lf)) ++lf;
-        if (lf >= document_length_ || breaks_.KindAt(at) || breaks_.KindAt(lf) ||
-            ToRaw(at + 1) != cr + 1)
+        while (lf < documentLength_ && IsDisplayBreak(lf)) ++lf;
+        if (lf >= documentLength_ || breaks_.KindAt(at) || breaks_.KindAt(lf) || ToRaw(at + 1) != cr + 1)
             continue;
         breaks_.Replace(at, lf + 1, 1, {{0, BreakIndex::Kind::CrLf}});
-        document_length_ -= lf - at;
+        documentLength_ -= lf - at;
         return DocumentEdit{at + 1, lf - at, {}};
     }
     return std::nullopt;
@@ -719,52 +713,52 @@ std::optional<RawText::DocumentEdit> RawText::TakeReflow() {
         reflows_.pop_back();
         if (at > 0 && at < raw_.size() && raw_[at - 1] == u'\r' && raw_[at] == u'\n') --at;
         DocumentEdit edit = Reform(at, at, {});
-        if (!edit.empty()) return edit;
+        if (!edit.Empty()) return edit;
     }
     return std::nullopt;
 }
 
 RawText::DocumentEdit RawText::Rebuild() {
     Form form = FormOf(raw_);
-    DocumentEdit edit{0, document_length_, form.chars};
+    DocumentEdit edit{0, documentLength_, form.chars};
     breaks_ = BreakIndex();
     breaks_.Replace(0, 0, form.chars.size(), form.entries);
-    document_length_ = form.chars.size();
+    documentLength_ = form.chars.size();
     joins_.clear();
     reflows_.clear();
     return edit;
 }
 
 void RawText::Record(Step step) {
-    if (group_depth_ > 0) {
-        group_step_ = group_step_ ? Combine(*group_step_, step, raw_) : std::move(step);
+    if (groupDepth_ > 0) {
+        groupStep_ = groupStep_ ? Combine(*groupStep_, step, raw_) : std::move(step);
     } else if (step.removed != step.inserted) {
         Commit(std::move(step), false);
     }
 }
 
 void RawText::Commit(Step step, bool merge) {
-    for (const Step& dropped : redo_) history_bytes_ -= BytesOf(dropped);
+    for (const Step& dropped : redo_) historyBytes_ -= BytesOf(dropped);
     redo_.clear();
-    if (merge && last_step_open_ && !undo_.empty()) {
+    if (merge && lastStepOpen_ && !undo_.empty()) {
         Step& last = undo_.back();
-        history_bytes_ -= BytesOf(last);
+        historyBytes_ -= BytesOf(last);
         if (step.removed.empty() && step.position == last.position + last.inserted.size())
             last.inserted += step.inserted;  // typing on: no need to rebuild the step
         else
             last = Combine(last, step, raw_);
-        history_bytes_ += BytesOf(last);
+        historyBytes_ += BytesOf(last);
     } else {
-        history_bytes_ += BytesOf(step);
+        historyBytes_ += BytesOf(step);
         undo_.push_back(std::move(step));
     }
-    last_step_open_ = true;
+    lastStepOpen_ = true;
     TrimHistory();
 }
 
 void RawText::TrimHistory() {
-    while (history_bytes_ > history_limit_ && undo_.size() > 1) {
-        history_bytes_ -= BytesOf(undo_.front());
+    while (historyBytes_ > historyLimit_ && undo_.size() > 1) {
+        historyBytes_ -= BytesOf(undo_.front());
         undo_.pop_front();
     }
     if (undo_.empty() || undo_.size() > 1) return;
@@ -774,13 +768,13 @@ void RawText::TrimHistory() {
     undo_.shrink_to_fit();
 }
 
-bool RawText::EndGroup(bool merge_with_previous) {
-    if (group_depth_ == 0) return false;
-    if (--group_depth_ > 0) return false;
-    std::optional<Step> step = std::move(group_step_);
-    group_step_.reset();
+bool RawText::EndGroup(bool mergeWithPrevious) {
+    if (groupDepth_ == 0) return false;
+    if (--groupDepth_ > 0) return false;
+    std::optional<Step> step = std::move(groupStep_);
+    groupStep_.reset();
     if (!step || step->removed == step->inserted) return false;
-    Commit(std::move(*step), merge_with_previous);
+    Commit(std::move(*step), mergeWithPrevious);
     return true;
 }
 
@@ -791,7 +785,7 @@ std::optional<RawText::Restored> RawText::Undo() {
     Restored restored{Apply(step.position, step.position + step.inserted.size(), step.removed),
                       step.position + step.removed.size()};
     redo_.push_back(std::move(step));
-    last_step_open_ = false;
+    lastStepOpen_ = false;
     return restored;
 }
 
@@ -802,7 +796,7 @@ std::optional<RawText::Restored> RawText::Redo() {
     Restored restored{Apply(step.position, step.position + step.removed.size(), step.inserted),
                       step.position + step.inserted.size()};
     undo_.push_back(std::move(step));
-    last_step_open_ = false;
+    lastStepOpen_ = false;
     return restored;
 }
 

@@ -3,8 +3,8 @@
 // units make a line break is the document's toolkit's to say (DocumentBreaks).
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -66,7 +66,7 @@ public:
     BreakIndex& operator=(BreakIndex&&) noexcept;
 
     // The number of breaks of both kinds.
-    std::size_t size() const noexcept;
+    std::size_t Size() const noexcept;
     std::size_t DisplayCount() const noexcept;
     // The raw position of document position `position`: one unit per document character, two
     // for a CR LF break, none for a display break.
@@ -87,8 +87,7 @@ public:
     std::vector<Entry> EntriesIn(std::size_t start, std::size_t end) const;
     // Replaces document positions [start, end) by `length` new ones, of which those at the
     // offsets of `entries` (sorted, relative to `start`) are breaks of the given kinds.
-    void Replace(std::size_t start, std::size_t end, std::size_t length,
-                 const std::vector<Entry>& entries);
+    void Replace(std::size_t start, std::size_t end, std::size_t length, const std::vector<Entry>& entries);
 
     struct Node;  // defined in raw_text.cpp
 
@@ -109,7 +108,7 @@ public:
         std::size_t position = 0;
         std::size_t removed = 0;
         std::u16string inserted;
-        bool empty() const noexcept { return removed == 0 && inserted.empty(); }
+        bool Empty() const noexcept { return removed == 0 && inserted.empty(); }
     };
 
     // One undo step: at raw `position`, `removed` was replaced with `inserted`.
@@ -131,29 +130,29 @@ public:
     static constexpr std::size_t kHistoryBytes = std::size_t{64} << 20;
 
     explicit RawText(DocumentBreaks breaks = {}, DisplayBreakLimits limits = {},
-                     std::size_t history_bytes = kHistoryBytes);
+                     std::size_t historyBytes = kHistoryBytes);
     ~RawText();
     RawText(RawText&&) noexcept;
     RawText& operator=(RawText&&) noexcept;
 
-    const std::u16string& text() const noexcept { return raw_; }
-    std::size_t size() const noexcept { return raw_.size(); }
+    const std::u16string& Text() const noexcept { return raw_; }
+    std::size_t Size() const noexcept { return raw_.size(); }
     // The number of characters the document holds, its final paragraph end not counted.
-    std::size_t DocumentLength() const noexcept { return document_length_; }
-    const DisplayBreakLimits& limits() const noexcept { return limits_; }
-    const DocumentBreaks& breaks() const noexcept { return rule_; }
+    std::size_t DocumentLength() const noexcept { return documentLength_; }
+    const DisplayBreakLimits& Limits() const noexcept { return limits_; }
+    const DocumentBreaks& Breaks() const noexcept { return rule_; }
 
     // Raw position of a document position (clamped to the document's end).
-    std::size_t ToRaw(std::size_t document_position) const noexcept;
+    std::size_t ToRaw(std::size_t documentPosition) const noexcept;
     // Document position of a raw position (clamped to the text's end); the position between
     // the CR and the LF of a pair maps to the end of their break, a position at a display break
     // to the document position after it.
-    std::size_t ToDocument(std::size_t raw_position) const noexcept;
+    std::size_t ToDocument(std::size_t rawPosition) const noexcept;
     // True if the document character at `document_position` is a display break.
-    bool IsDisplayBreak(std::size_t document_position) const noexcept;
+    bool IsDisplayBreak(std::size_t documentPosition) const noexcept;
     std::size_t DisplayBreakCount() const noexcept { return breaks_.DisplayCount(); }
     // The character the document holds at `document_position` (below DocumentLength()).
-    char16_t DocumentCharAt(std::size_t document_position) const;
+    char16_t DocumentCharAt(std::size_t documentPosition) const;
     // The document's characters, built from the map; O(n), for checks.
     std::u16string DocumentText() const;
 
@@ -167,7 +166,7 @@ public:
     // text of `hint` when `hint` is what the document was given to insert, CR LF otherwise.
     // Returns true if the raw text changed. Throws std::out_of_range for a range past the end.
     // The display breaks around the edit are put right later, by TakeReflow.
-    bool Mirror(std::size_t position, std::size_t removed, std::u16string_view document_chars,
+    bool Mirror(std::size_t position, std::size_t removed, std::u16string_view documentChars,
                 std::u16string_view hint = {});
 
     // After a mirrored edit, a CR and an LF may have met: the raw text holds one CR LF break
@@ -194,16 +193,16 @@ public:
     // returns true, at the outermost level, if the group changed the raw text; with
     // `merge_with_previous` the change joins the previous step (for consecutive typing).
     // Changes made outside a group are a step each.
-    void BeginGroup() noexcept { ++group_depth_; }
-    bool EndGroup(bool merge_with_previous = false);
+    void BeginGroup() noexcept { ++groupDepth_; }
+    bool EndGroup(bool mergeWithPrevious = false);
 
-    bool CanUndo() const noexcept { return group_depth_ == 0 && !undo_.empty(); }
-    bool CanRedo() const noexcept { return group_depth_ == 0 && !redo_.empty(); }
+    bool CanUndo() const noexcept { return groupDepth_ == 0 && !undo_.empty(); }
+    bool CanRedo() const noexcept { return groupDepth_ == 0 && !redo_.empty(); }
     std::optional<Restored> Undo();
     std::optional<Restored> Redo();
     // The steps and bytes of text the history holds now, undo and redo together.
     std::size_t HistorySteps() const noexcept { return undo_.size() + redo_.size(); }
-    std::size_t HistoryBytes() const noexcept { return history_bytes_; }
+    std::size_t HistoryBytes() const noexcept { return historyBytes_; }
 
 private:
     struct Form;
@@ -214,38 +213,37 @@ private:
         std::size_t raw = 0;
         std::optional<std::size_t> display;
     };
-    Edge StartOfPiece(std::size_t raw, std::size_t doc_limit) const noexcept;
-    Edge EndOfPiece(std::size_t raw, std::size_t doc_from) const noexcept;
+    Edge StartOfPiece(std::size_t raw, std::size_t docLimit) const noexcept;
+    Edge EndOfPiece(std::size_t raw, std::size_t docFrom) const noexcept;
     DocumentEdit Apply(std::size_t start, std::size_t end, std::u16string_view text);
     DocumentEdit Reform(std::size_t first, std::size_t last, std::u16string_view replacement);
     Form FormOf(std::u16string_view content) const;
-    std::u16string DocumentChars(std::size_t doc_start, std::size_t doc_end,
-                                 std::size_t raw_start) const;
-    std::size_t DocumentBefore(std::size_t raw_position) const noexcept;
+    std::u16string DocumentChars(std::size_t docStart, std::size_t docEnd, std::size_t rawStart) const;
+    std::size_t DocumentBefore(std::size_t rawPosition) const noexcept;
     void Record(Step step);
     void Commit(Step step, bool merge);
     void TrimHistory();
     void ShiftPending(std::size_t start, std::size_t end, std::size_t length);
-    void NoteJoin(std::size_t raw_position);
-    void NoteReflow(std::size_t raw_position);
+    void NoteJoin(std::size_t rawPosition);
+    void NoteReflow(std::size_t rawPosition);
     void ReleaseSpareRoom();
 
     DocumentBreaks rule_;
     DisplayBreakLimits limits_;
-    std::size_t history_limit_;
+    std::size_t historyLimit_;
     std::u16string raw_;
     std::size_t unchanged_ = 0;  // see UnchangedPrefix
     BreakIndex breaks_;
-    std::size_t document_length_ = 0;
+    std::size_t documentLength_ = 0;
     std::vector<std::size_t> joins_;    // raw positions of a CR whose LF shows as its own break
     std::vector<std::size_t> reflows_;  // raw positions whose display breaks need putting right
 
-    int group_depth_ = 0;
-    std::optional<Step> group_step_;
+    int groupDepth_ = 0;
+    std::optional<Step> groupStep_;
     std::deque<Step> undo_;
     std::vector<Step> redo_;
-    std::size_t history_bytes_ = 0;
-    bool last_step_open_ = false;  // the top undo step may still take a merge
+    std::size_t historyBytes_ = 0;
+    bool lastStepOpen_ = false;  // the top undo step may still take a merge
 };
 
 }  // namespace glyphery

@@ -41,8 +41,8 @@ bool EncodeName(const CodePage& page, std::u16string_view name, std::string& byt
     return bytes.find('\0') == std::string::npos;
 }
 
-bool ReadValue(RegistryApi& registry, const CodePage& page, RegistryKey keyRoot,
-               std::u16string_view keyName, std::u16string_view valueName, std::u16string& keyVal) {
+bool ReadValue(RegistryApi& registry, const CodePage& page, RegistryKey keyRoot, std::u16string_view keyName,
+               std::u16string_view valueName, std::u16string& keyVal) {
     std::string keyBytes;
     std::string valueBytes;
     if (!EncodeName(page, keyName, keyBytes) || !EncodeName(page, valueName, valueBytes)) {
@@ -74,29 +74,28 @@ bool ReadValue(RegistryApi& registry, const CodePage& page, RegistryKey keyRoot,
     const std::size_t kept = buffer[size - 1] == 0 ? size - 1 : size;
 
     switch (type) {
-    case kRegSz: {
-        std::optional<std::u16string> text =
-            page.TryDecode(std::string_view(reinterpret_cast<const char*>(buffer.data()), kept));
-        if (!text) {
-            return false;  // bytes the code page could not convert are not an empty value
+        case kRegSz: {
+            std::optional<std::u16string> text =
+                page.TryDecode(std::string_view(reinterpret_cast<const char*>(buffer.data()), kept));
+            if (!text) {
+                return false;  // bytes the code page could not convert are not an empty value
+            }
+            keyVal = std::move(*text);
+            return true;
         }
-        keyVal = std::move(*text);
-        return true;
-    }
-    case kRegDword: {
-        if (size != 4) {
-            return false;  // not a valid DWORD: a DWORD is exactly four bytes
+        case kRegDword: {
+            if (size != 4) {
+                return false;  // not a valid DWORD: a DWORD is exactly four bytes
+            }
+            const std::uint32_t number =
+                static_cast<std::uint32_t>(buffer[0]) | static_cast<std::uint32_t>(buffer[1]) << 8 |
+                static_cast<std::uint32_t>(buffer[2]) << 16 | static_cast<std::uint32_t>(buffer[3]) << 24;
+            const std::string digits = std::to_string(number);
+            keyVal.assign(digits.begin(), digits.end());
+            return true;
         }
-        const std::uint32_t number = static_cast<std::uint32_t>(buffer[0]) |
-                                     static_cast<std::uint32_t>(buffer[1]) << 8 |
-                                     static_cast<std::uint32_t>(buffer[2]) << 16 |
-                                     static_cast<std::uint32_t>(buffer[3]) << 24;
-        const std::string digits = std::to_string(number);
-        keyVal.assign(digits.begin(), digits.end());
-        return true;
-    }
-    default:
-        return false;  // REG_EXPAND_SZ, REG_BINARY, REG_MULTI_SZ and the rest are not read
+        default:
+            return false;  // REG_EXPAND_SZ, REG_BINARY, REG_MULTI_SZ and the rest are not read
     }
 }
 

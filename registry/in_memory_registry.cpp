@@ -16,9 +16,8 @@ constexpr RegistryKey kPredefinedRoots[] = {kHkeyClassesRoot, kHkeyCurrentUser, 
 
 std::string InMemoryRegistry::FoldName(std::string_view name) {
     std::string folded(name);
-    std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return folded;
 }
 
@@ -44,8 +43,7 @@ std::optional<std::string> InMemoryRegistry::FoldPath(std::string_view path) {
     return FoldName(path);
 }
 
-const InMemoryRegistry::KeyData* InMemoryRegistry::FindKey(RegistryKey root,
-                                                           std::string_view keyPath) const {
+const InMemoryRegistry::KeyData* InMemoryRegistry::FindKey(RegistryKey root, std::string_view keyPath) const {
     const std::optional<std::string> folded = FoldPath(keyPath);
     if (!folded) {
         return nullptr;

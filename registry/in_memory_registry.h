@@ -35,13 +35,13 @@ public:
 
     // Sets (or replaces) a value, creating its key as CreateKey does. An empty name is the
     // key's default value. False, changing nothing, where CreateKey would be false.
-    bool SetValue(RegistryKey root, std::string_view keyPath, std::string_view valueName,
-                  std::uint32_t type, std::string bytes);
+    bool SetValue(RegistryKey root, std::string_view keyPath, std::string_view valueName, std::uint32_t type,
+                  std::string bytes);
 
-    long OpenKeyEx(RegistryKey root, const char* subKey, std::uint32_t options,
-                   std::uint32_t samDesired, RegistryKey* result) override;
-    long QueryValueEx(RegistryKey key, const char* valueName, std::uint32_t* reserved,
-                      std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataSize) override;
+    long OpenKeyEx(RegistryKey root, const char* subKey, std::uint32_t options, std::uint32_t samDesired,
+                   RegistryKey* result) override;
+    long QueryValueEx(RegistryKey key, const char* valueName, std::uint32_t* reserved, std::uint32_t* type,
+                      std::uint8_t* data, std::uint32_t* dataSize) override;
     long CloseKey(RegistryKey key) override;
 
 protected:
@@ -49,7 +49,7 @@ protected:
     using KeyId = std::pair<RegistryKey, std::string>;
 
     struct KeyData {
-        std::uint64_t serial = 0;  // tells a key from a later one of the same name
+        std::uint64_t serial = 0;                   // tells a key from a later one of the same name
         std::map<std::string, StoredValue> values;  // by folded name
     };
 

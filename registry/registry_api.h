@@ -15,7 +15,7 @@ inline constexpr RegistryKey kHkeyUsers = 0x80000003u;
 
 // Access rights.
 inline constexpr std::uint32_t kKeyQueryValue = 0x0001;
-inline constexpr std::uint32_t kKeyRead = 0x20019;   // standard read, query value, enumerate, notify
+inline constexpr std::uint32_t kKeyRead = 0x20019;  // standard read, query value, enumerate, notify
 inline constexpr std::uint32_t kKeyAllAccessSansDelete = 0x2003F;
 
 // Value types.

@@ -12,6 +12,8 @@ BUILD_PACKAGES=(g++ cmake ninja-build python3 pkg-config qt6-base-dev libgl-dev 
 # Hebrew, Thai, Greek, Cyrillic and CJK ones among them.
 TEST_PACKAGES=(libgtest-dev libgmock-dev strace desktop-file-utils appstream libicu-dev gettext)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The layout and naming check (scripts/check-style.sh).
+STYLE_PACKAGES=(clang-format clang-tidy git)
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xauth)
 # The Windows build: the MinGW-w64 cross compiler (win32 threads), GoogleTest's sources to
 # cross-build, and Wine (32-bit) with its fonts to run the program and its tests.

@@ -10,6 +10,8 @@ scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}"
   "${WINE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" "${WINDOWS_PACKAGING_PACKAGES[@]}"
 cmake --preset windows -DGLYPHERY_BUILD_TESTS=ON
 cmake --build --preset windows
+# The naming rule on the files only this build compiles.
+scripts/check-style.sh --windows
 
 wine_session_start "$PWD/build/windows" fresh private
 # The layout tests' prefixes at other DPIs (the session's own is at 96); GLYPHERY_TEST_DPIS in

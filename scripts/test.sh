@@ -8,6 +8,8 @@ scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINUX
 cmake --preset default -DGLYPHERY_BUILD_TESTS=ON
 cmake --build --preset default
 ctest --preset default --parallel "$(nproc)"
+# The layout and naming rule (.clang-format, .clang-tidy) on every file of that build.
+scripts/check-style.sh
 
 # Again with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 cmake --preset asan

@@ -15,8 +15,9 @@ using tables::kNameTables;
 std::string_view Word(unsigned number) {
     // The last run that starts at or before the word.
     const auto runs = kNameTables.wordRuns;
-    const auto after = std::upper_bound(runs.begin(), runs.end(), number,
-        [](unsigned n, const tables::WordRun& run) { return n < run.firstWord; });
+    const auto after =
+        std::upper_bound(runs.begin(), runs.end(), number,
+                         [](unsigned n, const tables::WordRun& run) { return n < run.firstWord; });
     const tables::WordRun& run = *(after - 1);
     return kNameTables.wordText.substr(run.firstOffset + (number - run.firstWord) * run.length, run.length);
 }
@@ -91,15 +92,17 @@ std::string CharacterName(char32_t c) {
         return {};
     }
     const auto ranges = kNameTables.derivedRanges;
-    const auto range = std::lower_bound(ranges.begin(), ranges.end(), c,
-        [](const tables::DerivedNameRange& r, char32_t code) { return r.last < code; });
+    const auto range =
+        std::lower_bound(ranges.begin(), ranges.end(), c,
+                         [](const tables::DerivedNameRange& r, char32_t code) { return r.last < code; });
     if (range != ranges.end() && range->first <= c) {
         return range->kind == tables::DerivedNameKind::HangulSyllable ? HangulSyllableName(range->first, c)
-                                                                       : HexSuffixName(range->prefix, c);
+                                                                      : HexSuffixName(range->prefix, c);
     }
     const auto runs = kNameTables.namedRuns;
-    const auto after = std::upper_bound(runs.begin(), runs.end(), c,
-        [](char32_t code, const tables::NamedRun& run) { return code < run.first; });
+    const auto after =
+        std::upper_bound(runs.begin(), runs.end(), c,
+                         [](char32_t code, const tables::NamedRun& run) { return code < run.first; });
     if (after == runs.begin()) {
         return {};
     }
@@ -112,8 +115,9 @@ std::string CharacterName(char32_t c) {
 
 std::span<const NameAlias> CharacterAliases(char32_t c) {
     const auto all = tables::kNameAliases;
-    const auto [first, last] = std::equal_range(all.begin(), all.end(), NameAlias{c, AliasType::Control, {}},
-        [](const NameAlias& a, const NameAlias& b) { return a.codePoint < b.codePoint; });
+    const auto [first, last] =
+        std::equal_range(all.begin(), all.end(), NameAlias{c, AliasType::Control, {}},
+                         [](const NameAlias& a, const NameAlias& b) { return a.codePoint < b.codePoint; });
     return {first, last};
 }
 

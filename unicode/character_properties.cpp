@@ -41,25 +41,25 @@ bool IsInvisible(char32_t c) {
         return true;
     }
     switch (static_cast<GeneralCategory>(properties & tables::kCategoryMask)) {
-    case GeneralCategory::Cc:
-    case GeneralCategory::Cf:
-    case GeneralCategory::Zs:
-    case GeneralCategory::Zl:
-    case GeneralCategory::Zp:
-        return true;
-    default:
-        break;
+        case GeneralCategory::Cc:
+        case GeneralCategory::Cf:
+        case GeneralCategory::Zs:
+        case GeneralCategory::Zl:
+        case GeneralCategory::Zp:
+            return true;
+        default:
+            break;
     }
     switch (c) {
-    case 0x115F:  // HANGUL CHOSEONG FILLER
-    case 0x1160:  // HANGUL JUNGSEONG FILLER
-    case 0x2800:  // BRAILLE PATTERN BLANK
-    case 0x3164:  // HANGUL FILLER
-    case 0xFFA0:  // HALFWIDTH HANGUL FILLER
-    case 0xFFFC:  // OBJECT REPLACEMENT CHARACTER
-        return true;
-    default:
-        return false;
+        case 0x115F:  // HANGUL CHOSEONG FILLER
+        case 0x1160:  // HANGUL JUNGSEONG FILLER
+        case 0x2800:  // BRAILLE PATTERN BLANK
+        case 0x3164:  // HANGUL FILLER
+        case 0xFFA0:  // HALFWIDTH HANGUL FILLER
+        case 0xFFFC:  // OBJECT REPLACEMENT CHARACTER
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -29,17 +29,17 @@
 namespace glyphery::bench {
 namespace {
 
-const CodePage* g_page = nullptr;
+const CodePage* gPage = nullptr;
 
 double Now() {
-    static const double frequency = [] {
+    static const double kFrequency = [] {
         LARGE_INTEGER f;
         ::QueryPerformanceFrequency(&f);
         return static_cast<double>(f.QuadPart);
     }();
     LARGE_INTEGER t;
     ::QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / frequency;
+    return static_cast<double>(t.QuadPart) / kFrequency;
 }
 
 void Pump() {
@@ -86,8 +86,8 @@ public:
         RECT frame{};
         ::GetWindowRect(like, &frame);
         hwnd_ = ::CreateWindowExW(0, windowClass.lpszClassName, L"Baseline", WS_OVERLAPPED | WS_CAPTION,
-                                  frame.left, frame.top, frame.right - frame.left,
-                                  frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, this);
+                                  frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                                  nullptr, nullptr, windowClass.hInstance, this);
         const HFONT font = reinterpret_cast<HFONT>(::SendMessageW(likeEdit, WM_GETFONT, 0, 0));
         edit_ = Child(L"EDIT", likeEdit, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, font);
         list_ = Child(L"LISTBOX", likeList, WS_VSCROLL | LBS_NOINTEGRALHEIGHT, font);
@@ -97,19 +97,19 @@ public:
     }
     ~LiteralWindow() { ::DestroyWindow(hwnd_); }
 
-    HWND hwnd() const { return hwnd_; }
-    HWND edit() const { return edit_; }
-    HWND list() const { return list_; }
+    HWND Hwnd() const { return hwnd_; }
+    HWND Edit() const { return edit_; }
+    HWND List() const { return list_; }
 
 private:
     HWND Child(const wchar_t* className, HWND like, DWORD style, HFONT font) {
         RECT rect{};
         ::GetWindowRect(like, &rect);
         ::MapWindowPoints(nullptr, ::GetParent(like), reinterpret_cast<POINT*>(&rect), 2);
-        const HWND child = ::CreateWindowExW(WS_EX_CLIENTEDGE, className, L"", WS_CHILD | WS_VISIBLE | style,
-                                             rect.left, rect.top, rect.right - rect.left,
-                                             rect.bottom - rect.top, hwnd_, nullptr,
-                                             ::GetModuleHandleW(nullptr), nullptr);
+        const HWND child =
+            ::CreateWindowExW(WS_EX_CLIENTEDGE, className, L"", WS_CHILD | WS_VISIBLE | style, rect.left,
+                              rect.top, rect.right - rect.left, rect.bottom - rect.top, hwnd_, nullptr,
+                              ::GetModuleHandleW(nullptr), nullptr);
         ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         return child;
     }
@@ -123,8 +123,7 @@ private:
 
     void Fill() {
         LiteralFill(
-            *g_page, [this] { return FetchText(); },
-            [this] { ::SendMessageW(list_, LB_RESETCONTENT, 0, 0); },
+            *gPage, [this] { return FetchText(); }, [this] { ::SendMessageW(list_, LB_RESETCONTENT, 0, 0); },
             [this](const std::u16string& line) {
                 const std::wstring wide(line.begin(), line.end());
                 ::SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
@@ -133,8 +132,9 @@ private:
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCCREATE) {
-            ::SetWindowLongPtrW(window, GWLP_USERDATA,
-                                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+            ::SetWindowLongPtrW(
+                window, GWLP_USERDATA,
+                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
         }
         auto* self = reinterpret_cast<LiteralWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
         if (message == WM_COMMAND && self && reinterpret_cast<HWND>(lParam) == self->edit_ &&
@@ -164,8 +164,8 @@ public:
         RECT frame{};
         ::GetWindowRect(like, &frame);
         hwnd_ = ::CreateWindowExW(0, windowClass.lpszClassName, L"Lone edit", WS_OVERLAPPED | WS_CAPTION,
-                                  frame.left, frame.top, frame.right - frame.left,
-                                  frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
+                                  frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                                  nullptr, nullptr, windowClass.hInstance, nullptr);
         RECT rect{};
         ::GetWindowRect(likeEdit, &rect);
         ::MapWindowPoints(nullptr, ::GetParent(likeEdit), reinterpret_cast<POINT*>(&rect), 2);
@@ -183,8 +183,8 @@ public:
     LoneEditWindow(const LoneEditWindow&) = delete;
     LoneEditWindow& operator=(const LoneEditWindow&) = delete;
 
-    HWND hwnd() const { return hwnd_; }
-    HWND edit() const { return edit_; }
+    HWND Hwnd() const { return hwnd_; }
+    HWND Edit() const { return edit_; }
 
 private:
     HWND hwnd_ = nullptr;
@@ -233,51 +233,58 @@ Figure MeasureKey(std::string name, std::size_t units, HWND window, HWND& edit, 
         });
 }
 
-std::vector<std::string> g_filters;
+std::vector<std::string> gFilters;
 
 bool Wanted(const std::string& name) {
-    if (g_filters.empty()) return true;
-    return std::any_of(g_filters.begin(), g_filters.end(),
+    if (gFilters.empty()) return true;
+    return std::any_of(gFilters.begin(), gFilters.end(),
                        [&](const std::string& f) { return name.find(f) != std::string::npos; });
 }
 
 void PrintJson(const std::vector<Figure>& figures) {
-    std::printf("{\n  \"context\": {\"executable\": \"win32_bench.exe\", \"code_page\": %d},\n", g_page->Number());
+    std::printf("{\n  \"context\": {\"executable\": \"win32_bench.exe\", \"code_page\": %d},\n",
+                gPage->Number());
     std::printf("  \"benchmarks\": [\n");
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const Figure& f = figures[i];
-        std::printf("    {\"name\": \"%s\", \"run_name\": \"%s\", \"run_type\": \"iteration\", "
-                    "\"iterations\": %d, \"real_time\": %.6f, \"cpu_time\": %.6f, "
-                    "\"time_unit\": \"ms\", \"units\": %zu}%s\n",
-                    f.name.c_str(), f.name.c_str(), f.iterations, f.seconds * 1e3, f.seconds * 1e3,
-                    f.units, i + 1 < figures.size() ? "," : "");
+        std::printf(
+            "    {\"name\": \"%s\", \"run_name\": \"%s\", \"run_type\": \"iteration\", "
+            "\"iterations\": %d, \"real_time\": %.6f, \"cpu_time\": %.6f, "
+            "\"time_unit\": \"ms\", \"units\": %zu}%s\n",
+            f.name.c_str(), f.name.c_str(), f.iterations, f.seconds * 1e3, f.seconds * 1e3, f.units,
+            i + 1 < figures.size() ? "," : "");
     }
     std::printf("  ]\n}\n");
 }
 
 int Run() {
-    g_page = &platform::ActiveCodePage();
+    gPage = &platform::ActiveCodePage();
     win32::SystemRegistry registry;
-    std::unique_ptr<win32::Form1Window> form1 = win32::Form1Window::Create(
-        ::GetModuleHandleW(nullptr), *g_page, registry, [] {});
+    std::unique_ptr<win32::Form1Window> form1 =
+        win32::Form1Window::Create(::GetModuleHandleW(nullptr), *gPage, registry, [] {});
     if (!form1) {
         std::fprintf(stderr, "error: Form1 could not be created\n");
         return 1;
     }
     form1->Show(SW_SHOWNORMAL);
-    ::UpdateWindow(form1->hwnd());
-    LiteralWindow literal(form1->hwnd(), form1->text1(), form1->list1().hwnd());
+    ::UpdateWindow(form1->Hwnd());
+    LiteralWindow literal(form1->Hwnd(), form1->Text1(), form1->List1().Hwnd());
     Pump();
 
-    const std::string page = "/cp:" + std::to_string(g_page->Number());
+    const std::string page = "/cp:" + std::to_string(gPage->Number());
     std::vector<Figure> figures;
-    const HWND window = form1->hwnd();
-    auto text1 = [&] { return form1->text1(); };
+    const HWND window = form1->Hwnd();
+    auto text1 = [&] { return form1->Text1(); };
     auto paste = [&](const std::string& name, std::size_t n) {
         HWND edit = text1();
-        figures.push_back(Measure(name, n, 3, 50, [&] { Clear(window, text1()); edit = text1(); },
-                                  [&] { PasteAndPaint(window, edit); }));
-        const int rows = static_cast<int>(::SendMessageW(form1->list1().hwnd(), LVM_GETITEMCOUNT, 0, 0));
+        figures.push_back(Measure(
+            name, n, 3, 50,
+            [&] {
+                Clear(window, text1());
+                edit = text1();
+            },
+            [&] { PasteAndPaint(window, edit); }));
+        const int rows = static_cast<int>(::SendMessageW(form1->List1().Hwnd(), LVM_GETITEMCOUNT, 0, 0));
         if (rows != static_cast<int>(n)) {
             std::fprintf(stderr, "error: %d rows listed for %zu units in %s\n", rows, n, name.c_str());
             return false;
@@ -296,15 +303,15 @@ int Run() {
         if (Wanted(name) && !paste(name, n)) return 1;
         Clear(window, text1());
         if (n <= kLiteralLimit && Wanted(literalName)) {
-            figures.push_back(Measure(literalName, n, 1, 3,
-                                      [&] { Clear(literal.hwnd(), literal.edit()); },
-                                      [&] { PasteAndPaint(literal.hwnd(), literal.edit()); }));
-            const auto items = static_cast<std::size_t>(::SendMessageW(literal.list(), LB_GETCOUNT, 0, 0));
+            figures.push_back(Measure(
+                literalName, n, 1, 3, [&] { Clear(literal.Hwnd(), literal.Edit()); },
+                [&] { PasteAndPaint(literal.Hwnd(), literal.Edit()); }));
+            const auto items = static_cast<std::size_t>(::SendMessageW(literal.List(), LB_GETCOUNT, 0, 0));
             if (items != n) {
                 std::fprintf(stderr, "error: the literal list holds %zu items for %zu units\n", items, n);
                 return 1;
             }
-            Clear(literal.hwnd(), literal.edit());
+            Clear(literal.Hwnd(), literal.Edit());
         }
         std::fprintf(stderr, "n = %zu done\n", n);
     }
@@ -312,14 +319,15 @@ int Run() {
     // Each shape at 100,000 units: a paste into Form1, then one key at the end and one in the middle.
     constexpr std::size_t kShapeUnits = 100'000;
     for (const Shape shape : kShapes) {
-        const std::string suffix = "/shape:" + std::string(ShapeName(shape)) + "/n:" + std::to_string(kShapeUnits);
+        const std::string suffix =
+            "/shape:" + std::string(ShapeName(shape)) + "/n:" + std::to_string(kShapeUnits);
         const std::u16string text = ShapedText(shape, kShapeUnits);
         if (Wanted("BM_Win32ShapePaste" + suffix)) {
             if (!win32::SetClipboardText(window, text)) return 1;
             if (!paste("BM_Win32ShapePaste" + suffix, kShapeUnits)) return 1;
         }
-        for (const auto& [where, caret] : {std::pair<const char*, std::size_t>{"end", text.size()},
-                                           {"middle", text.size() / 2}}) {
+        for (const auto& [where, caret] :
+             {std::pair<const char*, std::size_t>{"end", text.size()}, {"middle", text.size() / 2}}) {
             const std::string name = "BM_Win32ShapeKey" + suffix + "/at:" + where;
             if (!Wanted(name)) continue;
             SetAndPaint(window, text1(), text);
@@ -332,9 +340,9 @@ int Run() {
         if (Wanted(bareName)) {
             const bool wraps = win32::WrapsWith(true, win32::LongestParagraph({text}));
             LoneEditWindow lone(window, text1(), wraps);
-            SetAndPaint(lone.hwnd(), lone.edit(), text);
-            HWND edit = lone.edit();
-            figures.push_back(MeasureKey(bareName, kShapeUnits, lone.hwnd(), edit, text.size()));
+            SetAndPaint(lone.Hwnd(), lone.Edit(), text);
+            HWND edit = lone.Edit();
+            figures.push_back(MeasureKey(bareName, kShapeUnits, lone.Hwnd(), edit, text.size()));
         }
         std::fprintf(stderr, "shape %s done\n", std::string(ShapeName(shape)).c_str());
     }
@@ -351,9 +359,10 @@ int Run() {
             const std::string name = "BM_Win32PasteTextBoxShare/text:" + std::string(label) + "/n:1000000";
             if (!Wanted(name)) continue;
             if (!win32::SetClipboardText(window, sample)) return 1;
-            figures.push_back(Measure(name, kLarge, 3, 20, [&] { Clear(lone.hwnd(), lone.edit()); },
-                                      [&] { PasteAndPaint(lone.hwnd(), lone.edit()); }));
-            Clear(lone.hwnd(), lone.edit());
+            figures.push_back(Measure(
+                name, kLarge, 3, 20, [&] { Clear(lone.Hwnd(), lone.Edit()); },
+                [&] { PasteAndPaint(lone.Hwnd(), lone.Edit()); }));
+            Clear(lone.Hwnd(), lone.Edit());
         }
         // Where the mixed text's time goes in the edit: ASCII words in lines, then each other kind
         // of the mixed text alone added to them, 100,000 units each.
@@ -376,29 +385,31 @@ int Run() {
             }
             sample.resize(kShapeUnits);
             if (!win32::SetClipboardText(window, sample)) return 1;
-            figures.push_back(Measure(name, kShapeUnits, 2, 10, [&] { Clear(lone.hwnd(), lone.edit()); },
-                                      [&] { PasteAndPaint(lone.hwnd(), lone.edit()); }));
-            Clear(lone.hwnd(), lone.edit());
+            figures.push_back(Measure(
+                name, kShapeUnits, 2, 10, [&] { Clear(lone.Hwnd(), lone.Edit()); },
+                [&] { PasteAndPaint(lone.Hwnd(), lone.Edit()); }));
+            Clear(lone.Hwnd(), lone.Edit());
         }
         if (Wanted("BM_Win32BareKey/n:1000000")) {
-            SetAndPaint(lone.hwnd(), lone.edit(), mixed);
-            HWND edit = lone.edit();
-            figures.push_back(MeasureKey("BM_Win32BareKey/n:1000000/at:end", kLarge, lone.hwnd(), edit, kLarge));
-            Clear(lone.hwnd(), lone.edit());
+            SetAndPaint(lone.Hwnd(), lone.Edit(), mixed);
+            HWND edit = lone.Edit();
+            figures.push_back(
+                MeasureKey("BM_Win32BareKey/n:1000000/at:end", kLarge, lone.Hwnd(), edit, kLarge));
+            Clear(lone.Hwnd(), lone.Edit());
         }
     }
     if (Wanted("BM_Win32PasteListShare/n:1000000")) {
         SetAndPaint(window, text1(), mixed);
-        win32::CharacterListView& list1 = form1->list1();
+        win32::CharacterListView& list1 = form1->List1();
         figures.push_back(Measure(
             "BM_Win32PasteListShare/n:1000000" + page, kLarge, 3, 50,
             [&] {
                 list1.ShowCharacters({}, 0);
-                ::RedrawWindow(list1.hwnd(), nullptr, nullptr, RDW_UPDATENOW);
+                ::RedrawWindow(list1.Hwnd(), nullptr, nullptr, RDW_UPDATENOW);
             },
             [&] {
                 FillCharacterList(*form1, list1);
-                ::RedrawWindow(list1.hwnd(), nullptr, nullptr, RDW_UPDATENOW);
+                ::RedrawWindow(list1.Hwnd(), nullptr, nullptr, RDW_UPDATENOW);
             }));
         Clear(window, text1());
     }
@@ -418,9 +429,9 @@ int Run() {
         LoneEditWindow lone(window, text1(), true);
         const std::u16string word = ShapedText(Shape::LongWord, p);
         if (Wanted(keyName)) {
-            SetAndPaint(lone.hwnd(), lone.edit(), word);
-            HWND edit = lone.edit();
-            figures.push_back(MeasureKey(keyName, p, lone.hwnd(), edit, p));
+            SetAndPaint(lone.Hwnd(), lone.Edit(), word);
+            HWND edit = lone.Edit();
+            figures.push_back(MeasureKey(keyName, p, lone.Hwnd(), edit, p));
         }
         if (Wanted(pasteName)) {
             std::u16string paragraphs;
@@ -430,8 +441,9 @@ int Run() {
             }
             paragraphs.resize(kShapeUnits);
             if (!win32::SetClipboardText(window, paragraphs)) return 1;
-            figures.push_back(Measure(pasteName, kShapeUnits, 1, 5, [&] { Clear(lone.hwnd(), lone.edit()); },
-                                      [&] { PasteAndPaint(lone.hwnd(), lone.edit()); }));
+            figures.push_back(Measure(
+                pasteName, kShapeUnits, 1, 5, [&] { Clear(lone.Hwnd(), lone.Edit()); },
+                [&] { PasteAndPaint(lone.Hwnd(), lone.Edit()); }));
         }
         std::fprintf(stderr, "p = %zu done\n", p);
     }
@@ -439,7 +451,7 @@ int Run() {
     // directly (Text1 cannot hold 10,000,000 units), for the mixed text and each shape; and at
     // 1,000,000 units with the clipboard's copy too.
     {
-        win32::CharacterListView& list1 = form1->list1();
+        win32::CharacterListView& list1 = form1->List1();
         std::size_t built = 0;
         for (const std::size_t n : {1'000'000u, 10'000'000u}) {
             // One sample at a time: the address space of a 32-bit program holds only a few
@@ -449,11 +461,13 @@ int Run() {
                 labels.emplace_back(ShapeName(shape));
             }
             for (std::size_t k = 0; k < labels.size(); ++k) {
-                const std::string name = "BM_Win32CopyAllBuild/text:" + labels[k] + "/n:" + std::to_string(n) + page;
+                const std::string name =
+                    "BM_Win32CopyAllBuild/text:" + labels[k] + "/n:" + std::to_string(n) + page;
                 if (!Wanted(name)) continue;
                 list1.ShowCharacters(k == 0 ? MixedText(n) : ShapedText(kShapes[k - 1], n), 0);
                 try {
-                    figures.push_back(Measure(name, n, 1, 5, [] {}, [&] { built = list1.AllReadableLines().size(); }));
+                    figures.push_back(Measure(
+                        name, n, 1, 5, [] {}, [&] { built = list1.AllReadableLines().size(); }));
                 } catch (const std::bad_alloc&) {
                     std::fprintf(stderr, "error: %s: no memory for the copied text\n", name.c_str());
                     return 1;
@@ -465,9 +479,11 @@ int Run() {
             if (Wanted(clipboardName)) {
                 list1.ShowCharacters(MixedText(n), 0);
                 bool copied = true;
-                figures.push_back(Measure(clipboardName, n, 1, 3, [] {}, [&] { copied = list1.CopyAllLines() && copied; }));
+                figures.push_back(Measure(
+                    clipboardName, n, 1, 3, [] {}, [&] { copied = list1.CopyAllLines() && copied; }));
                 if (!copied) {
-                    std::fprintf(stderr, "error: %s: the clipboard did not take the listing\n", clipboardName.c_str());
+                    std::fprintf(stderr, "error: %s: the clipboard did not take the listing\n",
+                                 clipboardName.c_str());
                     return 1;
                 }
                 std::fprintf(stderr, "%s: %.1f ms\n", clipboardName.c_str(), figures.back().seconds * 1e3);
@@ -494,42 +510,53 @@ int Run() {
         };
         SetAndPaint(window, text1(), linked);
         ::SetFocus(text1());
-        perMove(Measure("BM_Win32CaretToRow/n:100000", kLinkUnits, 3, 20, [] {}, [&] {
-            for (int i = 0; i < kMoves; ++i) ::SendMessageW(text1(), EM_SETSEL, placeOf(i), placeOf(i));
-        }));
-        HWND listView = form1->list1().hwnd();
+        perMove(Measure(
+            "BM_Win32CaretToRow/n:100000", kLinkUnits, 3, 20, [] {},
+            [&] {
+                for (int i = 0; i < kMoves; ++i) ::SendMessageW(text1(), EM_SETSEL, placeOf(i), placeOf(i));
+            }));
+        HWND listView = form1->List1().Hwnd();
         ::SetFocus(listView);
-        perMove(Measure("BM_Win32RowToText1/n:100000", kLinkUnits, 3, 20, [] {}, [&] {
-            for (int i = 0; i < kMoves; ++i) {
-                ListView_SetItemState(listView, static_cast<int>(placeOf(i)), LVIS_SELECTED | LVIS_FOCUSED,
-                                      LVIS_SELECTED | LVIS_FOCUSED);
-            }
-        }));
-        // The list view's own share: rows made current with nothing following them, in this
-        // list and in one of 1,000 rows.
-        form1->list1().SetActions({});
-        for (const std::size_t rows : {kLinkUnits, std::size_t{1000}}) {
-            if (rows != kLinkUnits) form1->list1().ShowCharacters(linked.substr(0, rows), 0);
-            perMove(Measure("BM_Win32BareRowMove/n:" + std::to_string(rows), rows, 3, 20, [] {}, [&] {
+        perMove(Measure(
+            "BM_Win32RowToText1/n:100000", kLinkUnits, 3, 20, [] {},
+            [&] {
                 for (int i = 0; i < kMoves; ++i) {
-                    ListView_SetItemState(listView, static_cast<int>(placeOf(i) % rows), LVIS_SELECTED | LVIS_FOCUSED,
-                                          LVIS_SELECTED | LVIS_FOCUSED);
+                    ListView_SetItemState(listView, static_cast<int>(placeOf(i)),
+                                          LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
                 }
             }));
+        // The list view's own share: rows made current with nothing following them, in this
+        // list and in one of 1,000 rows.
+        form1->List1().SetActions({});
+        for (const std::size_t rows : {kLinkUnits, std::size_t{1000}}) {
+            if (rows != kLinkUnits) form1->List1().ShowCharacters(linked.substr(0, rows), 0);
+            perMove(Measure(
+                "BM_Win32BareRowMove/n:" + std::to_string(rows), rows, 3, 20, [] {},
+                [&] {
+                    for (int i = 0; i < kMoves; ++i) {
+                        ListView_SetItemState(listView, static_cast<int>(placeOf(i) % rows),
+                                              LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                    }
+                }));
         }
         Clear(window, text1());
         LoneEditWindow lone(window, text1(), true);
-        SetAndPaint(lone.hwnd(), lone.edit(), linked);
-        perMove(Measure("BM_Win32BareCaretMove/n:100000", kLinkUnits, 3, 20, [] {}, [&] {
-            for (int i = 0; i < kMoves; ++i) ::SendMessageW(lone.edit(), EM_SETSEL, placeOf(i), placeOf(i));
-        }));
-        perMove(Measure("BM_Win32BareCaretMarkAndScroll/n:100000", kLinkUnits, 3, 20, [] {}, [&] {
-            for (int i = 0; i < kMoves; ++i) {
-                ::SendMessageW(lone.edit(), EM_SETSEL, placeOf(i), placeOf(i) + 1);
-                ::SendMessageW(lone.edit(), EM_SCROLLCARET, 0, 0);
-            }
-        }));
-        Clear(lone.hwnd(), lone.edit());
+        SetAndPaint(lone.Hwnd(), lone.Edit(), linked);
+        perMove(Measure(
+            "BM_Win32BareCaretMove/n:100000", kLinkUnits, 3, 20, [] {},
+            [&] {
+                for (int i = 0; i < kMoves; ++i)
+                    ::SendMessageW(lone.Edit(), EM_SETSEL, placeOf(i), placeOf(i));
+            }));
+        perMove(Measure(
+            "BM_Win32BareCaretMarkAndScroll/n:100000", kLinkUnits, 3, 20, [] {},
+            [&] {
+                for (int i = 0; i < kMoves; ++i) {
+                    ::SendMessageW(lone.Edit(), EM_SETSEL, placeOf(i), placeOf(i) + 1);
+                    ::SendMessageW(lone.Edit(), EM_SCROLLCARET, 0, 0);
+                }
+            }));
+        Clear(lone.Hwnd(), lone.Edit());
     }
     PrintJson(figures);
     return 0;
@@ -541,7 +568,7 @@ int Run() {
 int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::wstring argument(argv[i]);
-        glyphery::bench::g_filters.emplace_back(argument.begin(), argument.end());
+        glyphery::bench::gFilters.emplace_back(argument.begin(), argument.end());
     }
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);

@@ -26,8 +26,8 @@ int ActiveCodePageNumberFromEnvironment(const char* lcAll, const char* lcCtype, 
 
 const CodePage& ActiveCodePage() {
     static const CodePage& page = []() -> const CodePage& {
-        const int number = ActiveCodePageNumberFromEnvironment(
-            std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+        const int number = ActiveCodePageNumberFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                                               std::getenv("LANG"));
         const CodePage* found = FindTableCodePage(number);
         if (found == nullptr) {
             found = FindTableCodePage(1252);

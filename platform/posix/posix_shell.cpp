@@ -1,17 +1,17 @@
 // File test with stat, and a double-fork launch that reports exec failure through a pipe.
 #include "platform/posix/posix_shell.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <fcntl.h>
-#include <optional>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "listing/utf8_code_page.h"
@@ -141,9 +141,9 @@ bool PosixShell::IsOrdinaryFile(const std::u16string& path) {
         return false;
     }
     const std::size_t slash = systemPath->rfind('/');
-    const std::string_view name =
-        slash == std::string::npos ? std::string_view(*systemPath)
-                                   : std::string_view(*systemPath).substr(slash + 1);
+    const std::string_view name = slash == std::string::npos
+                                      ? std::string_view(*systemPath)
+                                      : std::string_view(*systemPath).substr(slash + 1);
     if (name.empty() || name.front() == '.') {
         return false;  // hidden, or a path ending in '/', which names a folder if anything
     }
@@ -195,8 +195,7 @@ bool PosixShell::StartProgram(const std::u16string& path) {
     } while (waited < 0 && errno == EINTR);
     // Where SIGCHLD is ignored the system reaps the middle child itself and waitpid finds
     // nothing to wait for; the pipe alone then tells.
-    const bool middleDone =
-        waited < 0 || (WIFEXITED(middleStatus) && WEXITSTATUS(middleStatus) == 0);
+    const bool middleDone = waited < 0 || (WIFEXITED(middleStatus) && WEXITSTATUS(middleStatus) == 0);
 
     // EOF without a word: the exec closed the pipe. An errno value: it failed.
     int error = 0;

@@ -1,9 +1,9 @@
 // Finds a desktop system-information tool on the PATH and records it where the launcher looks.
 #include "platform/posix/system_info_registry.h"
 
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
 
 #include "about/start_sys_info.h"
 #include "listing/utf8_code_page.h"
@@ -28,8 +28,9 @@ std::span<const std::string_view> SystemInfoToolNames() { return kToolNames; }
 
 const CodePage& SystemInfoRegistryCodePage() { return Utf8CodePage(); }
 
-void FillSystemInfoEntries(InMemoryRegistry& registry,
-                           const std::function<std::optional<std::string>(std::string_view name)>& findOnPath) {
+void FillSystemInfoEntries(
+    InMemoryRegistry& registry,
+    const std::function<std::optional<std::string>(std::string_view name)>& findOnPath) {
     for (std::string_view name : kToolNames) {
         const std::optional<std::string> found = findOnPath(name);
         if (found && CanBeRecorded(*found)) {

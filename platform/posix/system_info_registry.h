@@ -26,8 +26,9 @@ const CodePage& SystemInfoRegistryCodePage();
 // bytes with a terminating zero) to the full path `findOnPath` gives for the first tool of
 // SystemInfoToolNames() it finds, skipping a path that is not well-formed UTF-8, which the
 // launcher could not name. When there is none, neither System Information entry is set.
-void FillSystemInfoEntries(InMemoryRegistry& registry,
-                           const std::function<std::optional<std::string>(std::string_view name)>& findOnPath);
+void FillSystemInfoEntries(
+    InMemoryRegistry& registry,
+    const std::function<std::optional<std::string>(std::string_view name)>& findOnPath);
 
 // The full path of the executable ordinary file `name` in a folder of `searchPath` (entries
 // separated by ':'), first match wins. Empty and relative entries are skipped, so the current

@@ -9,19 +9,17 @@
 namespace glyphery::qt {
 
 AboutBoxOpener::AboutBoxOpener(const CodePage& page, RegistryApi& registry)
-    : page_(page),
-      registry_(registry),
-      shell_([this](std::u16string_view text, std::u16string_view caption) {
+    : page_(page), registry_(registry), shell_([this](std::u16string_view text, std::u16string_view caption) {
           ShowPlainMessage(dialog_, ToQString(text), ToQString(caption));
       }) {}
 
-void AboutBoxOpener::open(QWidget* owner) {
+void AboutBoxOpener::Open(QWidget* owner) {
     if (!dialog_) {
         dialog_ = new AboutDialog(owner);
-        QObject::connect(dialog_, &AboutDialog::sysInfoRequested, dialog_,
+        QObject::connect(dialog_, &AboutDialog::SysInfoRequested, dialog_,
                          [this] { StartSysInfo(registry_, page_, shell_); });
     }
-    dialog_->openModal();
+    dialog_->OpenModal();
 }
 
 }  // namespace glyphery::qt

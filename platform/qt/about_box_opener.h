@@ -20,9 +20,9 @@ public:
     AboutBoxOpener(const CodePage& page, RegistryApi& registry);
 
     // Loads the box and shows it modally over `owner`; returns when it has closed.
-    void open(QWidget* owner);
+    void Open(QWidget* owner);
 
-    AboutDialog* dialog() const { return dialog_; }
+    AboutDialog* Dialog() const { return dialog_; }
 
 private:
     const CodePage& page_;

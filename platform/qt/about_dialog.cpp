@@ -30,8 +30,8 @@ bool DrawsBlackText(std::string_view name) {
 QMargins FrameMargins(const QWidget& window) {
     const QRect frame = window.frameGeometry();
     const QRect client = window.geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                    frame.right() - client.right(), frame.bottom() - client.bottom());
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
 }
 
 // Sets the label's text in the dialog's font, or in the largest smaller size at which the
@@ -44,8 +44,8 @@ void SetFittedText(QLabel& label, const QString& text) {
     const QRect place(QPoint(0, 0), label.size());
     constexpr qreal kSmallestPointSize = 6.0;
     while (!place.isEmpty() && font.pointSizeF() > kSmallestPointSize) {
-        const QRect needed = QFontMetrics(font).boundingRect(
-            place, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        const QRect needed =
+            QFontMetrics(font).boundingRect(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
         if (needed.height() <= place.height() && needed.width() <= place.width()) break;
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
@@ -55,10 +55,8 @@ void SetFittedText(QLabel& label, const QString& text) {
 }  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                  Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       background_(QStringLiteral(":/glyphery/about-background.jpg")) {
     const WindowLayout& layout = FrmAboutLayout();
     setObjectName(QString::fromLatin1(layout.name.data(), static_cast<qsizetype>(layout.name.size())));
@@ -84,7 +82,7 @@ AboutDialog::AboutDialog(QWidget* parent)
             }
             widget = label;
         }
-        widget->setObjectName(objectNameFor(control.name));
+        widget->setObjectName(ObjectNameFor(control.name));
     }
 
     auto* ok = findChild<QPushButton*>(QStringLiteral("cmdOK"), Qt::FindDirectChildrenOnly);
@@ -96,7 +94,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     if (sysInfo != nullptr) {
         connect(sysInfo, &QPushButton::clicked, this, [this] {
             try {
-                emit sysInfoRequested();
+                emit SysInfoRequested();
             } catch (const std::exception& error) {
                 qWarning("System Info failed: %s", error.what());
             } catch (...) {
@@ -117,25 +115,26 @@ AboutDialog::AboutDialog(QWidget* parent)
         return a->top != b->top ? a->top < b->top : a->left < b->left;
     });
     for (const ControlLayout* control : byPlace) {
-        if (QWidget* widget = findChild<QWidget*>(objectNameFor(control->name), Qt::FindDirectChildrenOnly))
+        if (QWidget* widget = findChild<QWidget*>(ObjectNameFor(control->name), Qt::FindDirectChildrenOnly))
             widget->raise();
     }
 
     std::vector<const ControlLayout*> byTab;
     for (const ControlLayout& control : layout.controls) byTab.push_back(&control);
-    std::stable_sort(byTab.begin(), byTab.end(),
-                     [](const ControlLayout* a, const ControlLayout* b) { return a->tabOrder < b->tabOrder; });
+    std::stable_sort(byTab.begin(), byTab.end(), [](const ControlLayout* a, const ControlLayout* b) {
+        return a->tabOrder < b->tabOrder;
+    });
     QWidget* previous = nullptr;
     for (const ControlLayout* control : byTab) {
-        QWidget* widget = findChild<QWidget*>(objectNameFor(control->name), Qt::FindDirectChildrenOnly);
+        QWidget* widget = findChild<QWidget*>(ObjectNameFor(control->name), Qt::FindDirectChildrenOnly);
         if (previous != nullptr && widget != nullptr) QWidget::setTabOrder(previous, widget);
         if (widget != nullptr) previous = widget;
     }
 
-    applyLayout();
+    ApplyLayout();
 }
 
-QString AboutDialog::objectNameFor(std::string_view layoutName) {
+QString AboutDialog::ObjectNameFor(std::string_view layoutName) {
     QString name = QString::fromLatin1(layoutName.data(), static_cast<qsizetype>(layoutName.size()));
     const qsizetype open = name.indexOf(u'(');
     if (open >= 0 && name.endsWith(u')')) {
@@ -144,7 +143,7 @@ QString AboutDialog::objectNameFor(std::string_view layoutName) {
     return name;
 }
 
-void AboutDialog::applyLayout() {
+void AboutDialog::ApplyLayout() {
     const WindowLayout& layout = FrmAboutLayout();
     const QScreen* where = screen();
     const int dpi = where != nullptr ? qRound(where->logicalDotsPerInch()) : 96;
@@ -153,7 +152,7 @@ void AboutDialog::applyLayout() {
     setWindowTitle(ToQString(layout.caption));
     setFixedSize(px(layout.clientWidth), px(layout.clientHeight));
     for (const ControlLayout& control : layout.controls) {
-        QWidget* widget = findChild<QWidget*>(objectNameFor(control.name), Qt::FindDirectChildrenOnly);
+        QWidget* widget = findChild<QWidget*>(ObjectNameFor(control.name), Qt::FindDirectChildrenOnly);
         if (widget == nullptr) continue;
         widget->setGeometry(px(control.left), px(control.top), px(control.width), px(control.height));
         const QString text = ToQString(control.text);
@@ -167,10 +166,10 @@ void AboutDialog::applyLayout() {
     }
 }
 
-void AboutDialog::centreOnOwner() {
+void AboutDialog::CentreOnOwner() {
     QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     const QScreen* where = owner != nullptr ? owner->screen() : screen();
-    const QRect ownerRect = owner != nullptr ? owner->frameGeometry()
+    const QRect ownerRect = owner != nullptr   ? owner->frameGeometry()
                             : where != nullptr ? where->availableGeometry()
                                                : QRect();
     if (!ownerRect.isValid()) return;
@@ -188,10 +187,10 @@ void AboutDialog::centreOnOwner() {
     move(frame.topLeft());
 }
 
-int AboutDialog::openModal() {
-    applyLayout();
+int AboutDialog::OpenModal() {
+    ApplyLayout();
     LoadFrmAbout(*this);
-    centreOnOwner();
+    CentreOnOwner();
     if (auto* ok = findChild<QPushButton*>(QStringLiteral("cmdOK"), Qt::FindDirectChildrenOnly)) {
         ok->setFocus();  // tab index 0
     }
@@ -201,7 +200,7 @@ int AboutDialog::openModal() {
 void AboutDialog::SetCaption(std::u16string_view caption) { setWindowTitle(ToQString(caption)); }
 
 void AboutDialog::SetLabelText(std::string_view controlName, std::u16string_view text) {
-    if (auto* label = findChild<QLabel*>(objectNameFor(controlName), Qt::FindDirectChildrenOnly)) {
+    if (auto* label = findChild<QLabel*>(ObjectNameFor(controlName), Qt::FindDirectChildrenOnly)) {
         SetFittedText(*label, ToQString(text));
     }
 }

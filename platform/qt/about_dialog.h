@@ -20,26 +20,26 @@ public:
 
     // Loads the box afresh, centres it on its owner and shows it modally. Returns when it
     // closes (OK, Enter, Esc or the close button) with QDialog's result code.
-    int openModal();
+    int OpenModal();
 
     // The Qt object name of a control of FrmAboutLayout(): "lblDescription(1)" becomes
     // "lblDescription_1", plain names stay as they are.
-    static QString objectNameFor(std::string_view layoutName);
+    static QString ObjectNameFor(std::string_view layoutName);
 
     void SetCaption(std::u16string_view caption) override;
     void SetLabelText(std::string_view controlName, std::u16string_view text) override;
 
 signals:
     // The System Info button was pressed; the box stays open.
-    void sysInfoRequested();
+    void SysInfoRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     // Puts every control back at its place and design-time text for the current screen.
-    void applyLayout();
-    void centreOnOwner();
+    void ApplyLayout();
+    void CentreOnOwner();
 
     QPixmap background_;
 };

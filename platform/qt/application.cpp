@@ -31,7 +31,7 @@ int RunGlyphery(const std::function<void(Form1Window&, AboutBoxOpener&)>& shown)
     FillSystemInfoEntries(registry, FindExecutableOnPath);
 
     AboutBoxOpener about(SystemInfoRegistryCodePage(), registry);
-    Form1Window form1(page, [&about](QWidget* owner) { about.open(owner); });
+    Form1Window form1(page, [&about](QWidget* owner) { about.Open(owner); });
     form1.show();
     if (shown) shown(form1, about);
     return QApplication::exec();

@@ -20,8 +20,8 @@ constexpr int kLines = 30;
 }  // namespace
 
 CharacterDetailsWindow::CharacterDetailsWindow(QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint) {
+    : QWidget(owner,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmDetails"));
     setWindowTitle(tr("Character Details"));
     setWindowIcon(AppIcon());
@@ -44,13 +44,13 @@ CharacterDetailsWindow::CharacterDetailsWindow(QWidget* owner)
     resize(metrics.averageCharWidth() * kColumns + 40, metrics.lineSpacing() * kLines + 24);
 }
 
-void CharacterDetailsWindow::showDetails(const QString& details) {
+void CharacterDetailsWindow::ShowDetails(const QString& details) {
     const QString shown = details.isEmpty() ? tr("No character is selected.") : details;
     if (text_->toPlainText() == shown) return;  // keeps the reader's place and selection
     text_->setPlainText(shown);
 }
 
-QString CharacterDetailsWindow::detailsText() const { return text_->toPlainText(); }
+QString CharacterDetailsWindow::DetailsText() const { return text_->toPlainText(); }
 
 void CharacterDetailsWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

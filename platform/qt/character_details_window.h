@@ -17,9 +17,9 @@ public:
     explicit CharacterDetailsWindow(QWidget* owner);
 
     // Shows `details` (lines ended by '\n'); an empty text says that no row is current.
-    void showDetails(const QString& details);
-    QString detailsText() const;
-    QPlainTextEdit* textBox() const { return text_; }
+    void ShowDetails(const QString& details);
+    QString DetailsText() const;
+    QPlainTextEdit* TextBox() const { return text_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

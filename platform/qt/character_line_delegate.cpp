@@ -22,7 +22,8 @@ QFont TagFont(const QFont& font) {
     if (font.pointSizeF() > 0) {
         small.setPointSizeF(font.pointSizeF() * kRowLayout.tagScale);
     } else {
-        small.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * kRowLayout.tagScale))));
+        small.setPixelSize(
+            std::max(1, static_cast<int>(std::lround(font.pixelSize() * kRowLayout.tagScale))));
     }
     return small;
 }
@@ -44,7 +45,7 @@ void DrawLine(QPainter* painter, const QRectF& area, const QStaticText& text) {
 
 }  // namespace
 
-int CharacterLineDelegate::firstColumnWidth(const QFont& font) const {
+int CharacterLineDelegate::FirstColumnWidth(const QFont& font) const {
     if (measuredColumn_ >= 0 && font == measuredFont_) return measuredColumn_;
     const QFontMetrics metrics(font);
     const QFontMetrics tagMetrics(TagFont(font));
@@ -53,12 +54,12 @@ int CharacterLineDelegate::firstColumnWidth(const QFont& font) const {
         widestTag = std::max(widestTag, tagMetrics.horizontalAdvance(ToQString(name)));
     }
     measuredFont_ = font;
-    return measuredColumn_ = FirstColumnWidth(metrics.horizontalAdvance(ToQString(kPlainSample)),
-                                              widestTag, PixelsFor(font));
+    return measuredColumn_ = glyphery::FirstColumnWidth(metrics.horizontalAdvance(ToQString(kPlainSample)),
+                                                        widestTag, PixelsFor(font));
 }
 
-const QStaticText& CharacterLineDelegate::prepared(TextStyle style, const QString& text,
-                                                  const QFont& font) const {
+const QStaticText& CharacterLineDelegate::Prepared(TextStyle style, const QString& text,
+                                                   const QFont& font) const {
     // Laid out once per text and font: shaping a line again for every painted row would cost
     // more than everything else a paint does.
     if (font != cacheFont_) {
@@ -80,17 +81,17 @@ QFont CharacterLineDelegate::StyleFont(TextStyle style, const QFont& font) {
     return style == TextStyle::Tag ? TagFont(font) : font;
 }
 
-void CharacterLineDelegate::drawText(QPainter* painter, const QRectF& area, TextStyle style,
+void CharacterLineDelegate::DrawText(QPainter* painter, const QRectF& area, TextStyle style,
                                      const QString& text, const QFont& font) const {
     // A static text is drawn in the painter's font; with another one it would be laid out anew.
     painter->setFont(StyleFont(style, font));
-    DrawLine(painter, area, prepared(style, text, font));
+    DrawLine(painter, area, Prepared(style, text, font));
     painter->setFont(font);
 }
 
-void CharacterLineDelegate::drawTag(QPainter* painter, const QRectF& column, const QString& tag,
+void CharacterLineDelegate::DrawTag(QPainter* painter, const QRectF& column, const QString& tag,
                                     const QFont& font, const QColor& color) const {
-    const QStaticText& text = prepared(TextStyle::Tag, tag, font);
+    const QStaticText& text = Prepared(TextStyle::Tag, tag, font);
     const RowPixels pixels = PixelsFor(font);
     const qreal width = text.size().width() + 2 * pixels.tagPadding;
     const qreal height = pixels.FrameHeight(QFontMetrics(TagFont(font)).height());
@@ -100,7 +101,7 @@ void CharacterLineDelegate::drawTag(QPainter* painter, const QRectF& column, con
     painter->setPen(QPen(frameColor, 1, Qt::DashLine));
     painter->drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     painter->setPen(color);
-    drawText(painter, frame.adjusted(pixels.tagPadding, 0, 0, 0), TextStyle::Tag, tag, font);
+    DrawText(painter, frame.adjusted(pixels.tagPadding, 0, 0, 0), TextStyle::Tag, tag, font);
 }
 
 void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -124,11 +125,9 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     }
 
     const bool selected = option.state & QStyle::State_Selected;
-    const QPalette::ColorGroup group = (option.state & QStyle::State_Enabled)
-                                           ? QPalette::Normal
-                                           : QPalette::Disabled;
-    const QColor color = option.palette.color(
-        group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QPalette::ColorGroup group =
+        (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    const QColor color = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
 
     painter->save();
     painter->setClipRect(option.rect);
@@ -137,30 +136,29 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
     const RowPixels pixels = PixelsFor(option.font);
     const QRect inner = option.rect.adjusted(pixels.margin, 0, -pixels.margin, 0);
-    const int column = firstColumnWidth(option.font);
+    const int column = FirstColumnWidth(option.font);
     const QRectF first(inner.left(), inner.top(), column, inner.height());
     const RowLook look = LookOfLine(ToU16StringView(line));
     const QString shown = ToQString(look.standIn.text);
-    if (look.standIn.framed()) {
-        drawTag(painter, first, shown, option.font, color);
+    if (look.standIn.Framed()) {
+        DrawTag(painter, first, shown, option.font, color);
     } else {
-        drawText(painter, first, TextStyle::Normal, shown, option.font);
+        DrawText(painter, first, TextStyle::Normal, shown, option.font);
     }
 
     // The rest of the line after the unit and its tab: " ASCII:[code]".
     const qreal restLeft = first.right() + pixels.gap;
     const QRectF rest(restLeft, inner.top(), std::max<qreal>(0, inner.right() - restLeft), inner.height());
-    drawText(painter, rest, TextStyle::Normal, ToQString(look.rest), option.font);
+    DrawText(painter, rest, TextStyle::Normal, ToQString(look.rest), option.font);
     painter->restore();
 }
 
-QSize CharacterLineDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                      const QModelIndex&) const {
+QSize CharacterLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     // Every row has this size; measured once per font, since the list asks after every change.
     if (measuredSize_.isValid() && option.font == sizeFont_) return measuredSize_;
     const QFontMetrics metrics(option.font);
     const RowPixels pixels = PixelsFor(option.font);
-    const int width = 2 * pixels.margin + firstColumnWidth(option.font) + pixels.gap +
+    const int width = 2 * pixels.margin + FirstColumnWidth(option.font) + pixels.gap +
                       metrics.horizontalAdvance(QStringLiteral(" ASCII:[-32768]"));
     sizeFont_ = option.font;
     return measuredSize_ = QSize(width, pixels.rowHeight);

@@ -7,8 +7,8 @@
 #include <QStaticText>
 #include <QString>
 
-#include <array>
 #include <QStyledItemDelegate>
+#include <array>
 
 namespace glyphery::qt {
 
@@ -25,16 +25,16 @@ public:
 private:
     // The width of the first field's column for a font: wide enough for any stand-in.
     // Measured once per font, since every painted row asks for it.
-    int firstColumnWidth(const QFont& font) const;
+    int FirstColumnWidth(const QFont& font) const;
 
     // The two ways a piece of a row is drawn, each with its own laid-out texts.
     enum class TextStyle { Normal, Tag };
     static QFont StyleFont(TextStyle style, const QFont& font);
-    const QStaticText& prepared(TextStyle style, const QString& text, const QFont& font) const;
-    void drawText(QPainter* painter, const QRectF& area, TextStyle style, const QString& text,
+    const QStaticText& Prepared(TextStyle style, const QString& text, const QFont& font) const;
+    void DrawText(QPainter* painter, const QRectF& area, TextStyle style, const QString& text,
                   const QFont& font) const;
     // A short name in a small dashed frame at the start of `column`.
-    void drawTag(QPainter* painter, const QRectF& column, const QString& tag, const QFont& font,
+    void DrawTag(QPainter* painter, const QRectF& column, const QString& tag, const QFont& font,
                  const QColor& color) const;
 
     static constexpr qsizetype kCacheLimit = 4096;  // texts kept per style before starting afresh

@@ -18,7 +18,7 @@ void CharacterListModel::ShowCharacters(std::u16string_view text, std::size_t kn
     const std::size_t unchanged = listing_.Update(text, known);
     endResetModel();
     constexpr auto kMaxRow = static_cast<std::size_t>(std::numeric_limits<int>::max());
-    emit rowsChangeFrom(static_cast<int>(std::min(unchanged, kMaxRow)));
+    emit RowsChangeFrom(static_cast<int>(std::min(unchanged, kMaxRow)));
 }
 
 int CharacterListModel::rowCount(const QModelIndex& parent) const {
@@ -27,12 +27,12 @@ int CharacterListModel::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(std::min(listing_.RowCount(), kMaxRows));
 }
 
-QString CharacterListModel::lineAt(int row) const {
+QString CharacterListModel::LineAt(int row) const {
     const std::u16string line = listing_.LineAt(static_cast<std::size_t>(row));
     return ToQString(line);
 }
 
-QString CharacterListModel::readableListing() const {
+QString CharacterListModel::ReadableListing() const {
     const std::u16string& text = listing_.Text();
     QString all;
     // Built in pieces, so the whole listing is held once, not also as a second copy.
@@ -59,7 +59,7 @@ QVariant CharacterListModel::data(const QModelIndex& index, int role) const {
     const auto row = static_cast<std::size_t>(index.row());
     switch (role) {
         case Qt::DisplayRole:
-            return lineAt(index.row());
+            return LineAt(index.row());
         case Qt::AccessibleTextRole: {
             // Accessible names travel over D-Bus as UTF-8: a NUL or a lone surrogate is read as
             // its short name ("NUL", "D83D") instead of nothing or a question mark.
@@ -73,7 +73,9 @@ QVariant CharacterListModel::data(const QModelIndex& index, int role) const {
             return ToQString(RowTip(line));
         }
         case Qt::AccessibleDescriptionRole:
-            return QStringLiteral("U+%1").arg(unsigned{listing_.UnitAt(row)}, 4, 16, QLatin1Char('0')).toUpper();
+            return QStringLiteral("U+%1")
+                .arg(unsigned{listing_.UnitAt(row)}, 4, 16, QLatin1Char('0'))
+                .toUpper();
         case UnitRole:
             return unsigned{listing_.UnitAt(row)};
         case CodeRole:

@@ -27,19 +27,18 @@ public:
 signals:
     // Sent with every new text, right after the reset: the rows before `row` show what they
     // showed before, so a view need not draw them again.
-    void rowsChangeFrom(int row);
+    void RowsChangeFrom(int row);
 
 public:
-
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // The exact line of a row, as it is read and copied.
-    QString lineAt(int row) const;
+    QString LineAt(int row) const;
     // Every row's readable line (stand-ins in angle brackets, no control or break inside a
     // line), separated by LF: a listing copied whole pastes as one line per row.
-    QString readableListing() const;
+    QString ReadableListing() const;
 
 private:
     CharacterListing listing_;

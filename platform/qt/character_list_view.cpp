@@ -9,9 +9,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPaintEvent>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 
@@ -42,13 +42,13 @@ public:
 
 protected:
     void sliderChange(SliderChange change) override {
-        const Look look = currentLook();
+        const Look look = CurrentLook();
         if (shown_ && look == *shown_) return;
         shown_ = look;
         QScrollBar::sliderChange(change);
     }
     void paintEvent(QPaintEvent* event) override {
-        shown_ = currentLook();
+        shown_ = CurrentLook();
         if (underMouse() || isSliderDown()) {
             QScrollBar::paintEvent(event);  // hovered or pressed parts: the style draws it all
             return;
@@ -87,7 +87,7 @@ private:
         bool enabled = false;
         bool operator==(const Look&) const = default;
     };
-    Look currentLook() const {
+    Look CurrentLook() const {
         QStyleOptionSlider option;
         initStyleOption(&option);
         return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
@@ -102,9 +102,8 @@ private:
         const QStyle* style = nullptr;
         bool operator==(const BackKey&) const = default;
     };
-    static constexpr QStyle::SubControls kDrawnEachTime{QStyle::SC_ScrollBarSlider |
-                                                        QStyle::SC_ScrollBarAddLine |
-                                                        QStyle::SC_ScrollBarSubLine};
+    static constexpr QStyle::SubControls kDrawnEachTime{
+        QStyle::SC_ScrollBarSlider | QStyle::SC_ScrollBarAddLine | QStyle::SC_ScrollBarSubLine};
     std::optional<QPixmap> back_;  // the groove, as last drawn
     BackKey backKey_;
 };
@@ -127,26 +126,27 @@ CharacterListView::CharacterListView(QWidget* parent) : QListView(parent) {
     copy->setShortcut(QKeySequence::Copy);
     copy->setObjectName(QStringLiteral("mnuCopy"));
     copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, &CharacterListView::copyCurrentLine);
+    connect(copy, &QAction::triggered, this, &CharacterListView::CopyCurrentLine);
     addAction(copy);
     auto* details = new QAction(tr("&Details"), this);
     details->setObjectName(QStringLiteral("mnuDetails"));
     connect(details, &QAction::triggered, this, [this] {
-        if (currentIndex().isValid()) emit detailsRequested();
+        if (currentIndex().isValid()) emit DetailsRequested();
     });
     addAction(details);
     auto* copyAll = new QAction(tr("Copy &All"), this);
     copyAll->setObjectName(QStringLiteral("mnuCopyAll"));
     copyAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     copyAll->setShortcutContext(Qt::WidgetShortcut);
-    connect(copyAll, &QAction::triggered, this, &CharacterListView::copyAllLines);
+    connect(copyAll, &QAction::triggered, this, &CharacterListView::CopyAllLines);
     addAction(copyAll);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    setAccessibleDescription(tr("One row per UTF-16 code unit of the text: the unit, a tab, then "
-                                "its code in the active code page."));
+    setAccessibleDescription(
+        tr("One row per UTF-16 code unit of the text: the unit, a tab, then "
+           "its code in the active code page."));
 }
 
-void CharacterListView::copyCurrentLine() {
+void CharacterListView::CopyCurrentLine() {
     const QModelIndex current = currentIndex();
     if (!current.isValid()) return;
     // The clipboard hands text on as UTF-8: a row whose unit UTF-8 cannot hold (a NUL, a lone
@@ -155,26 +155,26 @@ void CharacterListView::copyCurrentLine() {
     QGuiApplication::clipboard()->setText(ToQString(LineFor(ToU16StringView(line), TextCarrier::Utf8)));
 }
 
-void CharacterListView::copyAllLines() {
+void CharacterListView::CopyAllLines() {
     const auto* rowsModel = qobject_cast<const CharacterListModel*>(model());
     if (rowsModel == nullptr || rowsModel->rowCount() == 0) return;
-    QGuiApplication::clipboard()->setText(rowsModel->readableListing());
+    QGuiApplication::clipboard()->setText(rowsModel->ReadableListing());
 }
 
 void CharacterListView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
-        copyCurrentLine();
+        CopyCurrentLine();
         event->accept();
         return;
     }
     if (event->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_C)) {
-        copyAllLines();
+        CopyAllLines();
         event->accept();
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (currentIndex().isValid()) emit detailsRequested();
+        if (currentIndex().isValid()) emit DetailsRequested();
         event->accept();
         return;
     }
@@ -184,7 +184,7 @@ void CharacterListView::keyPressEvent(QKeyEvent* event) {
 void CharacterListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
-        emit detailsRequested();
+        emit DetailsRequested();
 }
 
 void CharacterListView::focusInEvent(QFocusEvent* event) {
@@ -192,16 +192,17 @@ void CharacterListView::focusInEvent(QFocusEvent* event) {
     // Entering the list by keyboard reports the list itself as focused after any row, so a screen
     // reader would not say which row is current; report the row once that report is out.
     if (event->reason() == Qt::MouseFocusReason || !QAccessible::isActive()) return;
-    QMetaObject::invokeMethod(this, [this] { announceCurrentRow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { AnnounceCurrentRow(); }, Qt::QueuedConnection);
 }
 
-void CharacterListView::announceCurrentRow() {
+void CharacterListView::AnnounceCurrentRow() {
     const QModelIndex current = currentIndex();
     if (!hasFocus() || !current.isValid()) return;
-    announce(QAccessible::Focus, current.row());
+    Announce(QAccessible::Focus, current.row());
 }
 
-void CharacterListView::announce(QAccessible::Event type, int row) {
+void CharacterListView::Announce(QAccessible::Event type, int row) {
     if (!QAccessible::isActive()) return;
     QAccessibleEvent event(this, type);
     event.setChild(row);  // one column, no hidden rows: the row is the child's index
@@ -210,72 +211,65 @@ void CharacterListView::announce(QAccessible::Event type, int row) {
 
 // --- geometry --------------------------------------------------------------------------------
 
-int CharacterListView::rows() const {
-    return model() ? model()->rowCount(rootIndex()) : 0;
-}
+int CharacterListView::Rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
 
-QModelIndex CharacterListView::rowIndex(int row) const {
+QModelIndex CharacterListView::RowIndex(int row) const {
     return model() ? model()->index(row, modelColumn(), rootIndex()) : QModelIndex();
 }
 
-QSize CharacterListView::rowSize() const {
+QSize CharacterListView::RowSize() const {
     if (rowSize_.isEmpty()) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
-        const QModelIndex first = rows() > 0 ? rowIndex(0) : QModelIndex();
+        const QModelIndex first = Rows() > 0 ? RowIndex(0) : QModelIndex();
         const QSize hint = itemDelegate() ? itemDelegate()->sizeHint(option, first) : QSize();
         rowSize_ = QSize(std::max(1, hint.width()), std::max(1, hint.height()));
     }
     return rowSize_;
 }
 
-int CharacterListView::topRow() const { return verticalScrollBar()->value(); }
+int CharacterListView::TopRow() const { return verticalScrollBar()->value(); }
 
-int CharacterListView::fullyVisibleRows() const {
-    return std::max(1, viewport()->height() / rowHeight());
-}
+int CharacterListView::FullyVisibleRows() const { return std::max(1, viewport()->height() / RowHeight()); }
 
-int CharacterListView::rowWidth() const { return std::max(rowSize().width(), viewport()->width()); }
+int CharacterListView::RowWidth() const { return std::max(RowSize().width(), viewport()->width()); }
 
-std::pair<int, int> CharacterListView::rowsBetween(int top, int bottom) const {
-    const int count = rows();
+std::pair<int, int> CharacterListView::RowsBetween(int top, int bottom) const {
+    const int count = Rows();
     if (count == 0) return {0, -1};
-    const int height = rowHeight();
-    const qint64 first = topRow() + qint64{std::max(top, 0)} / height;
-    const qint64 last = topRow() + qint64{std::max(bottom, 0)} / height;
+    const int height = RowHeight();
+    const qint64 first = TopRow() + qint64{std::max(top, 0)} / height;
+    const qint64 last = TopRow() + qint64{std::max(bottom, 0)} / height;
     return {static_cast<int>(std::min<qint64>(first, count)),
             static_cast<int>(std::min<qint64>(last, count - 1))};
 }
 
 QRect CharacterListView::visualRect(const QModelIndex& index) const {
     if (!index.isValid() || index.parent() != rootIndex() || index.column() != modelColumn()) return {};
-    const int height = rowHeight();
-    const int y = ClampCoordinate((qint64{index.row()} - topRow()) * height);
-    return {-horizontalOffset(), y, rowWidth(), height};
+    const int height = RowHeight();
+    const int y = ClampCoordinate((qint64{index.row()} - TopRow()) * height);
+    return {-horizontalOffset(), y, RowWidth(), height};
 }
 
 QModelIndex CharacterListView::indexAt(const QPoint& point) const {
-    if (point.y() < 0 || point.x() + horizontalOffset() < 0 ||
-        point.x() + horizontalOffset() >= rowWidth()) {
+    if (point.y() < 0 || point.x() + horizontalOffset() < 0 || point.x() + horizontalOffset() >= RowWidth()) {
         return {};
     }
-    const qint64 row = topRow() + qint64{point.y()} / rowHeight();
-    return row < rows() ? rowIndex(static_cast<int>(row)) : QModelIndex();
+    const qint64 row = TopRow() + qint64{point.y()} / RowHeight();
+    return row < Rows() ? RowIndex(static_cast<int>(row)) : QModelIndex();
 }
 
 int CharacterListView::horizontalOffset() const { return horizontalScrollBar()->value(); }
 
-int CharacterListView::verticalOffset() const {
-    return ClampCoordinate(qint64{topRow()} * rowHeight());
-}
+int CharacterListView::verticalOffset() const { return ClampCoordinate(qint64{TopRow()} * RowHeight()); }
 
 void CharacterListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    if (!index.isValid() || index.row() >= rows()) return;
+    if (!index.isValid() || index.row() >= Rows()) return;
     const int row = index.row();
-    const int visible = fullyVisibleRows();
+    const int visible = FullyVisibleRows();
     // Right after a new text the layout is still to come: the scroll bar's range first.
-    if (verticalScrollBar()->maximum() != std::max(0, rows() - visible)) updateGeometries();
-    int top = topRow();
+    if (verticalScrollBar()->maximum() != std::max(0, Rows() - visible)) updateGeometries();
+    int top = TopRow();
     switch (hint) {
         case PositionAtTop:
             top = row;
@@ -297,18 +291,18 @@ void CharacterListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     verticalScrollBar()->setValue(std::max(0, top));
 }
 
-void CharacterListView::noteRowsChangeFrom(int row) {
+void CharacterListView::NoteRowsChangeFrom(int row) {
     changedFrom_ = std::min(row, changedFrom_.value_or(row));
 }
 
 void CharacterListView::doItemsLayout() {
     rowSize_ = QSize();
     const std::optional<int> changedFrom = std::exchange(changedFrom_, std::nullopt);
-    const int oldTop = topRow();
+    const int oldTop = TopRow();
     // QListView's own layout would visit every row; the geometry here is arithmetic, so the
     // layout is the scroll bars' ranges and a repaint.
     updateGeometries();
-    if (!changedFrom || markedRowsLost_ || topRow() != oldTop || *changedFrom <= oldTop) {
+    if (!changedFrom || markedRowsLost_ || TopRow() != oldTop || *changedFrom <= oldTop) {
         markedRows_.clear();  // the full repaint notes again what it draws marked
         markedRowsLost_ = false;
         viewport()->update();
@@ -316,27 +310,27 @@ void CharacterListView::doItemsLayout() {
     }
     // Only the text from row *changedFrom on is new; rows above it show what they showed, but
     // for a row drawn marked: the new text cleared its mark (a new current row is drawn anew).
-    const qint64 y = (qint64{*changedFrom} - topRow()) * rowHeight();
+    const qint64 y = (qint64{*changedFrom} - TopRow()) * RowHeight();
     if (y < viewport()->height()) {
-        viewport()->update(QRect(0, static_cast<int>(y), viewport()->width(),
-                                 viewport()->height() - static_cast<int>(y)));
+        viewport()->update(
+            QRect(0, static_cast<int>(y), viewport()->width(), viewport()->height() - static_cast<int>(y)));
     }
     for (const int row : markedRows_) {
-        if (row < *changedFrom) viewport()->update(visualRect(rowIndex(row)).intersected(viewport()->rect()));
+        if (row < *changedFrom) viewport()->update(visualRect(RowIndex(row)).intersected(viewport()->rect()));
     }
 }
 
 void CharacterListView::updateGeometries() {
-    const int count = rows();
-    const int visible = fullyVisibleRows();
+    const int count = Rows();
+    const int visible = FullyVisibleRows();
     QScrollBar* vertical = verticalScrollBar();
     vertical->setSingleStep(1);
     vertical->setPageStep(visible);
     vertical->setRange(0, std::max(0, count - visible));
 
     QScrollBar* horizontal = horizontalScrollBar();
-    const int width = count > 0 ? rowSize().width() : 0;
-    horizontal->setSingleStep(std::max(1, rowHeight()));
+    const int width = count > 0 ? RowSize().width() : 0;
+    horizontal->setSingleStep(std::max(1, RowHeight()));
     horizontal->setPageStep(viewport()->width());
     horizontal->setRange(0, std::max(0, width - viewport()->width()));
 
@@ -344,8 +338,8 @@ void CharacterListView::updateGeometries() {
 }
 
 QSize CharacterListView::viewportSizeHint() const {
-    const QSize row = rowSize();
-    return {row.width(), ClampCoordinate(qint64{rows()} * row.height())};
+    const QSize row = RowSize();
+    return {row.width(), ClampCoordinate(qint64{Rows()} * row.height())};
 }
 
 void CharacterListView::resizeEvent(QResizeEvent* event) {
@@ -361,7 +355,7 @@ void CharacterListView::changeEvent(QEvent* event) {
 
 void CharacterListView::scrollContentsBy(int dx, int dy) {
     // dy counts rows (the vertical bar scrolls by row), dx pixels.
-    const qint64 pixels = qint64{dy} * rowHeight();
+    const qint64 pixels = qint64{dy} * RowHeight();
     if (std::abs(pixels) < viewport()->height()) {
         viewport()->scroll(dx, static_cast<int>(pixels));
     } else {
@@ -377,15 +371,14 @@ void CharacterListView::paintEvent(QPaintEvent* event) {
     const bool enabled = base & QStyle::State_Enabled;
     const QModelIndex current = currentIndex();
     const bool focused = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-    const QModelIndex hovered = viewport()->underMouse()
-                                    ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
-                                    : QModelIndex();
+    const QModelIndex hovered =
+        viewport()->underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos())) : QModelIndex();
     QItemSelectionModel* selection = selectionModel();
 
     const QRect area = event->rect();
-    const auto [first, last] = rowsBetween(area.top(), area.bottom());
+    const auto [first, last] = RowsBetween(area.top(), area.bottom());
     for (int row = first; row <= last; ++row) {
-        const QModelIndex index = rowIndex(row);
+        const QModelIndex index = RowIndex(row);
         option.rect = visualRect(index);
         option.state = base;
         if (selection && selection->isSelected(index)) option.state |= QStyle::State_Selected;
@@ -401,12 +394,12 @@ void CharacterListView::paintEvent(QPaintEvent* event) {
         // must then be drawn again even where its text stays.
         constexpr QStyle::State kMarked =
             QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
-        noteMarked(row, option.state & kMarked);
+        NoteMarked(row, option.state & kMarked);
         itemDelegateForIndex(index)->paint(&painter, option, index);
     }
 }
 
-void CharacterListView::noteMarked(int row, bool marked) {
+void CharacterListView::NoteMarked(int row, bool marked) {
     const auto found = std::find(markedRows_.begin(), markedRows_.end(), row);
     if (!marked) {
         if (found != markedRows_.end()) markedRows_.erase(found);
@@ -425,12 +418,12 @@ void CharacterListView::noteMarked(int row, bool marked) {
 // --- keyboard and selection ------------------------------------------------------------------
 
 QModelIndex CharacterListView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
-    const int count = rows();
+    const int count = Rows();
     if (count == 0) return {};
     const QModelIndex current = currentIndex();
-    if (!current.isValid()) return rowIndex(0);
+    if (!current.isValid()) return RowIndex(0);
     const int row = current.row();
-    const int page = std::max(1, fullyVisibleRows() - 1);
+    const int page = std::max(1, FullyVisibleRows() - 1);
     qint64 target = row;
     switch (action) {
         case MoveUp:
@@ -457,17 +450,17 @@ QModelIndex CharacterListView::moveCursor(CursorAction action, Qt::KeyboardModif
         case MoveRight:
             break;  // one column: the current row stays
     }
-    return rowIndex(static_cast<int>(std::clamp<qint64>(target, 0, count - 1)));
+    return RowIndex(static_cast<int>(std::clamp<qint64>(target, 0, count - 1)));
 }
 
 void CharacterListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
     if (!selectionModel()) return;
     const QRect area = rect.normalized();
-    const auto [first, last] = rowsBetween(area.top(), area.bottom());
-    const bool inRows = area.left() + horizontalOffset() < rowWidth() &&
+    const auto [first, last] = RowsBetween(area.top(), area.bottom());
+    const bool inRows = area.left() + horizontalOffset() < RowWidth() &&
                         area.right() + horizontalOffset() >= 0 && area.bottom() >= 0;
     QItemSelection selection;
-    if (inRows && first <= last) selection.select(rowIndex(first), rowIndex(last));
+    if (inRows && first <= last) selection.select(RowIndex(first), RowIndex(last));
     selectionModel()->select(selection, command);
 }
 
@@ -476,22 +469,21 @@ QRegion CharacterListView::visualRegionForSelection(const QItemSelection& select
     const QRect shown = viewport()->rect();
     for (const QItemSelectionRange& range : selection) {
         if (!range.isValid() || range.parent() != rootIndex()) continue;
-        const QRect top = visualRect(rowIndex(range.top()));
-        const QRect bottom = visualRect(rowIndex(range.bottom()));
+        const QRect top = visualRect(RowIndex(range.top()));
+        const QRect bottom = visualRect(RowIndex(range.bottom()));
         region += top.united(bottom).intersected(shown);
     }
     return region;
 }
 
 void CharacterListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    if (current.isValid() && hasFocus()) announce(QAccessible::Focus, current.row());
+    if (current.isValid() && hasFocus()) Announce(QAccessible::Focus, current.row());
     QAbstractItemView::currentChanged(current, previous);
 }
 
-void CharacterListView::selectionChanged(const QItemSelection& selected,
-                                         const QItemSelection& deselected) {
-    if (!selected.isEmpty()) announce(QAccessible::SelectionAdd, selected.first().top());
-    if (!deselected.isEmpty()) announce(QAccessible::SelectionRemove, deselected.first().top());
+void CharacterListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    if (!selected.isEmpty()) Announce(QAccessible::SelectionAdd, selected.first().top());
+    if (!deselected.isEmpty()) Announce(QAccessible::SelectionRemove, deselected.first().top());
     QAbstractItemView::selectionChanged(selected, deselected);
 }
 

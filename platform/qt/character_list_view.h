@@ -21,21 +21,20 @@ public:
     explicit CharacterListView(QWidget* parent);
 
     // Puts the current row's exact line on the clipboard; nothing when no row is current.
-    void copyCurrentLine();
+    void CopyCurrentLine();
     // Puts every row on the clipboard, one readable line each (listing/row_look.h), lines
     // separated by LF; nothing when the list is empty.
-    void copyAllLines();
+    void CopyAllLines();
 
 signals:
     // Enter, a double-click on a row or the context menu's Details asked for the current row's
     // details.
-    void detailsRequested();
+    void DetailsRequested();
 
 public:
-
     // Told right after the model has reset with a new text: rows before `row` look as they did,
     // so the layout that follows repaints only the rows from there on.
-    void noteRowsChangeFrom(int row);
+    void NoteRowsChangeFrom(int row);
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -62,24 +61,24 @@ protected:
 
 private:
     // Tells assistive technology that the current row has the focus, as arrow keys do.
-    void announceCurrentRow();
-    void announce(QAccessible::Event type, int row);
+    void AnnounceCurrentRow();
+    void Announce(QAccessible::Event type, int row);
 
-    int rows() const;
-    QSize rowSize() const;  // every row's size, from the delegate; measured once per layout
-    int rowHeight() const { return rowSize().height(); }
-    int topRow() const;
-    int fullyVisibleRows() const;
-    int rowWidth() const;  // the rows span the viewport, or the widest line if that is wider
-    QModelIndex rowIndex(int row) const;
+    int Rows() const;
+    QSize RowSize() const;  // every row's size, from the delegate; measured once per layout
+    int RowHeight() const { return RowSize().height(); }
+    int TopRow() const;
+    int FullyVisibleRows() const;
+    int RowWidth() const;  // the rows span the viewport, or the widest line if that is wider
+    QModelIndex RowIndex(int row) const;
     // The first and last row that meet the viewport's `y` range [top, bottom], clamped to the rows.
-    std::pair<int, int> rowsBetween(int top, int bottom) const;
+    std::pair<int, int> RowsBetween(int top, int bottom) const;
 
-    mutable QSize rowSize_;  // empty until measured
+    mutable QSize rowSize_;           // empty until measured
     std::optional<int> changedFrom_;  // set between a new text and the layout that follows it
     // The rows last drawn selected, focused or hovered: a new text clears those marks, so each
     // must be drawn again even where its text stays.
-    void noteMarked(int row, bool marked);
+    void NoteMarked(int row, bool marked);
     static constexpr std::size_t kMarkedRowsLimit = 16;
     std::vector<int> markedRows_;
     bool markedRowsLost_ = false;  // more rows were drawn marked than markedRows_ holds

@@ -4,9 +4,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QItemSelectionModel>
 #include <QScreen>
 
 #include <optional>
@@ -42,9 +42,8 @@ int LogicalDpi(const QScreen* screen) {
 }  // namespace
 
 Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> openAboutBox)
-    : QMainWindow(nullptr,
-                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       openAboutBox_(std::move(openAboutBox)) {
     const WindowLayout& layout = Form1Layout();
     setObjectName(Name(layout.name));
@@ -66,35 +65,35 @@ Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> ope
     text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text1_->setTabChangesFocus(true);
     if (const ControlLayout* text = FindControl(layout, "Text1")) {
-        text1_->setRawText(ToQString(text->text));
+        text1_->SetRawText(ToQString(text->text));
     }
 
     list1_ = new CharacterListView(client);
     list1_->setObjectName(QStringLiteral("List1"));
     list1_->setAccessibleName(tr("Characters"));
     list1_->setModel(model_);
-    connect(model_, &CharacterListModel::rowsChangeFrom, list1_, &CharacterListView::noteRowsChangeFrom);
+    connect(model_, &CharacterListModel::RowsChangeFrom, list1_, &CharacterListView::NoteRowsChangeFrom);
     setTabOrder(text1_, list1_);
 
-    buildMenu();
-    placeControls(LogicalDpi(QGuiApplication::primaryScreen()));
+    BuildMenu();
+    PlaceControls(LogicalDpi(QGuiApplication::primaryScreen()));
 
     // The initial text is not listed: the list fills on the first change only.
     events_.emplace(*this, *model_, *this);
-    connect(text1_, &RawTextEdit::rawTextChanged, this, [this] {
+    connect(text1_, &RawTextEdit::RawTextChanged, this, [this] {
         events_->Text1_Change();
-        followCaret();  // a new text leaves no row current
+        FollowCaret();  // a new text leaves no row current
         // An empty text has no row to follow; the window says so.
-        if (details_ && details_->isVisible()) showCurrentDetails();
+        if (details_ && details_->isVisible()) ShowCurrentDetails();
     });
-    connect(text1_, &RawTextEdit::rawCaretMoved, this, &Form1Window::followCaret);
+    connect(text1_, &RawTextEdit::RawCaretMoved, this, &Form1Window::FollowCaret);
     connect(list1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &Form1Window::followCurrentRow);
-    connect(list1_, &CharacterListView::detailsRequested, this, &Form1Window::openDetails);
+            &Form1Window::FollowCurrentRow);
+    connect(list1_, &CharacterListView::DetailsRequested, this, &Form1Window::OpenDetails);
     text1_->setFocus(Qt::OtherFocusReason);
 }
 
-void Form1Window::buildMenu() {
+void Form1Window::BuildMenu() {
     QMenu* current = nullptr;
     for (const MenuItemLayout& item : Form1Layout().menu) {
         if (item.level == 0) {
@@ -113,10 +112,9 @@ void Form1Window::buildMenu() {
     }
 }
 
-void Form1Window::placeControls(int dpi) {
+void Form1Window::PlaceControls(int dpi) {
     const WindowLayout& layout = Form1Layout();
-    const QSize clientSize(TwipsToPixels(layout.clientWidth, dpi),
-                           TwipsToPixels(layout.clientHeight, dpi));
+    const QSize clientSize(TwipsToPixels(layout.clientWidth, dpi), TwipsToPixels(layout.clientHeight, dpi));
     centralWidget()->setFixedSize(clientSize);
     for (const ControlLayout& control : layout.controls) {
         if (auto* widget = centralWidget()->findChild<QWidget*>(Name(control.name))) {
@@ -134,9 +132,9 @@ void Form1Window::placeControls(int dpi) {
     }
 }
 
-void Form1Window::followCaret() {
+void Form1Window::FollowCaret() {
     const std::optional<std::size_t> row =
-        RowForCaret(text1_->rawSelection().first, static_cast<std::size_t>(model_->rowCount()));
+        RowForCaret(text1_->RawSelection().first, static_cast<std::size_t>(model_->rowCount()));
     if (!row) return;
     const QModelIndex index = model_->index(static_cast<int>(*row));
     if (list1_->currentIndex() != index) {
@@ -148,21 +146,21 @@ void Form1Window::followCaret() {
     list1_->scrollTo(index);
 }
 
-void Form1Window::followCurrentRow(const QModelIndex& current) {
+void Form1Window::FollowCurrentRow(const QModelIndex& current) {
     if (!followingCaret_) {
-        const UnitSpan units = current.isValid()
-                                   ? UnitsOfRow(model_->Listing().Text(), static_cast<std::size_t>(current.row()))
-                                   : UnitSpan{};
+        const UnitSpan units =
+            current.isValid() ? UnitsOfRow(model_->Listing().Text(), static_cast<std::size_t>(current.row()))
+                              : UnitSpan{};
         if (units.first == units.end) {
-            text1_->clearHighlight();
+            text1_->ClearHighlight();
         } else {
-            text1_->highlightRawUnits(units.first, units.end);  // a pair's halves both
+            text1_->HighlightRawUnits(units.first, units.end);  // a pair's halves both
         }
     }
-    if (details_ && details_->isVisible()) showCurrentDetails();
+    if (details_ && details_->isVisible()) ShowCurrentDetails();
 }
 
-void Form1Window::openDetails() {
+void Form1Window::OpenDetails() {
     if (details_ == nullptr) {
         details_ = new CharacterDetailsWindow(this);
         // Beside the main window, where it hides neither the text nor the list: on the right,
@@ -179,27 +177,26 @@ void Form1Window::openDetails() {
         }
         details_->move(place.topLeft());
     }
-    showCurrentDetails();
+    ShowCurrentDetails();
     details_->show();
     details_->raise();
     details_->activateWindow();
 }
 
-void Form1Window::showCurrentDetails() {
+void Form1Window::ShowCurrentDetails() {
     const QModelIndex current = list1_->currentIndex();
     const CharacterListing& listing = model_->Listing();
-    details_->showDetails(
-        current.isValid() ? ToQString(CharacterDetailsText(listing.Text(),
-                                                           static_cast<std::size_t>(current.row()),
-                                                           listing.Page()))
-                          : QString());
+    details_->ShowDetails(current.isValid()
+                              ? ToQString(CharacterDetailsText(
+                                    listing.Text(), static_cast<std::size_t>(current.row()), listing.Page()))
+                              : QString());
 }
 
-std::u16string_view Form1Window::Text() const { return text1_->rawUnits(); }
+std::u16string_view Form1Window::Text() const { return text1_->RawUnits(); }
 
-std::size_t Form1Window::UnchangedPrefix() const { return text1_->unchangedPrefix(); }
+std::size_t Form1Window::UnchangedPrefix() const { return text1_->UnchangedPrefix(); }
 
-void Form1Window::Listed() const { text1_->markListed(); }
+void Form1Window::Listed() const { text1_->MarkListed(); }
 
 void Form1Window::OpenAboutBox() {
     if (openAboutBox_) openAboutBox_(this);

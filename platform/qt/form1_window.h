@@ -28,27 +28,27 @@ public:
     void OpenAboutBox() override;
     void UnloadAndEnd() override;
 
-    RawTextEdit* text1() const { return text1_; }
-    CharacterListView* list1() const { return list1_; }
-    CharacterListModel* listModel() const { return model_; }
+    RawTextEdit* Text1() const { return text1_; }
+    CharacterListView* List1() const { return list1_; }
+    CharacterListModel* ListModel() const { return model_; }
     // The Character Details window, once it has been opened; it follows the current row.
-    CharacterDetailsWindow* detailsWindow() const { return details_; }
-    void openDetails();
+    CharacterDetailsWindow* DetailsWindow() const { return details_; }
+    void OpenDetails();
 
 private:
-    void buildMenu();
-    void placeControls(int dpi);
+    void BuildMenu();
+    void PlaceControls(int dpi);
     // The caret and the list's current row follow each other; neither takes the focus.
-    void followCaret();
-    void followCurrentRow(const QModelIndex& current);
-    void showCurrentDetails();
+    void FollowCaret();
+    void FollowCurrentRow(const QModelIndex& current);
+    void ShowCurrentDetails();
 
     std::function<void(QWidget*)> openAboutBox_;
     CharacterListModel* model_ = nullptr;
     RawTextEdit* text1_ = nullptr;
     CharacterListView* list1_ = nullptr;
     CharacterDetailsWindow* details_ = nullptr;  // a child of this window, made when first opened
-    bool followingCaret_ = false;  // the current row is being set from the caret
+    bool followingCaret_ = false;                // the current row is being set from the caret
     std::optional<Form1Events> events_;
 };
 

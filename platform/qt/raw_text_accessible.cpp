@@ -43,14 +43,14 @@ RawTextAccessible::RawTextAccessible(RawTextEdit* edit)
     : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
 void RawTextAccessible::Install() {
-    static const bool installed = [] {
+    static const bool kInstalled = [] {
         QAccessible::installFactory(&Factory);
         return true;
     }();
-    static_cast<void>(installed);
+    static_cast<void>(kInstalled);
 }
 
-RawTextEdit* RawTextAccessible::edit() const { return static_cast<RawTextEdit*>(widget()); }
+RawTextEdit* RawTextAccessible::Edit() const { return static_cast<RawTextEdit*>(widget()); }
 
 void* RawTextAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -59,29 +59,29 @@ void* RawTextAccessible::interface_cast(QAccessible::InterfaceType type) {
 
 QAccessible::State RawTextAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
-    state.editable = !edit()->isReadOnly();
-    state.readOnly = edit()->isReadOnly();
+    state.editable = !Edit()->isReadOnly();
+    state.readOnly = Edit()->isReadOnly();
     state.multiLine = true;
     state.selectableText = true;
     return state;
 }
 
 QString RawTextAccessible::text(QAccessible::Text kind) const {
-    if (kind == QAccessible::Value) return Reportable(edit()->rawUnits());
+    if (kind == QAccessible::Value) return Reportable(Edit()->RawUnits());
     return QAccessibleWidget::text(kind);
 }
 
 void RawTextAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = 0;
     *endOffset = 0;
-    const auto [start, end] = edit()->rawSelection();
+    const auto [start, end] = Edit()->RawSelection();
     if (selectionIndex != 0 || start == end) return;
     *startOffset = static_cast<int>(start);
     *endOffset = static_cast<int>(end);
 }
 
 int RawTextAccessible::selectionCount() const {
-    const auto [start, end] = edit()->rawSelection();
+    const auto [start, end] = Edit()->RawSelection();
     return start == end ? 0 : 1;
 }
 
@@ -91,52 +91,49 @@ void RawTextAccessible::addSelection(int startOffset, int endOffset) {
 
 void RawTextAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex != 0) return;
-    const std::size_t caret = edit()->rawCaretPosition();
-    edit()->setRawSelection(caret, caret);
+    const std::size_t caret = Edit()->RawCaretPosition();
+    Edit()->SetRawSelection(caret, caret);
 }
 
 void RawTextAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0) return;
-    const std::size_t size = edit()->rawUnits().size();
+    const std::size_t size = Edit()->RawUnits().size();
     const auto clamp = [size](int offset) {
         return std::min<std::size_t>(static_cast<std::size_t>(std::max(offset, 0)), size);
     };
-    edit()->setRawSelection(clamp(startOffset), clamp(endOffset));
+    Edit()->SetRawSelection(clamp(startOffset), clamp(endOffset));
 }
 
-int RawTextAccessible::cursorPosition() const {
-    return static_cast<int>(edit()->rawCaretPosition());
-}
+int RawTextAccessible::cursorPosition() const { return static_cast<int>(Edit()->RawCaretPosition()); }
 
 void RawTextAccessible::setCursorPosition(int position) { setSelection(0, position, position); }
 
 QString RawTextAccessible::text(int startOffset, int endOffset) const {
-    const std::u16string& units = edit()->rawUnits();
+    const std::u16string& units = Edit()->RawUnits();
     const std::size_t size = units.size();
     const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(startOffset, 0)), size);
-    const std::size_t end = endOffset < 0 ? size : std::min<std::size_t>(static_cast<std::size_t>(endOffset), size);
+    const std::size_t end =
+        endOffset < 0 ? size : std::min<std::size_t>(static_cast<std::size_t>(endOffset), size);
     if (end <= start) return {};
     return Reportable(std::u16string_view(units).substr(start, end - start));
 }
 
-int RawTextAccessible::characterCount() const {
-    return static_cast<int>(edit()->rawUnits().size());
-}
+int RawTextAccessible::characterCount() const { return static_cast<int>(Edit()->RawUnits().size()); }
 
 QRect RawTextAccessible::characterRect(int offset) const {
-    const QRect local = edit()->rawUnitRect(static_cast<std::size_t>(std::max(offset, 0)));
-    return QRect(edit()->viewport()->mapToGlobal(local.topLeft()), local.size());
+    const QRect local = Edit()->RawUnitRect(static_cast<std::size_t>(std::max(offset, 0)));
+    return QRect(Edit()->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
 int RawTextAccessible::offsetAtPoint(const QPoint& point) const {
-    const QPoint local = edit()->viewport()->mapFromGlobal(point);
-    if (!edit()->viewport()->rect().contains(local)) return -1;
-    return static_cast<int>(edit()->rawPositionAt(local));
+    const QPoint local = Edit()->viewport()->mapFromGlobal(point);
+    if (!Edit()->viewport()->rect().contains(local)) return -1;
+    return static_cast<int>(Edit()->RawPositionAt(local));
 }
 
 void RawTextAccessible::scrollToSubstring(int startIndex, int endIndex) {
     setSelection(0, startIndex, endIndex);
-    edit()->ensureCursorVisible();
+    Edit()->ensureCursorVisible();
 }
 
 QString RawTextAccessible::attributes(int offset, int* startOffset, int* endOffset) const {

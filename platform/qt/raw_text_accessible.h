@@ -36,7 +36,7 @@ public:
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
 private:
-    RawTextEdit* edit() const;
+    RawTextEdit* Edit() const;
 };
 
 }  // namespace glyphery::qt

@@ -1,10 +1,10 @@
 // The exact-text input box: keys, clipboard, drops and undo routed through RawText, and every
 // document change read back so that the raw text never loses a unit.
 #include "platform/qt/raw_text_edit.h"
+#include "platform/posix/freed_memory.h"
 #include "platform/qt/qt_document_breaks.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/raw_text_accessible.h"
-#include "platform/posix/freed_memory.h"
 
 #include <QAccessible>
 
@@ -24,11 +24,11 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <iterator>
-#include <optional>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace glyphery::qt {
@@ -37,8 +37,7 @@ namespace {
 // An edit this large (in document characters) gives its memory back to the system.
 constexpr std::size_t kLargeEdit = std::size_t{1} << 16;
 
-constexpr Qt::KeyboardModifiers kCommandModifiers =
-    Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 Qt::KeyboardModifiers PlainModifiers(const QKeyEvent* e) {
     return e->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
@@ -58,9 +57,7 @@ bool IsRedoKey(const QKeyEvent* e) {
 
 // Return or Enter, with any modifiers: all of them make a line break here (Shift+Return would
 // otherwise give U+2028 and Ctrl+Return a break of unknown units).
-bool IsEnterKey(const QKeyEvent* e) {
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
+bool IsEnterKey(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 // The text of a clipboard or drag, every unit kept. QMimeData::text() decodes UTF-8 data with a
 // leading byte order mark taken away; here a leading U+FEFF is part of the text.
@@ -81,9 +78,8 @@ QString ExactText(const QMimeData* source) {
 // A key that moves the caret by characters or words, with or without the selection.
 bool IsCaretMove(const QKeyEvent* e) {
     static constexpr QKeySequence::StandardKey kMoves[] = {
-        QKeySequence::MoveToNextChar,     QKeySequence::MoveToPreviousChar,
-        QKeySequence::SelectNextChar,     QKeySequence::SelectPreviousChar,
-        QKeySequence::MoveToNextWord,     QKeySequence::MoveToPreviousWord,
+        QKeySequence::MoveToNextChar,     QKeySequence::MoveToPreviousChar, QKeySequence::SelectNextChar,
+        QKeySequence::SelectPreviousChar, QKeySequence::MoveToNextWord,     QKeySequence::MoveToPreviousWord,
         QKeySequence::SelectNextWord,     QKeySequence::SelectPreviousWord,
     };
     return std::any_of(std::begin(kMoves), std::end(kMoves),
@@ -95,8 +91,7 @@ std::optional<bool> DeletesBackwards(const QKeyEvent* e) {
     if (e->matches(QKeySequence::DeleteStartOfWord) ||
         (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier)))
         return true;
-    if (e->matches(QKeySequence::Delete) || e->matches(QKeySequence::DeleteEndOfWord))
-        return false;
+    if (e->matches(QKeySequence::Delete) || e->matches(QKeySequence::DeleteEndOfWord)) return false;
     return std::nullopt;
 }
 
@@ -144,11 +139,10 @@ RawTextEdit::RawTextEdit(QWidget* parent, DisplayBreakLimits limits)
     setTabChangesFocus(true);
     connect(document(), &QTextDocument::contentsChange, this, &RawTextEdit::OnContentsChange);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-        if (edit_depth_ == 0) merge_caret_.reset();  // the user moved the caret
+        if (editDepth_ == 0) mergeCaret_.reset();  // the user moved the caret
         // The document's own caret report counts document positions; where they differ from
         // raw units (past a CR LF or a display break), a screen reader is told the raw one.
-        if (QAccessible::isActive() &&
-            RawCaret() != static_cast<std::size_t>(textCursor().position())) {
+        if (QAccessible::isActive() && RawCaret() != static_cast<std::size_t>(textCursor().position())) {
             QAccessibleTextCursorEvent event(this, static_cast<int>(RawCaret()));
             QAccessible::updateAccessibility(&event);
         }
@@ -157,16 +151,16 @@ RawTextEdit::RawTextEdit(QWidget* parent, DisplayBreakLimits limits)
     connect(this, &QPlainTextEdit::selectionChanged, this, &RawTextEdit::OnCaretMove);
 }
 
-QString RawTextEdit::rawText() const { return ToQString(raw_.text()); }
+QString RawTextEdit::RawString() const { return ToQString(raw_.Text()); }
 
-void RawTextEdit::setRawText(const QString& text) {
+void RawTextEdit::SetRawText(const QString& text) {
     Guarded("setting the text", [&] {
         const std::u16string units = ToU16String(text);
-        if (units == raw_.text()) return;
+        if (units == raw_.Text()) return;
         FlushPending();
-        merge_caret_.reset();
+        mergeCaret_.reset();
         RunEdit(EditKind::Command, [&] {
-            ApplyDocumentEdit(raw_.Replace(0, raw_.size(), units));
+            ApplyDocumentEdit(raw_.Replace(0, raw_.Size(), units));
             SetRawCaret(units.size(), units.size());
         });
     });
@@ -174,25 +168,25 @@ void RawTextEdit::setRawText(const QString& text) {
 
 void RawTextEdit::undo() {
     Guarded("undoing", [this] {
-        if (edit_depth_ > 0) return;
+        if (editDepth_ > 0) return;
         FlushPending();
         const std::optional<RawText::Restored> restored = raw_.Undo();
         if (!restored) return;
         Restore(*restored);
         NotifyChanged();
-        if (caret_moved_) ReportCaretMove();
+        if (caretMoved_) ReportCaretMove();
     });
 }
 
 void RawTextEdit::redo() {
     Guarded("redoing", [this] {
-        if (edit_depth_ > 0) return;
+        if (editDepth_ > 0) return;
         FlushPending();
         const std::optional<RawText::Restored> restored = raw_.Redo();
         if (!restored) return;
         Restore(*restored);
         NotifyChanged();
-        if (caret_moved_) ReportCaretMove();
+        if (caretMoved_) ReportCaretMove();
     });
 }
 
@@ -219,7 +213,7 @@ void RawTextEdit::keyPressEvent(QKeyEvent* e) {
         }
         if (IsEnterKey(e) && !isReadOnly()) {
             e->accept();
-            merge_caret_.reset();
+            mergeCaret_.reset();
             RunEdit(EditKind::Command, [this] {
                 ReplaceSelection(u"\r\n");
                 ensureCursorVisible();
@@ -227,16 +221,15 @@ void RawTextEdit::keyPressEvent(QKeyEvent* e) {
             return;
         }
         const bool typing = IsTypingKey(e);
-        if (!typing) merge_caret_.reset();
+        if (!typing) mergeCaret_.reset();
         if (!typing) StepOverDisplayBreakBefore(e);
         const ScopedAssign hint(hint_, typing ? ToU16String(e->text()) : std::u16string());
-        const std::size_t doc_before = static_cast<std::size_t>(textCursor().position());
-        const std::size_t raw_before = RawCaret();
-        RunEdit(typing ? EditKind::Typing : EditKind::Command,
-                [&] { QPlainTextEdit::keyPressEvent(e); });
+        const std::size_t docBefore = static_cast<std::size_t>(textCursor().position());
+        const std::size_t rawBefore = RawCaret();
+        RunEdit(typing ? EditKind::Typing : EditKind::Command, [&] { QPlainTextEdit::keyPressEvent(e); });
         // A move that only crossed a display break has not moved in the text: move on.
-        if (!typing && IsCaretMove(e) && RawCaret() == raw_before &&
-            static_cast<std::size_t>(textCursor().position()) != doc_before)
+        if (!typing && IsCaretMove(e) && RawCaret() == rawBefore &&
+            static_cast<std::size_t>(textCursor().position()) != docBefore)
             RunEdit(EditKind::Command, [&] { QPlainTextEdit::keyPressEvent(e); });
     });
 }
@@ -254,22 +247,21 @@ void RawTextEdit::focusInEvent(QFocusEvent* e) {
     QPlainTextEdit::focusInEvent(e);
     // Back in the box, the list's mark goes: the caret is where a click put it, or after the
     // marked units on Tab, and nothing is selected that a key would replace.
-    clearHighlight();
+    ClearHighlight();
 }
 
 void RawTextEdit::mousePressEvent(QMouseEvent* e) {
     Guarded("handling a click", [&] {
         FlushPending();
-        merge_caret_.reset();
+        mergeCaret_.reset();
         QPlainTextEdit::mousePressEvent(e);
     });
 }
 
 void RawTextEdit::mouseMoveEvent(QMouseEvent* e) {
     // A drag out of the box starts here and, when it moves the text, removes it here.
-    Guarded("handling a drag", [&] {
-        RunEdit(EditKind::Command, [&] { QPlainTextEdit::mouseMoveEvent(e); });
-    });
+    Guarded("handling a drag",
+            [&] { RunEdit(EditKind::Command, [&] { QPlainTextEdit::mouseMoveEvent(e); }); });
 }
 
 void RawTextEdit::contextMenuEvent(QContextMenuEvent* e) {
@@ -291,8 +283,7 @@ void RawTextEdit::contextMenuEvent(QContextMenuEvent* e) {
                 enabled = !isReadOnly() && raw_.CanRedo();
             } else if (name == QLatin1String("edit-cut")) {
                 run = [this] {
-                    Guarded("cutting",
-                            [this] { RunEdit(EditKind::Command, [this] { cut(); }); });
+                    Guarded("cutting", [this] { RunEdit(EditKind::Command, [this] { cut(); }); });
                 };
             } else if (name == QLatin1String("edit-delete")) {
                 run = [this] {
@@ -324,22 +315,19 @@ void RawTextEdit::dropEvent(QDropEvent* e) {
             return;
         }
         FlushPending();
-        std::size_t drop = raw_.ToRaw(static_cast<std::size_t>(
-            cursorForPosition(e->position().toPoint()).position()));
+        std::size_t drop =
+            raw_.ToRaw(static_cast<std::size_t>(cursorForPosition(e->position().toPoint()).position()));
         const std::u16string text = ToU16String(ExactText(data));
         const QObject* source = e->source();
-        const bool move =
-            e->dropAction() == Qt::MoveAction && (source == this || source == viewport());
+        const bool move = e->dropAction() == Qt::MoveAction && (source == this || source == viewport());
         bool dropped = true;
-        merge_caret_.reset();
+        mergeCaret_.reset();
         RunEdit(EditKind::Command, [&] {
             if (move) {
                 // Text dragged within the box: take it out here, not in the drag's source code.
                 const QTextCursor selection = textCursor();
-                const std::size_t start =
-                    raw_.ToRaw(static_cast<std::size_t>(selection.selectionStart()));
-                const std::size_t end =
-                    raw_.ToRaw(static_cast<std::size_t>(selection.selectionEnd()));
+                const std::size_t start = raw_.ToRaw(static_cast<std::size_t>(selection.selectionStart()));
+                const std::size_t end = raw_.ToRaw(static_cast<std::size_t>(selection.selectionEnd()));
                 if (start < end) {
                     if (drop >= start && drop <= end) {
                         dropped = false;  // onto itself
@@ -369,7 +357,7 @@ QMimeData* RawTextEdit::createMimeDataFromSelection() const {
         const QTextCursor cursor = textCursor();
         const std::size_t start = raw_.ToRaw(static_cast<std::size_t>(cursor.selectionStart()));
         const std::size_t end = raw_.ToRaw(static_cast<std::size_t>(cursor.selectionEnd()));
-        data->setText(ToQString(std::u16string_view(raw_.text()).substr(start, end - start)));
+        data->setText(ToQString(std::u16string_view(raw_.Text()).substr(start, end - start)));
     } catch (const std::exception& error) {
         qWarning("RawTextEdit: copying failed: %s", error.what());
     }
@@ -386,7 +374,7 @@ void RawTextEdit::insertFromMimeData(const QMimeData* source) {
         // No conversion: CR, CR LF, U+00A0, U+FEFF and the rest come in unchanged.
         const std::u16string text = ToU16String(ExactText(source));
         FlushPending();
-        merge_caret_.reset();
+        mergeCaret_.reset();
         RunEdit(EditKind::Command, [&] {
             ReplaceSelection(text);
             ensureCursorVisible();
@@ -398,17 +386,17 @@ void RawTextEdit::insertFromMimeData(const QMimeData* source) {
 
 template <class Body>
 void RawTextEdit::RunEdit(EditKind kind, Body&& body) {
-    const bool outer = edit_depth_ == 0;
-    const bool merge = outer && kind == EditKind::Typing && merge_caret_ &&
-                       !textCursor().hasSelection() && RawCaret() == *merge_caret_;
+    const bool outer = editDepth_ == 0;
+    const bool merge = outer && kind == EditKind::Typing && mergeCaret_ && !textCursor().hasSelection() &&
+                       RawCaret() == *mergeCaret_;
     raw_.BeginGroup();
     bool changed = false;
     try {
-        const ScopedIncrement depth(edit_depth_);
+        const ScopedIncrement depth(editDepth_);
         body();
     } catch (...) {
         if (raw_.EndGroup() && outer) {
-            merge_caret_.reset();
+            mergeCaret_.reset();
             NotifyChanged();
         }
         throw;
@@ -417,13 +405,13 @@ void RawTextEdit::RunEdit(EditKind kind, Body&& body) {
     if (!outer) return;
     if (changed) {
         if (kind == EditKind::Typing)
-            merge_caret_ = RawCaret();
+            mergeCaret_ = RawCaret();
         else
-            merge_caret_.reset();
+            mergeCaret_.reset();
     }
     if (HasPending()) SchedulePendingFlush();
     if (changed) NotifyChanged();
-    if (caret_moved_) ReportCaretMove();
+    if (caretMoved_) ReportCaretMove();
 }
 
 template <class Body>
@@ -451,11 +439,11 @@ void RawTextEdit::Guarded(const char* where, Body&& body) noexcept {
 
 void RawTextEdit::OnContentsChange(int position, int removed, int added) {
     if (applying_) {
-        saw_own_report_ = true;
+        sawOwnReport_ = true;
         return;
     }
     Guarded("following a document change", [&] {
-        if (edit_depth_ > 0) {
+        if (editDepth_ > 0) {
             MirrorDocumentChange(position, removed, added);
             return;
         }
@@ -469,52 +457,51 @@ void RawTextEdit::OnContentsChange(int position, int removed, int added) {
             throw;
         }
         if (raw_.EndGroup()) {
-            merge_caret_.reset();
-            QMetaObject::invokeMethod(this, [this] { NotifyChanged(); }, Qt::QueuedConnection);
+            mergeCaret_.reset();
+            QMetaObject::invokeMethod(
+                this, [this] { NotifyChanged(); }, Qt::QueuedConnection);
         }
         if (HasPending()) SchedulePendingFlush();
     });
 }
 
 void RawTextEdit::MirrorDocumentChange(int position, int removed, int added) {
-    const std::size_t old_length = raw_.DocumentLength();
-    const std::size_t new_length = DocumentLength();
+    const std::size_t oldLength = raw_.DocumentLength();
+    const std::size_t newLength = DocumentLength();
     std::size_t at = 0;
-    std::size_t gone = old_length;
-    std::size_t come = new_length;
-    bool as_reported = false;
+    std::size_t gone = oldLength;
+    std::size_t come = newLength;
+    bool asReported = false;
     // The report may reach past the end (into the final paragraph end) or, after a change of
     // ours inside someone else's edit block, not match what the map knows: then compare all.
-    if (!deferred_report_ && position >= 0 && removed >= 0 && added >= 0 &&
-        static_cast<std::size_t>(position) <= std::min(old_length, new_length)) {
+    if (!deferredReport_ && position >= 0 && removed >= 0 && added >= 0 &&
+        static_cast<std::size_t>(position) <= std::min(oldLength, newLength)) {
         const auto p = static_cast<std::size_t>(position);
-        const std::size_t r = std::min(static_cast<std::size_t>(removed), old_length - p);
-        const std::size_t a = std::min(static_cast<std::size_t>(added), new_length - p);
-        if (old_length - r + a == new_length) {
+        const std::size_t r = std::min(static_cast<std::size_t>(removed), oldLength - p);
+        const std::size_t a = std::min(static_cast<std::size_t>(added), newLength - p);
+        if (oldLength - r + a == newLength) {
             at = p;
             gone = r;
             come = a;
-            as_reported = true;
+            asReported = true;
         }
     }
-    deferred_report_ = false;
+    deferredReport_ = false;
     if (gone >= kLargeEdit) ScheduleRelease();
     const QTextDocument* doc = document();
-    const auto char_at = [doc](std::size_t i) {
-        return doc->characterAt(static_cast<int>(i)).unicode();
-    };
+    const auto charAt = [doc](std::size_t i) { return doc->characterAt(static_cast<int>(i)).unicode(); };
     std::u16string chars;
-    const auto read_chars = [&] {
+    const auto readChars = [&] {
         chars.assign(come, u'\0');
-        for (std::size_t i = 0; i < come; ++i) chars[i] = char_at(at + i);
+        for (std::size_t i = 0; i < come; ++i) chars[i] = charAt(at + i);
     };
 
     // Typed or committed text, as reported: taken as it stands, so that typing a break over a
     // selected break still replaces it.
-    if (as_reported && !hint_.empty()) {
+    if (asReported && !hint_.empty()) {
         const std::u16string hinted = ToDocumentForm(hint_, kDocumentBreaks).chars;
         if (come == hinted.size()) {
-            read_chars();
+            readChars();
             if (chars == hinted) {
                 raw_.Mirror(at, gone, chars, hint_);
                 return;
@@ -524,18 +511,18 @@ void RawTextEdit::MirrorDocumentChange(int position, int removed, int added) {
 
     // A report can also be wider than the change (a format change reports its range as
     // removed and added): keep what is the same at both ends.
-    while (gone > 0 && come > 0 && char_at(at) == raw_.DocumentCharAt(at)) {
+    while (gone > 0 && come > 0 && charAt(at) == raw_.DocumentCharAt(at)) {
         ++at;
         --gone;
         --come;
     }
-    while (gone > 0 && come > 0 && char_at(at + come - 1) == raw_.DocumentCharAt(at + gone - 1)) {
+    while (gone > 0 && come > 0 && charAt(at + come - 1) == raw_.DocumentCharAt(at + gone - 1)) {
         --gone;
         --come;
     }
     if (gone == 0 && come == 0) return;
 
-    read_chars();
+    readChars();
     raw_.Mirror(at, gone, chars, hint_);
 }
 
@@ -552,7 +539,7 @@ void RawTextEdit::StepOverDisplayBreakBefore(const QKeyEvent* e) {
     } else {
         return;
     }
-    const ScopedIncrement depth(edit_depth_);  // not a caret move of the user's
+    const ScopedIncrement depth(editDepth_);  // not a caret move of the user's
     setTextCursor(cursor);
 }
 
@@ -567,8 +554,8 @@ void RawTextEdit::ReplaceSelection(std::u16string_view text) {
 void RawTextEdit::ApplyDocumentEdit(const RawText::DocumentEdit& edit) {
     // A large text replaced whole goes into a fresh document: the old one's text buffer only
     // grows, and what it held is given back.
-    const std::size_t old_length = DocumentLength();
-    if (edit.position == 0 && edit.removed == old_length &&
+    const std::size_t oldLength = DocumentLength();
+    if (edit.position == 0 && edit.removed == oldLength &&
         std::max(edit.removed, edit.inserted.size()) >= kLargeEdit) {
         {
             const ScopedAssign applying(applying_, true);
@@ -576,11 +563,11 @@ void RawTextEdit::ApplyDocumentEdit(const RawText::DocumentEdit& edit) {
             if (!edit.inserted.empty()) QTextCursor(document()).insertText(ToQString(edit.inserted));
         }
         if (edit.removed >= kLargeEdit) posix::ReturnFreedMemory();
-    } else if (!edit.empty()) {
+    } else if (!edit.Empty()) {
         QTextCursor cursor(document());
         cursor.setPosition(static_cast<int>(edit.position));
         cursor.setPosition(static_cast<int>(edit.position + edit.removed), QTextCursor::KeepAnchor);
-        saw_own_report_ = false;
+        sawOwnReport_ = false;
         {
             const ScopedAssign applying(applying_, true);
             if (edit.inserted.empty())
@@ -589,7 +576,7 @@ void RawTextEdit::ApplyDocumentEdit(const RawText::DocumentEdit& edit) {
                 cursor.insertText(ToQString(edit.inserted));
         }
         // Inside an edit block of the document's, the report comes when the block ends.
-        if (!saw_own_report_) deferred_report_ = true;
+        if (!sawOwnReport_) deferredReport_ = true;
     }
     if (DocumentLength() != raw_.DocumentLength()) {
         qWarning("RawTextEdit: the document lost step with the text; rebuilding it");
@@ -598,12 +585,12 @@ void RawTextEdit::ApplyDocumentEdit(const RawText::DocumentEdit& edit) {
 }
 
 void RawTextEdit::ScheduleRelease() {
-    if (release_queued_) return;
-    release_queued_ = true;
+    if (releaseQueued_) return;
+    releaseQueued_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            release_queued_ = false;
+            releaseQueued_ = false;
             Guarded("giving memory back", [this] {
                 // The document emptied by the user keeps its old text buffer until cleared.
                 if (DocumentLength() == 0 && raw_.DocumentLength() == 0) {
@@ -616,38 +603,35 @@ void RawTextEdit::ScheduleRelease() {
         Qt::QueuedConnection);
 }
 
-bool RawTextEdit::HasPending() const {
-    return raw_.HasPendingJoin() || raw_.HasPendingReflow();
-}
+bool RawTextEdit::HasPending() const { return raw_.HasPendingJoin() || raw_.HasPendingReflow(); }
 
 void RawTextEdit::FlushPending() {
     if (!HasPending()) return;
-    const ScopedIncrement depth(edit_depth_);  // no caret move of the user's
+    const ScopedIncrement depth(editDepth_);  // no caret move of the user's
     // The caret stays on the same units, so it has not moved for anyone listening.
-    const ScopedAssign<bool> moved(caret_moved_, caret_moved_);
+    const ScopedAssign<bool> moved(caretMoved_, caretMoved_);
     const QTextCursor cursor = textCursor();
     const std::size_t anchor = raw_.ToRaw(static_cast<std::size_t>(cursor.anchor()));
     const std::size_t position = raw_.ToRaw(static_cast<std::size_t>(cursor.position()));
-    while (const std::optional<RawText::DocumentEdit> edit = raw_.TakeJoin())
-        ApplyDocumentEdit(*edit);
+    while (const std::optional<RawText::DocumentEdit> edit = raw_.TakeJoin()) ApplyDocumentEdit(*edit);
     bool reflowed = false;
     while (const std::optional<RawText::DocumentEdit> edit = raw_.TakeReflow()) {
         ApplyDocumentEdit(*edit);
         reflowed = true;
     }
     // Display breaks stand for no text: the caret and the selection stay on the same units.
-    if (reflowed && (RawCaret() != position ||
-                     raw_.ToRaw(static_cast<std::size_t>(textCursor().anchor())) != anchor))
+    if (reflowed &&
+        (RawCaret() != position || raw_.ToRaw(static_cast<std::size_t>(textCursor().anchor())) != anchor))
         SetRawCaret(anchor, position);
 }
 
 void RawTextEdit::SchedulePendingFlush() {
-    if (flush_queued_) return;
-    flush_queued_ = true;
+    if (flushQueued_) return;
+    flushQueued_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            flush_queued_ = false;
+            flushQueued_ = false;
             Guarded("laying out line breaks", [this] { FlushPending(); });
         },
         Qt::QueuedConnection);
@@ -655,7 +639,7 @@ void RawTextEdit::SchedulePendingFlush() {
 
 void RawTextEdit::ResyncDocument() {
     const RawText::DocumentEdit edit = raw_.Rebuild();
-    const ScopedIncrement depth(edit_depth_);
+    const ScopedIncrement depth(editDepth_);
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     {
@@ -665,14 +649,14 @@ void RawTextEdit::ResyncDocument() {
         else
             cursor.insertText(ToQString(edit.inserted));
     }
-    deferred_report_ = false;
+    deferredReport_ = false;
     if (DocumentLength() != raw_.DocumentLength())
         qWarning("RawTextEdit: the document does not hold the text as given");
 }
 
 void RawTextEdit::Restore(const RawText::Restored& restored) {
-    merge_caret_.reset();
-    const ScopedIncrement depth(edit_depth_);
+    mergeCaret_.reset();
+    const ScopedIncrement depth(editDepth_);
     ApplyDocumentEdit(restored.edit);
     SetRawCaret(restored.caret, restored.caret);
     ensureCursorVisible();
@@ -685,20 +669,20 @@ void RawTextEdit::SetRawCaret(std::size_t anchor, std::size_t position) {
     setTextCursor(cursor);
 }
 
-std::pair<std::size_t, std::size_t> RawTextEdit::rawSelection() const {
+std::pair<std::size_t, std::size_t> RawTextEdit::RawSelection() const {
     const QTextCursor cursor = textCursor();
     return {raw_.ToRaw(static_cast<std::size_t>(cursor.selectionStart())),
             raw_.ToRaw(static_cast<std::size_t>(cursor.selectionEnd()))};
 }
 
-void RawTextEdit::setRawSelection(std::size_t anchor, std::size_t position) {
+void RawTextEdit::SetRawSelection(std::size_t anchor, std::size_t position) {
     Guarded("selecting", [&] {
         FlushPending();
-        SetRawCaret(std::min(anchor, raw_.size()), std::min(position, raw_.size()));
+        SetRawCaret(std::min(anchor, raw_.Size()), std::min(position, raw_.Size()));
     });
 }
 
-QRect RawTextEdit::rawUnitRect(std::size_t position) const {
+QRect RawTextEdit::RawUnitRect(std::size_t position) const {
     QTextCursor cursor(document());
     cursor.setPosition(static_cast<int>(raw_.ToDocument(position)));
     QRect rect = cursorRect(cursor);
@@ -707,23 +691,22 @@ QRect RawTextEdit::rawUnitRect(std::size_t position) const {
         QTextCursor next = cursor;
         next.movePosition(QTextCursor::NextCharacter);
         const QRect after = cursorRect(next);
-        if (after.top() == rect.top() && after.left() > rect.left())
-            rect.setRight(after.left() - 1);
+        if (after.top() == rect.top() && after.left() > rect.left()) rect.setRight(after.left() - 1);
     }
     return rect;
 }
 
-void RawTextEdit::highlightRawUnits(std::size_t start, std::size_t end) {
+void RawTextEdit::HighlightRawUnits(std::size_t start, std::size_t end) {
     Guarded("marking units", [&] {
         FlushPending();
-        start = std::min(start, raw_.size());
-        end = std::clamp(end, start, raw_.size());
+        start = std::min(start, raw_.Size());
+        end = std::clamp(end, start, raw_.Size());
         {
             // Not a move of the user's: no report, and the next typed text starts its own step.
-            const ScopedIncrement depth(edit_depth_);
-            const ScopedAssign<bool> moved(caret_moved_, caret_moved_);
+            const ScopedIncrement depth(editDepth_);
+            const ScopedAssign<bool> moved(caretMoved_, caretMoved_);
             SetRawCaret(end, end);
-            merge_caret_.reset();
+            mergeCaret_.reset();
         }
         std::size_t first = raw_.ToDocument(start);
         const std::size_t last = raw_.ToDocument(end);
@@ -741,31 +724,31 @@ void RawTextEdit::highlightRawUnits(std::size_t start, std::size_t end) {
     });
 }
 
-void RawTextEdit::clearHighlight() {
+void RawTextEdit::ClearHighlight() {
     if (!highlight_) return;
     highlight_.reset();
     setExtraSelections({});
 }
 
-std::pair<std::size_t, std::size_t> RawTextEdit::highlightedRawUnits() const {
+std::pair<std::size_t, std::size_t> RawTextEdit::HighlightedRawUnits() const {
     return highlight_.value_or(std::pair<std::size_t, std::size_t>{0, 0});
 }
 
 void RawTextEdit::OnCaretMove() {
-    if (edit_depth_ > 0) {
-        caret_moved_ = true;  // told when the edit is over and the raw text complete
+    if (editDepth_ > 0) {
+        caretMoved_ = true;  // told when the edit is over and the raw text complete
         return;
     }
     ReportCaretMove();
 }
 
 void RawTextEdit::ReportCaretMove() {
-    caret_moved_ = false;
-    clearHighlight();
-    emit rawCaretMoved();
+    caretMoved_ = false;
+    ClearHighlight();
+    emit RawCaretMoved();
 }
 
-std::size_t RawTextEdit::rawPositionAt(const QPoint& point) const {
+std::size_t RawTextEdit::RawPositionAt(const QPoint& point) const {
     return raw_.ToRaw(static_cast<std::size_t>(cursorForPosition(point).position()));
 }
 
@@ -778,16 +761,16 @@ std::size_t RawTextEdit::DocumentLength() const {
 }
 
 void RawTextEdit::NotifyChanged() {
-    emit rawTextChanged();
-    const bool can_undo = raw_.CanUndo();
-    const bool can_redo = raw_.CanRedo();
-    if (can_undo != undo_was_) {
-        undo_was_ = can_undo;
-        emit undoAvailable(can_undo);
+    emit RawTextChanged();
+    const bool canUndo = raw_.CanUndo();
+    const bool canRedo = raw_.CanRedo();
+    if (canUndo != undoWas_) {
+        undoWas_ = canUndo;
+        emit undoAvailable(canUndo);
     }
-    if (can_redo != redo_was_) {
-        redo_was_ = can_redo;
-        emit redoAvailable(can_redo);
+    if (canRedo != redoWas_) {
+        redoWas_ = canRedo;
+        emit redoAvailable(canRedo);
     }
 }
 

@@ -26,34 +26,34 @@ class RawTextEdit : public QPlainTextEdit {
 public:
     explicit RawTextEdit(QWidget* parent = nullptr, DisplayBreakLimits limits = {});
 
-    QString rawText() const;
+    QString RawString() const;
     // The same units without a copy.
-    const std::u16string& rawUnits() const { return raw_.text(); }
+    const std::u16string& RawUnits() const { return raw_.Text(); }
     // The units no edit has touched since markListed (none before the first call).
-    std::size_t unchangedPrefix() const { return raw_.UnchangedPrefix(); }
-    void markListed() { raw_.MarkListed(); }
+    std::size_t UnchangedPrefix() const { return raw_.UnchangedPrefix(); }
+    void MarkListed() { raw_.MarkListed(); }
     // Replaces the whole text; one change, which Undo takes back.
-    void setRawText(const QString& text);
+    void SetRawText(const QString& text);
 
     // The caret and the selection in raw units, and where a unit is drawn (viewport
     // coordinates); for the accessible text.
-    std::size_t rawCaretPosition() const { return RawCaret(); }
-    std::pair<std::size_t, std::size_t> rawSelection() const;
-    void setRawSelection(std::size_t anchor, std::size_t position);
-    QRect rawUnitRect(std::size_t position) const;
+    std::size_t RawCaretPosition() const { return RawCaret(); }
+    std::pair<std::size_t, std::size_t> RawSelection() const;
+    void SetRawSelection(std::size_t anchor, std::size_t position);
+    QRect RawUnitRect(std::size_t position) const;
     // Marks units [start, end) without selecting them (an extra selection, which no key
     // replaces), puts the caret after them without a selection and scrolls them into view.
     // The mark goes when the box takes the focus or its caret moves; for the list's current row.
-    void highlightRawUnits(std::size_t start, std::size_t end);
-    void clearHighlight();
+    void HighlightRawUnits(std::size_t start, std::size_t end);
+    void ClearHighlight();
     // The units marked now, empty when none; for checks.
-    std::pair<std::size_t, std::size_t> highlightedRawUnits() const;
-    std::size_t rawPositionAt(const QPoint& point) const;
+    std::pair<std::size_t, std::size_t> HighlightedRawUnits() const;
+    std::size_t RawPositionAt(const QPoint& point) const;
     // The display breaks the box shows now; for checks.
-    std::size_t displayBreakCount() const { return raw_.DisplayBreakCount(); }
+    std::size_t DisplayBreakCount() const { return raw_.DisplayBreakCount(); }
 
-    bool isUndoAvailable() const { return raw_.CanUndo(); }
-    bool isRedoAvailable() const { return raw_.CanRedo(); }
+    bool IsUndoAvailable() const { return raw_.CanUndo(); }
+    bool IsRedoAvailable() const { return raw_.CanRedo(); }
 
 public slots:
     // These hide QPlainTextEdit's slots of the same name, which would undo nothing here.
@@ -62,10 +62,10 @@ public slots:
 
 signals:
     // Once for each change of the raw text; not for edits that leave it as it was.
-    void rawTextChanged();
+    void RawTextChanged();
     // The caret or the selection moved, reported once the event that moved it is over (after
     // rawTextChanged when both happened), so the raw text is complete when it is read.
-    void rawCaretMoved();
+    void RawCaretMoved();
 
 protected:
     bool event(QEvent* e) override;
@@ -108,19 +108,19 @@ private:
     void ReportCaretMove();
 
     RawText raw_;
-    std::u16string hint_;           // text a key or input method event asked the document to insert
-    int edit_depth_ = 0;            // > 0 while an edit of ours or a key event runs
-    bool applying_ = false;         // the document is being changed by ApplyDocumentEdit
-    bool saw_own_report_ = false;   // ... and it reported the change at once
-    bool deferred_report_ = false;  // a change of ours will be reported later, with others
-    bool flush_queued_ = false;     // a call of FlushPending waits in the event queue
-    bool release_queued_ = false;   // ... and one that gives freed memory back
+    std::u16string hint_;          // text a key or input method event asked the document to insert
+    int editDepth_ = 0;            // > 0 while an edit of ours or a key event runs
+    bool applying_ = false;        // the document is being changed by ApplyDocumentEdit
+    bool sawOwnReport_ = false;    // ... and it reported the change at once
+    bool deferredReport_ = false;  // a change of ours will be reported later, with others
+    bool flushQueued_ = false;     // a call of FlushPending waits in the event queue
+    bool releaseQueued_ = false;   // ... and one that gives freed memory back
     // While the next typed text may join the last undo step: the raw caret after that step.
-    std::optional<std::size_t> merge_caret_;
-    bool caret_moved_ = false;  // the caret moved inside an edit; reported when the edit ends
+    std::optional<std::size_t> mergeCaret_;
+    bool caretMoved_ = false;  // the caret moved inside an edit; reported when the edit ends
     std::optional<std::pair<std::size_t, std::size_t>> highlight_;  // raw units marked for the list
-    bool undo_was_ = false;  // what undoAvailable and redoAvailable last said
-    bool redo_was_ = false;
+    bool undoWas_ = false;  // what undoAvailable and redoAvailable last said
+    bool redoWas_ = false;
 };
 
 }  // namespace glyphery::qt

@@ -36,8 +36,8 @@ const wchar_t* ClassFor(ControlKind kind) {
 // The program's icon at the small icon size; shared, so the system keeps and frees it.
 HICON LoadSmallIcon(HINSTANCE instance) {
     const int size = ::GetSystemMetrics(SM_CXSMICON);
-    return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_GLYPHERY), IMAGE_ICON, size,
-                                           size, LR_DEFAULTCOLOR | LR_SHARED));
+    return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_GLYPHERY), IMAGE_ICON, size, size,
+                                           LR_DEFAULTCOLOR | LR_SHARED));
 }
 
 }  // namespace
@@ -100,9 +100,9 @@ INT_PTR AboutBox::OnInitDialog() {
     dpi_ = WindowDpi(hwnd_);
     const int dpi = dpi_;
     const WindowLayout& layout = FrmAboutLayout();
-    const SIZE size = WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi),
-                                          TwipsToPixels(layout.clientHeight, dpi), kDialogStyle,
-                                          kDialogExStyle, false, dpi);
+    const SIZE size =
+        WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi), TwipsToPixels(layout.clientHeight, dpi),
+                            kDialogStyle, kDialogExStyle, false, dpi);
     RECT ownerRect{};
     if (owner_ == nullptr || !::GetWindowRect(owner_, &ownerRect)) {
         ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerRect, 0);
@@ -112,7 +112,8 @@ INT_PTR AboutBox::OnInitDialog() {
     ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     // The caption's icon at the small size, drawn for it, rather than the big one scaled down.
     const HICON smallIcon = LoadSmallIcon(instance_);
-    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon != nullptr ? smallIcon : icon_));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(smallIcon != nullptr ? smallIcon : icon_));
     CreateControls(dpi_);  // the move may have taken it to a monitor of another DPI
 
     LoadFrmAbout(*this);  // caption, version, title: afresh at every opening
@@ -154,7 +155,7 @@ void AboutBox::CreateControls(int dpi) {
                                        box.right - box.left, box.bottom - box.top, hwnd_,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
         if (child != nullptr) {
-            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
             if (control.kind == ControlKind::Label) {
                 FitLabelText(child);
             }
@@ -174,9 +175,9 @@ void AboutBox::FitLabelText(HWND label) {
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     text.resize(static_cast<std::size_t>(::GetWindowTextW(label, text.data(), length + 1)));
     LOGFONTW description{};
-    ::GetObjectW(font_.get(), sizeof description, &description);
+    ::GetObjectW(font_.Get(), sizeof description, &description);
     const WindowDc labelDc(label);
-    HDC dc = labelDc.get();
+    HDC dc = labelDc.Get();
     if (dc == nullptr) {
         return;
     }
@@ -186,7 +187,7 @@ void AboutBox::FitLabelText(HWND label) {
     UniqueFont fitted;
     for (;;) {
         RECT needed = place;
-        HFONT trying = fitted ? fitted.get() : font_.get();
+        HFONT trying = fitted ? fitted.Get() : font_.Get();
         {
             SelectedObject selected(dc, trying);
             ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
@@ -198,13 +199,13 @@ void AboutBox::FitLabelText(HWND label) {
         --height;
         description.lfHeight = height * sign;
         description.lfWidth = 0;
-        fitted.reset(::CreateFontIndirectW(&description));
+        fitted.Reset(::CreateFontIndirectW(&description));
         if (!fitted) {
             break;
         }
     }
     if (fitted) {
-        ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(fitted.get()), FALSE);
+        ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(fitted.Get()), FALSE);
         fittedFonts_.push_back(std::move(fitted));
     }
 }
@@ -233,7 +234,7 @@ INT_PTR AboutBox::OnDpiChanged(int dpi, const RECT& suggested) {
         const RECT box = ControlRect(control, dpi);
         ::SetWindowPos(child, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
-        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
         if (control.kind == ControlKind::Label) {
             FitLabelText(child);
         }
@@ -261,7 +262,7 @@ INT_PTR AboutBox::OnEraseBackground(HDC dc) {
     RECT client{};
     ::GetClientRect(hwnd_, &client);
     // The picture covers the client area; only what it leaves, if anything, is filled.
-    if (picture_ && !picture_->empty()) {
+    if (picture_ && !picture_->Empty()) {
         const SIZE covered = picture_->SizeAt(dpi_);
         const SavedDcState saved(dc);
         ::ExcludeClipRect(dc, 0, 0, covered.cx, covered.cy);
@@ -292,7 +293,7 @@ void AboutBox::SetLabelText(std::string_view controlName, std::u16string_view te
     const std::wstring wide = ToWide(text);
     HWND label = ::GetDlgItem(hwnd_, ControlId(controlName));
     ::SetWindowTextW(label, wide.c_str());
-    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     FitLabelText(label);
 }
 

@@ -25,9 +25,9 @@ public:
     void ShowModal(HWND owner);
 
     // The dialog while it is open, otherwise nullptr.
-    HWND hwnd() const { return hwnd_; }
+    HWND Hwnd() const { return hwnd_; }
     // The DPI the open dialog is laid out for: its monitor's, followed on WM_DPICHANGED.
-    int dpi() const { return dpi_; }
+    int Dpi() const { return dpi_; }
 
     void SetCaption(std::u16string_view caption) override;
     void SetLabelText(std::string_view controlName, std::u16string_view text) override;

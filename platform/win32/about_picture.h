@@ -16,9 +16,9 @@ public:
     // picture when the resource is missing or cannot be decoded.
     AboutPicture(HMODULE module, int resourceId);
 
-    bool empty() const { return bitmap_ == nullptr; }
+    bool Empty() const { return bitmap_ == nullptr; }
     // Size in pixels, whatever density the file declares.
-    SIZE size() const { return size_; }
+    SIZE Size() const { return size_; }
 
     // The size it is drawn at on a surface of `dpi`: its pixel size at 96 dpi, scaled like twips.
     SIZE SizeAt(int dpi) const;
@@ -32,7 +32,7 @@ private:
     ComPtr<IPicture> picture_;  // owns the bitmap
     HBITMAP bitmap_ = nullptr;
     SIZE size_{0, 0};
-    UniqueBitmap scaled_;       // the picture at scaledDpi_
+    UniqueBitmap scaled_;  // the picture at scaledDpi_
     int scaledDpi_ = 0;
 };
 

@@ -13,8 +13,8 @@ const CodePage& ActiveCodePage() {
         if (::GetACP() == CP_UTF8) {
             return Utf8CodePage();
         }
-        static const win32::SystemCodePage system;
-        return system;
+        static const win32::SystemCodePage kSystem;
+        return kSystem;
     }();
     return page;
 }

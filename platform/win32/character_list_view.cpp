@@ -32,13 +32,13 @@ CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, co
                                      HFONT font)
     : listing_(page) {
     painter_.emplace(font);
-    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LVS_REPORT |
-                             LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
-    hwnd_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Characters", kStyle, bounds.left,
-                              bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                              parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                              reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
-                              nullptr);
+    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA |
+                             LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+    hwnd_ =
+        ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Characters", kStyle, bounds.left, bounds.top,
+                          bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                          reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
     if (hwnd_ == nullptr) {
         return;
     }
@@ -109,13 +109,13 @@ void CharacterListView::ShowCharacters(std::u16string_view text, std::size_t unc
     // as much as the whole key typed; the bar is drawn again only when its look has changed.
     // Switching drawing off validates the window, so what was still to be painted is kept aside.
     const UniqueRegion pending(::CreateRectRgn(0, 0, 0, 0));
-    const bool hadPending = pending && ::GetUpdateRgn(hwnd_, pending.get(), FALSE) > NULLREGION;
+    const bool hadPending = pending && ::GetUpdateRgn(hwnd_, pending.Get(), FALSE) > NULLREGION;
     ::DefWindowProcW(hwnd_, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count),
                    LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     ::DefWindowProcW(hwnd_, WM_SETREDRAW, TRUE, 0);
     if (hadPending) {
-        ::InvalidateRgn(hwnd_, pending.get(), TRUE);
+        ::InvalidateRgn(hwnd_, pending.Get(), TRUE);
     }
     FitColumn();
     RECT client{};
@@ -200,8 +200,8 @@ bool CharacterListView::HandleNotify(const NMHDR& header, LRESULT& result) {
         case LVN_ITEMCHANGED: {
             const auto& change = *reinterpret_cast<const NMLISTVIEW*>(&header);
             constexpr UINT kCurrent = LVIS_SELECTED | LVIS_FOCUSED;
-            if ((change.uChanged & LVIF_STATE) != 0 && ((change.uNewState ^ change.uOldState) & kCurrent) != 0 &&
-                actions_.currentRowChanged) {
+            if ((change.uChanged & LVIF_STATE) != 0 &&
+                ((change.uNewState ^ change.uOldState) & kCurrent) != 0 && actions_.currentRowChanged) {
                 actions_.currentRowChanged();
             }
             result = 0;
@@ -265,10 +265,10 @@ LRESULT CharacterListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
             if (!::SendMessageW(hwnd_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds))) {
                 return CDRF_DODEFAULT;
             }
-            const UINT state = ListView_GetItemState(hwnd_, static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED);
-            painter_->Paint(draw.nmcd.hdc, bounds, listing_.LineAt(row),
-                           (state & LVIS_SELECTED) != 0, (state & LVIS_FOCUSED) != 0,
-                           ::GetFocus() == hwnd_);
+            const UINT state =
+                ListView_GetItemState(hwnd_, static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED);
+            painter_->Paint(draw.nmcd.hdc, bounds, listing_.LineAt(row), (state & LVIS_SELECTED) != 0,
+                            (state & LVIS_FOCUSED) != 0, ::GetFocus() == hwnd_);
             return CDRF_SKIPDEFAULT;
         }
         default:
@@ -280,8 +280,8 @@ LRESULT CharacterListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
 // first character typed.
 LRESULT CharacterListView::OnFindItem(const NMLVFINDITEMW& find) const {
     const std::size_t count = listing_.RowCount();
-    if (count == 0 || (find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 ||
-        find.lvfi.psz == nullptr || find.lvfi.psz[0] == L'\0') {
+    if (count == 0 || (find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || find.lvfi.psz == nullptr ||
+        find.lvfi.psz[0] == L'\0') {
         return -1;
     }
     const wchar_t wanted = Upper(find.lvfi.psz[0]);
@@ -300,7 +300,8 @@ void CharacterListView::ShowContextMenu(POINT screen) {
     if (screen.x == -1 && screen.y == -1) {  // from the keyboard: at the selected row
         RECT bounds{LVIR_BOUNDS, 0, 0, 0};
         const auto selected = SelectedRow();
-        if (!selected || !::SendMessageW(hwnd_, LVM_GETITEMRECT, *selected, reinterpret_cast<LPARAM>(&bounds))) {
+        if (!selected ||
+            !::SendMessageW(hwnd_, LVM_GETITEMRECT, *selected, reinterpret_cast<LPARAM>(&bounds))) {
             ::GetClientRect(hwnd_, &bounds);
         }
         screen = {bounds.left + 8, bounds.bottom};
@@ -311,12 +312,12 @@ void CharacterListView::ShowContextMenu(POINT screen) {
         return;
     }
     const UINT rowItem = MF_STRING | (SelectedRow() ? 0 : MF_GRAYED);
-    ::AppendMenuW(menu.get(), rowItem, kDetailsCommand, L"&Details\tEnter");
-    ::AppendMenuW(menu.get(), rowItem, kCopyCommand, L"&Copy\tCtrl+C");
-    ::AppendMenuW(menu.get(), MF_STRING | (listing_.RowCount() > 0 ? 0 : MF_GRAYED), kCopyAllCommand,
+    ::AppendMenuW(menu.Get(), rowItem, kDetailsCommand, L"&Details\tEnter");
+    ::AppendMenuW(menu.Get(), rowItem, kCopyCommand, L"&Copy\tCtrl+C");
+    ::AppendMenuW(menu.Get(), MF_STRING | (listing_.RowCount() > 0 ? 0 : MF_GRAYED), kCopyAllCommand,
                   L"Copy &All\tCtrl+Shift+C");
-    const UINT chosen = ::TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                         screen.x, screen.y, 0, ::GetParent(hwnd_), nullptr);
+    const UINT chosen = ::TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x,
+                                         screen.y, 0, ::GetParent(hwnd_), nullptr);
     if (chosen == kCopyCommand) {
         CopySelectedLine();
     } else if (chosen == kCopyAllCommand) {
@@ -366,7 +367,7 @@ public:
             length_ += 2 * (text.size() - 1);
         }
     }
-    std::size_t length() const { return length_; }
+    std::size_t Length() const { return length_; }
     // Writes length() units at `target`.
     void WriteTo(char16_t* target) const {
         const std::u16string& text = listing_.Text();
@@ -390,7 +391,7 @@ private:
 
 std::u16string CharacterListView::AllReadableLines() const {
     const ReadableLines lines(listing_);
-    std::u16string all(lines.length(), u'\0');
+    std::u16string all(lines.Length(), u'\0');
     lines.WriteTo(all.data());
     return all;
 }
@@ -402,14 +403,16 @@ bool CharacterListView::CopyAllLines() const {
     bool copied = false;
     try {
         const ReadableLines lines(listing_);
-        copied = SetClipboardTextWrittenBy(hwnd_, lines.length(),
+        copied = SetClipboardTextWrittenBy(hwnd_, lines.Length(),
                                            [&lines](char16_t* target) { lines.WriteTo(target); });
     } catch (const std::bad_alloc&) {
         copied = false;  // said below; the clipboard stays as it was
     }
     if (!copied) {
-        ::MessageBoxW(::GetParent(hwnd_), L"The whole list could not be copied: the clipboard or the memory "
-                      L"for its text could not be had.", L"Copy All", MB_OK | MB_ICONWARNING);
+        ::MessageBoxW(::GetParent(hwnd_),
+                      L"The whole list could not be copied: the clipboard or the memory "
+                      L"for its text could not be had.",
+                      L"Copy All", MB_OK | MB_ICONWARNING);
     }
     return copied;
 }

@@ -23,8 +23,8 @@ public:
     CharacterListView(const CharacterListView&) = delete;
     CharacterListView& operator=(const CharacterListView&) = delete;
 
-    HWND hwnd() const { return hwnd_; }
-    const CharacterListing& listing() const { return listing_; }
+    HWND Hwnd() const { return hwnd_; }
+    const CharacterListing& Listing() const { return listing_; }
 
     // Lists every unit of `text`: one count, no per-row work. The top row and the current row
     // stay while they are in range; rows from the first changed unit on are repainted.

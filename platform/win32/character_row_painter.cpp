@@ -30,7 +30,8 @@ UniqueFont ScaledFont(HFONT font, double scale) {
 
 int TextWidth(HDC dc, std::u16string_view text) {
     SIZE size{};
-    ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), &size);
+    ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()),
+                            &size);
     return size.cx;
 }
 
@@ -49,12 +50,12 @@ void DrawLeft(HDC dc, std::u16string_view text, RECT box) {
 }  // namespace
 
 CharacterRowPainter::CharacterRowPainter(HFONT font)
-    : font_(font), tagFont_(ScaledFont(font, kRowLayout.tagScale)) {}
+    : font_(font), tagFont_(ScaledFont(font, kRowLayout.tagScale)), marks_(font) {}
 
 RowPixels CharacterRowPainter::Pixels(HDC dc) const {
     if (fontHeight_ < 0) {
         fontHeight_ = FontHeight(dc, font_);
-        tagFontHeight_ = FontHeight(dc, tagFont_.get());
+        tagFontHeight_ = FontHeight(dc, tagFont_.Get());
     }
     return RowPixelsFor(fontHeight_);
 }
@@ -63,7 +64,7 @@ int CharacterRowPainter::FirstColumnWidth(HDC dc) const {
     if (firstColumn_ < 0) {
         SelectedObject plain(dc, font_);
         const int letters = TextWidth(dc, kPlainSample);
-        SelectedObject small(dc, tagFont_.get());
+        SelectedObject small(dc, tagFont_.Get());
         int widestTag = 0;
         for (const std::u16string& name : TagSamples()) widestTag = std::max(widestTag, TextWidth(dc, name));
         firstColumn_ = glyphery::FirstColumnWidth(letters, widestTag, Pixels(dc));
@@ -75,13 +76,13 @@ int CharacterRowPainter::RowHeight(HDC dc) const { return Pixels(dc).rowHeight; 
 
 void CharacterRowPainter::ApplyRowHeight(HWND list) const {
     const WindowDc dc(list);
-    if (dc.get() == nullptr) {
+    if (dc.Get() == nullptr) {
         return;
     }
-    UniqueImageList images(::ImageList_Create(1, RowHeight(dc.get()), ILC_COLOR, 0, 1));
+    UniqueImageList images(::ImageList_Create(1, RowHeight(dc.Get()), ILC_COLOR, 0, 1));
     if (images) {
         // The list view destroys the list it was handed when it goes.
-        const HIMAGELIST previous = ListView_SetImageList(list, images.release(), LVSIL_SMALL);
+        const HIMAGELIST previous = ListView_SetImageList(list, images.Release(), LVSIL_SMALL);
         if (previous != nullptr) {
             ::ImageList_Destroy(previous);
         }
@@ -104,21 +105,30 @@ void CharacterRowPainter::Paint(HDC dc, const RECT& row, const std::u16string& l
     const int column = FirstColumnWidth(dc);
     const RECT first{row.left + pixels.margin, row.top, row.left + pixels.margin + column, row.bottom};
     const RowLook look = LookOfLine(line);
-    const std::u16string& shown = look.standIn.text;
+    const StandIn* standIn = &look.standIn;
+    StandIn named{StandIn::Kind::Plain, {}};  // a mark no installed font has, named by its hex number
+    if (standIn->kind == StandIn::Kind::Mark && !standIn->text.empty() &&
+        !marks_.CanDraw(dc, standIn->text.back())) {
+        named = StandIn{StandIn::Kind::Hex, ShortName(standIn->text.back())};
+        standIn = &named;
+    }
+    const std::u16string& shown = standIn->text;
 
-    if (look.standIn.framed()) {
-        SelectedObject small(dc, tagFont_.get());
+    if (standIn->Framed()) {
+        SelectedObject small(dc, tagFont_.Get());
         const int width = TextWidth(dc, shown) + 2 * pixels.tagPadding;
         const int height = pixels.FrameHeight(tagFontHeight_);
         const int top = row.top + (row.bottom - row.top - height) / 2;
         RECT frame{first.left, top, first.left + width, top + height};
         LOGBRUSH brush{BS_SOLID, color, 0};
         UniquePen pen(::ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &brush, 0, nullptr));
-        SelectedObject dashed(dc, pen.get());
+        SelectedObject dashed(dc, pen.Get());
         SelectedObject hollow(dc, ::GetStockObject(NULL_BRUSH));
         ::RoundRect(dc, frame.left, frame.top, frame.right, frame.bottom, 4, 4);
-        ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(shown.data()), static_cast<int>(shown.size()), &frame,
-                    DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+        ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(shown.data()), static_cast<int>(shown.size()),
+                    &frame, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    } else if (standIn->kind == StandIn::Kind::Mark && !shown.empty()) {
+        marks_.Paint(dc, first, shown.back(), color);
     } else {
         SelectedObject plain(dc, font_);
         DrawLeft(dc, shown, first);

@@ -27,7 +27,7 @@ public:
     }
     OpenClipboardScope(const OpenClipboardScope&) = delete;
     OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
-    bool open() const { return open_; }
+    bool Open() const { return open_; }
 
 private:
     bool open_ = false;
@@ -50,28 +50,28 @@ bool SetClipboardTextWrittenBy(HWND owner, std::size_t length, const std::functi
     if (!memory) {
         return false;
     }
-    void* target = ::GlobalLock(memory.get());
+    void* target = ::GlobalLock(memory.Get());
     if (target == nullptr) {
         return false;
     }
     write(static_cast<char16_t*>(target));
     static_cast<char16_t*>(target)[length] = u'\0';
-    ::GlobalUnlock(memory.get());
+    ::GlobalUnlock(memory.Get());
 
     OpenClipboardScope clipboard(owner);
-    if (!clipboard.open() || !::EmptyClipboard()) {
+    if (!clipboard.Open() || !::EmptyClipboard()) {
         return false;
     }
-    if (::SetClipboardData(CF_UNICODETEXT, memory.get()) == nullptr) {
+    if (::SetClipboardData(CF_UNICODETEXT, memory.Get()) == nullptr) {
         return false;
     }
-    static_cast<void>(memory.release());  // the clipboard owns it now
+    static_cast<void>(memory.Release());  // the clipboard owns it now
     return true;
 }
 
 std::optional<std::u16string> ClipboardText(HWND owner) {
     OpenClipboardScope clipboard(owner);
-    if (!clipboard.open()) {
+    if (!clipboard.Open()) {
         return std::nullopt;
     }
     HANDLE data = ::GetClipboardData(CF_UNICODETEXT);

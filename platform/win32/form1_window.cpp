@@ -50,8 +50,8 @@ std::u16string_view UnitsAt(LPARAM text) {
 }
 
 HICON LoadAppIcon(HINSTANCE instance, int size) {
-    return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_GLYPHERY), IMAGE_ICON, size,
-                                           size, LR_DEFAULTCOLOR | LR_SHARED));
+    return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_GLYPHERY), IMAGE_ICON, size, size,
+                                           LR_DEFAULTCOLOR | LR_SHARED));
 }
 
 }  // namespace
@@ -93,20 +93,20 @@ std::unique_ptr<Form1Window> Form1Window::Create(HINSTANCE instance, const CodeP
     const int dpi = SystemDpi();
     UniqueMenu menu(::LoadMenuW(instance, MAKEINTRESOURCEW(IDR_FORM1_MENU)));
     const bool hasMenu = static_cast<bool>(menu);
-    const SIZE size = WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi),
-                                          TwipsToPixels(layout.clientHeight, dpi), kStyle, kExStyle,
-                                          hasMenu, dpi);
+    const SIZE size =
+        WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi), TwipsToPixels(layout.clientHeight, dpi),
+                            kStyle, kExStyle, hasMenu, dpi);
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const POINT corner = CentredOver(work, size);
     const std::wstring caption = ToWide(layout.caption);
     HWND created = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, corner.x, corner.y,
-                                     size.cx, size.cy, nullptr, menu.get(), instance, window.get());
+                                     size.cx, size.cy, nullptr, menu.Get(), instance, window.get());
     if (created == nullptr) {
         return nullptr;
     }
-    static_cast<void>(menu.release());  // the window owns its menu now
-    if (window->dpi_ != dpi) {  // its monitor is not at the system's DPI: the size of its own
+    static_cast<void>(menu.Release());  // the window owns its menu now
+    if (window->dpi_ != dpi) {          // its monitor is not at the system's DPI: the size of its own
         const SIZE own = WindowSizeForClient(TwipsToPixels(layout.clientWidth, window->dpi_),
                                              TwipsToPixels(layout.clientHeight, window->dpi_), kStyle,
                                              kExStyle, hasMenu, window->dpi_);
@@ -152,8 +152,8 @@ LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY:
             return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
         case WM_CONTEXTMENU:
-            return OnContextMenu(reinterpret_cast<HWND>(wParam),
-                                 POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            return OnContextMenu(reinterpret_cast<HWND>(wParam), POINT{static_cast<short>(LOWORD(lParam)),
+                                                                       static_cast<short>(HIWORD(lParam))});
         case WM_ACTIVATE:
             return OnActivate(wParam);
         case WM_SETFOCUS:
@@ -196,9 +196,9 @@ LRESULT Form1Window::OnCreate() {
     ::SetWindowSubclass(text1_, &Form1Window::Text1Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
     ::ShowWindow(text1_, SW_SHOWNA);
 
-    list1_ = std::make_unique<CharacterListView>(hwnd_, ControlId("List1"), ControlRect(*list, dpi),
-                                                 page_, font_.get());
-    if (list1_->hwnd() == nullptr) {
+    list1_ = std::make_unique<CharacterListView>(hwnd_, ControlId("List1"), ControlRect(*list, dpi), page_,
+                                                 font_.Get());
+    if (list1_->Hwnd() == nullptr) {
         return -1;
     }
     // The initial text is not listed: the list fills at the first change.
@@ -216,14 +216,14 @@ LRESULT Form1Window::OnCreate() {
 // A multi-line edit without scroll bars; Enter types CR LF. It wraps at its width, or, without
 // wrapping, scrolls sideways to the caret. Created hidden, without text.
 HWND Form1Window::CreateText1(bool wrap, const RECT& bounds) {
-    const DWORD style = WS_CHILD | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
-                        ES_NOHIDESEL | (wrap ? 0 : ES_AUTOHSCROLL);
+    const DWORD style = WS_CHILD | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
+                        (wrap ? 0 : ES_AUTOHSCROLL);
     HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", style, bounds.left, bounds.top,
                                   bounds.right - bounds.left, bounds.bottom - bounds.top, hwnd_,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId("Text1"))),
                                   instance_, nullptr);
     if (edit != nullptr) {
-        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
         ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // no limit of its own
     }
     return edit;
@@ -347,6 +347,9 @@ void Form1Window::Show(int showCommand) {
 }
 
 bool Form1Window::PreTranslateMessage(const MSG& message) {
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F6) {
+        return SwitchWindowForF6();
+    }
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || hwnd_ == nullptr ||
         (::GetKeyState(VK_CONTROL) & 0x8000) != 0 || (::GetKeyState(VK_MENU) & 0x8000) != 0) {
         return false;
@@ -362,10 +365,29 @@ bool Form1Window::PreTranslateMessage(const MSG& message) {
     return true;
 }
 
+// F6 and Shift+F6 go from Form1 to the open details window and back; Form1 gives the focus back
+// to the control that had it when it was left.
+bool Form1Window::SwitchWindowForF6() {
+    if (hwnd_ == nullptr || !details_ || !details_->IsOpen() || (::GetKeyState(VK_CONTROL) & 0x8000) != 0 ||
+        (::GetKeyState(VK_MENU) & 0x8000) != 0 || !::IsWindowEnabled(hwnd_)) {
+        return false;
+    }
+    HWND focus = ::GetFocus();
+    if (details_->Holds(focus)) {
+        ::SetActiveWindow(hwnd_);
+        return true;
+    }
+    if (focus != nullptr && (focus == hwnd_ || ::IsChild(hwnd_, focus))) {
+        details_->Activate();
+        return true;
+    }
+    return false;
+}
+
 // A multi-line edit reports no EN_CHANGE when its whole text is set with WM_SETTEXT; Text1
 // reports every change, so the setting is reported here, once, whatever the edit does.
-LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                             UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                             DWORD_PTR data) {
     auto* self = reinterpret_cast<Form1Window*>(data);
     if (message == WM_NCDESTROY) {
         ::RemoveWindowSubclass(edit, &Form1Window::Text1Procedure, 1);
@@ -404,9 +426,10 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
         if (self->highlight_ && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)) {
             self->highlight_.reset();  // the click puts the caret, before or after Text1 takes the focus
         }
-        if (self->highlight_ && (message == WM_SETFOCUS || message == WM_KEYDOWN || message == WM_CHAR ||
-                                 message == WM_PASTE || message == WM_CUT || message == WM_CLEAR ||
-                                 message == EM_REPLACESEL)) {
+        if (self->highlight_ &&
+            (message == WM_SETFOCUS || message == WM_KEYDOWN || message == WM_CHAR || message == WM_PASTE ||
+             message == WM_CUT || message == WM_CLEAR || message == EM_REPLACESEL ||
+             message == WM_CONTEXTMENU)) {  // the edit's menu offers what the selection allows
             self->DropHighlight(edit);
         }
         if (message == WM_SETTEXT || message == WM_PASTE || message == EM_REPLACESEL) {
@@ -486,7 +509,7 @@ LRESULT Form1Window::OnNotify(const NMHDR& header) {
 }
 
 LRESULT Form1Window::OnContextMenu(HWND target, POINT screen) {
-    if (list1_ && target == list1_->hwnd()) {
+    if (list1_ && target == list1_->Hwnd()) {
         list1_->ShowContextMenu(screen);
         return 0;
     }
@@ -525,12 +548,12 @@ void Form1Window::OpenDetails() {
     if (!details_) {
         details_ = std::make_unique<CharacterDetailsWindow>(instance_, page_);
     }
-    details_->Open(hwnd_, list1_->listing().Text(), list1_->SelectedRow());
+    details_->Open(hwnd_, list1_->Listing().Text(), list1_->SelectedRow());
 }
 
 void Form1Window::DetailsFollow() {
     if (details_ && details_->IsOpen()) {
-        details_->Follow(list1_->listing().Text(), list1_->SelectedRow());
+        details_->Follow(list1_->Listing().Text(), list1_->SelectedRow());
     }
 }
 
@@ -541,7 +564,7 @@ void Form1Window::ListFollowsCaret() {
     DWORD start = 0;
     DWORD end = 0;
     ::SendMessageW(text1_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const std::optional<std::size_t> row = RowForCaret(start, list1_->listing().RowCount());
+    const std::optional<std::size_t> row = RowForCaret(start, list1_->Listing().RowCount());
     if (!row) {
         return;
     }
@@ -559,7 +582,7 @@ void Form1Window::OnCurrentRowChanged() {
     if (!row) {
         return;
     }
-    const UnitSpan units = UnitsOfRow(list1_->listing().Text(), *row);
+    const UnitSpan units = UnitsOfRow(list1_->Listing().Text(), *row);
     if (units.end == units.first) {
         return;
     }
@@ -598,16 +621,16 @@ LRESULT Form1Window::OnDpiChanged(int dpi, const RECT& suggested) {
     // Text1 made again later (its wrapping changing) takes font_ and its place from the old one.
     const RECT textBox = ControlRect(*text, dpi);
     for (HWND edit : retiredText1_) {
-        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
     }
     if (text1_ != nullptr) {
-        ::SendMessageW(text1_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        ::SendMessageW(text1_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
         ::SetWindowPos(text1_, nullptr, textBox.left, textBox.top, textBox.right - textBox.left,
                        textBox.bottom - textBox.top, SWP_NOZORDER | SWP_NOACTIVATE);
         ::SendMessageW(text1_, EM_SCROLLCARET, 0, 0);
     }
     if (list1_) {
-        list1_->SetFont(font.get());
+        list1_->SetFont(font.Get());
         list1_->Place(ControlRect(*list, dpi));
     }
     const UniqueFont old = std::exchange(font_, std::move(font));  // no control draws with it now

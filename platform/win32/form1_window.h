@@ -34,31 +34,32 @@ public:
     void Show(int showCommand);
 
     // Keyboard handling the message loop gives the window before translating a message:
-    // Tab and Shift+Tab move between Text1 and List1. True when the message was used.
+    // Tab and Shift+Tab move between Text1 and List1; F6 and Shift+F6 move between Form1 and
+    // the open Character Details window. True when the message was used.
     bool PreTranslateMessage(const MSG& message);
 
-    HWND hwnd() const { return hwnd_; }
+    HWND Hwnd() const { return hwnd_; }
     // The DPI the window is laid out for now: its monitor's, followed on WM_DPICHANGED.
-    int dpi() const { return dpi_; }
+    int Dpi() const { return dpi_; }
     // The font of Text1 and List1, made for that DPI.
-    HFONT font() const { return font_.get(); }
+    HFONT Font() const { return font_.Get(); }
     // Text1 as it is now: it is re-created when its wrapping turns off or on, with the same
     // text, caret, selection, focus, font, id and place in the tab order.
-    HWND text1() const { return text1_; }
+    HWND Text1() const { return text1_; }
     // Whether Text1 wraps its lines now (it does not while any paragraph is long).
-    bool text1Wraps() const { return text1Wraps_; }
-    const CharacterListView& list1() const { return *list1_; }
-    CharacterListView& list1() { return *list1_; }
+    bool Text1Wraps() const { return text1Wraps_; }
+    const CharacterListView& List1() const { return *list1_; }
+    CharacterListView& List1() { return *list1_; }
     // The About box once it has been opened (one instance for the program's life).
-    AboutBox* aboutBox() const { return aboutBox_.get(); }
+    AboutBox* OpenedAboutBox() const { return aboutBox_.get(); }
 
     // The Character Details window: opened by Enter, a double click or the list menu's Details,
-    // showing the list's current row. Null until it is first opened.
-    CharacterDetailsWindow* detailsWindow() const { return details_.get(); }
+    // showing the list's current row, with the focus in its text. Null until it is first opened.
+    CharacterDetailsWindow* DetailsWindow() const { return details_.get(); }
     void OpenDetails();
     // The units of Text1 highlighted for the list's current row while the list has the focus
     // (Text1's own selection, shown by ES_NOHIDESEL), as [start, end); none once Text1 has the focus.
-    std::optional<std::pair<DWORD, DWORD>> text1Highlight() const { return highlight_; }
+    std::optional<std::pair<DWORD, DWORD>> Text1Highlight() const { return highlight_; }
 
     // TextSource: Text1's exact units, read into a buffer of this window's.
     std::u16string_view Text() const override;
@@ -71,9 +72,10 @@ private:
     Form1Window(HINSTANCE instance, const CodePage& page, RegistryApi& registry,
                 std::function<void()> onEnded);
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                           DWORD_PTR self);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool SwitchWindowForF6();
     LRESULT OnCreate();
     LRESULT OnCommand(int id, int code, HWND control);
     LRESULT OnNotify(const NMHDR& header);
@@ -98,8 +100,9 @@ private:
     // The list's current row changed: Text1 highlights its unit (a pair for half a pair)
     // unless Text1 has the focus, and the details window follows.
     void OnCurrentRowChanged();
-    // Text1 takes the focus or its text is about to change: the highlight becomes a caret
-    // after the highlighted unit, so that nothing is selected and nothing can be replaced.
+    // Text1 takes the focus, its text is about to change or its context menu to open: the
+    // highlight becomes a caret after the highlighted unit, so that nothing is selected and
+    // nothing can be replaced, cut or copied.
     void DropHighlight(HWND edit);
     void DetailsFollow();
 
@@ -114,7 +117,7 @@ private:
     bool settingText1_ = false;  // inside a WM_SETTEXT of Text1
     bool text1Wraps_ = true;
     bool rewrapPosted_ = false;
-    std::vector<HWND> retiredText1_;  // replaced Text1 controls, hidden, destroyed when posted
+    std::vector<HWND> retiredText1_;     // replaced Text1 controls, hidden, destroyed when posted
     mutable std::u16string text1Units_;  // what Text last read
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;

@@ -13,8 +13,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     const HRESULT ole = ::OleInitialize(nullptr);  // the About picture is decoded through OLE
 
     glyphery::win32::SystemRegistry registry;
-    auto form1 = glyphery::win32::Form1Window::Create(
-        instance, glyphery::platform::ActiveCodePage(), registry, [] { ::PostQuitMessage(0); });
+    auto form1 = glyphery::win32::Form1Window::Create(instance, glyphery::platform::ActiveCodePage(),
+                                                      registry, [] { ::PostQuitMessage(0); });
     if (!form1) {
         ::MessageBoxW(nullptr, L"The main window could not be created.", L"Glyphery", MB_OK | MB_ICONERROR);
         if (SUCCEEDED(ole)) {

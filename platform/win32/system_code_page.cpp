@@ -1,5 +1,6 @@
 // CP_ACP conversions without best fit, and the code of each unit, asked of the system once.
 #include "platform/win32/system_code_page.h"
+#include "unicode/utf16.h"
 
 #include <windows.h>
 
@@ -23,14 +24,14 @@ std::int16_t SystemCodePage::CodeOf(char16_t unit) const {
 }
 
 std::int16_t SystemCodePage::AskSystem(char16_t unit) const {
-    if (unit >= 0xD800 && unit <= 0xDFFF) {
+    if (unicode::IsSurrogate(unit)) {
         return kDefaultCharacterCode;  // half a character has no bytes of its own
     }
     const wchar_t wide = static_cast<wchar_t>(unit);
     char bytes[4] = {};
     BOOL usedDefault = FALSE;
-    const int count = ::WideCharToMultiByte(conversion_, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes,
-                                            sizeof bytes, nullptr, &usedDefault);
+    const int count = ::WideCharToMultiByte(conversion_, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes,
+                                            nullptr, &usedDefault);
     if (count < 1 || count > 2 || usedDefault) {
         return kDefaultCharacterCode;
     }
@@ -55,14 +56,14 @@ std::optional<std::string> SystemCodePage::TryEncode(std::u16string_view text) c
     }
     const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
     const int length = static_cast<int>(text.size());
-    const int size = ::WideCharToMultiByte(conversion_, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0,
-                                           nullptr, nullptr);
+    const int size =
+        ::WideCharToMultiByte(conversion_, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, nullptr, nullptr);
     if (size <= 0) {
         return std::nullopt;
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    const int written = ::WideCharToMultiByte(conversion_, WC_NO_BEST_FIT_CHARS, wide, length,
-                                              bytes.data(), size, nullptr, nullptr);
+    const int written = ::WideCharToMultiByte(conversion_, WC_NO_BEST_FIT_CHARS, wide, length, bytes.data(),
+                                              size, nullptr, nullptr);
     if (written <= 0) {
         return std::nullopt;
     }

@@ -23,25 +23,27 @@ Function User32Function(const char* name) {
 }
 
 GetDpiForWindowFunction GetDpiForWindowIfAny() {
-    static const auto function = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
-    return function;
+    static const auto kFunction = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    return kFunction;
 }
 
 AdjustWindowRectExForDpiFunction AdjustWindowRectExForDpiIfAny() {
-    static const auto function = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
-    return function;
+    static const auto kFunction =
+        User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+    return kFunction;
 }
 
 }  // namespace
 
 int SystemDpi() {
     const WindowDc screen(nullptr);
-    const int dpi = screen.get() != nullptr ? ::GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
+    const int dpi = screen.Get() != nullptr ? ::GetDeviceCaps(screen.Get(), LOGPIXELSX) : 0;
     return dpi > 0 ? dpi : 96;
 }
 
 int WindowDpi(HWND window) {
-    if (const GetDpiForWindowFunction function = GetDpiForWindowIfAny(); function != nullptr && window != nullptr) {
+    if (const GetDpiForWindowFunction function = GetDpiForWindowIfAny();
+        function != nullptr && window != nullptr) {
         const UINT dpi = function(window);
         if (dpi > 0) {
             return static_cast<int>(dpi);
@@ -73,10 +75,12 @@ RECT ControlRect(const ControlLayout& control, int dpi) {
     return {left, top, left + TwipsToPixels(control.width, dpi), top + TwipsToPixels(control.height, dpi)};
 }
 
-SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool hasMenu, int dpi) {
+SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool hasMenu,
+                         int dpi) {
     RECT frame{0, 0, clientWidth, clientHeight};
     const AdjustWindowRectExForDpiFunction forDpi = AdjustWindowRectExForDpiIfAny();
-    if (forDpi == nullptr || !forDpi(&frame, style, hasMenu ? TRUE : FALSE, exStyle, static_cast<UINT>(dpi))) {
+    if (forDpi == nullptr ||
+        !forDpi(&frame, style, hasMenu ? TRUE : FALSE, exStyle, static_cast<UINT>(dpi))) {
         frame = {0, 0, clientWidth, clientHeight};
         ::AdjustWindowRectEx(&frame, style, hasMenu ? TRUE : FALSE, exStyle);
     }

@@ -30,7 +30,8 @@ RECT ControlRect(const ControlLayout& control, int dpi);
 // The outer size of a window of `style`/`exStyle` whose client area is `clientWidth` x
 // `clientHeight` pixels, with or without a menu bar, with the frame of `dpi`
 // (AdjustWindowRectExForDpi where the system has it).
-SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool hasMenu, int dpi);
+SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool hasMenu,
+                         int dpi);
 
 // The top-left corner that centres a `size` window over `area`, kept inside the work area.
 POINT CentredOver(const RECT& area, SIZE size);

@@ -7,7 +7,7 @@ namespace glyphery::win32 {
 
 std::size_t LongestParagraph(std::initializer_list<std::u16string_view> pieces) {
     std::size_t longest = 0;
-    std::size_t run = 0;        // units of the current paragraph so far, a trailing CR included
+    std::size_t run = 0;  // units of the current paragraph so far, a trailing CR included
     bool afterCr = false;
     for (const std::u16string_view piece : pieces) {
         std::size_t i = 0;

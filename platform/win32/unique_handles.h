@@ -13,22 +13,22 @@ class UniqueHandle {
 public:
     UniqueHandle() = default;
     explicit UniqueHandle(Handle handle) : handle_(handle) {}
-    ~UniqueHandle() { reset(); }
+    ~UniqueHandle() { Reset(); }
     UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, Handle{})) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept {
         if (this != &other) {
-            reset(std::exchange(other.handle_, Handle{}));
+            Reset(std::exchange(other.handle_, Handle{}));
         }
         return *this;
     }
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
 
-    Handle get() const { return handle_; }
+    Handle Get() const { return handle_; }
     explicit operator bool() const { return handle_ != Handle{}; }
     // Gives the handle up without closing it, for a call that takes it over.
-    [[nodiscard]] Handle release() { return std::exchange(handle_, Handle{}); }
-    void reset(Handle handle = Handle{}) {
+    [[nodiscard]] Handle Release() { return std::exchange(handle_, Handle{}); }
+    void Reset(Handle handle = Handle{}) {
         if (handle_ != Handle{}) {
             Close{}(handle_);
         }
@@ -80,7 +80,7 @@ public:
     }
     WindowDc(const WindowDc&) = delete;
     WindowDc& operator=(const WindowDc&) = delete;
-    HDC get() const { return dc_; }
+    HDC Get() const { return dc_; }
 
 private:
     HWND window_;
@@ -109,11 +109,11 @@ template <typename Interface>
 class ComPtr {
 public:
     ComPtr() = default;
-    ~ComPtr() { reset(); }
+    ~ComPtr() { Reset(); }
     ComPtr(ComPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     ComPtr& operator=(ComPtr&& other) noexcept {
         if (this != &other) {
-            reset();
+            Reset();
             object_ = std::exchange(other.object_, nullptr);
         }
         return *this;
@@ -121,15 +121,15 @@ public:
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
 
-    Interface* get() const { return object_; }
+    Interface* Get() const { return object_; }
     Interface* operator->() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
     // For the out parameter of a call that hands over a new reference.
-    Interface** put() {
-        reset();
+    Interface** Put() {
+        Reset();
         return &object_;
     }
-    void reset() {
+    void Reset() {
         if (object_ != nullptr) {
             std::exchange(object_, nullptr)->Release();
         }

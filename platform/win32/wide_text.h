@@ -10,8 +10,6 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are 
 
 inline std::wstring ToWide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
-inline std::u16string FromWide(std::wstring_view text) {
-    return std::u16string(text.begin(), text.end());
-}
+inline std::u16string FromWide(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
 
 }  // namespace glyphery::win32

@@ -22,9 +22,9 @@ namespace glyphery::fuzz {
     std::abort();
 }
 
-#define FUZZ_CHECK(condition, detail)                                                         \
-    do {                                                                                      \
-        if (!(condition)) ::glyphery::fuzz::Fail(__FILE__, __LINE__, #condition, (detail));   \
+#define FUZZ_CHECK(condition, detail)                                                       \
+    do {                                                                                    \
+        if (!(condition)) ::glyphery::fuzz::Fail(__FILE__, __LINE__, #condition, (detail)); \
     } while (0)
 
 // Takes bytes from the front of the input; past its end every value reads as zero.

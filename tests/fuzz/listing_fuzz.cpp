@@ -52,8 +52,8 @@ std::vector<PageFacts> LearnPages() {
 }
 
 const std::vector<PageFacts>& Pages() {
-    static const std::vector<PageFacts> pages = LearnPages();
-    return pages;
+    static const std::vector<PageFacts> kPages = LearnPages();
+    return kPages;
 }
 
 // The bytes a code stands for: one byte for 0..255, else lead and trail of the 16-bit value.

@@ -119,16 +119,16 @@ std::size_t PieceIndex(const std::vector<bool>& display, std::size_t d) {
 void CheckAll(const RawText& raw, const Model& model, const std::string& where) {
     const std::u16string text = model.Raw();
     const std::u16string document = DocumentOf(model.pieces);
-    FUZZ_CHECK(raw.text() == text, where + ": raw " + Shown(raw.text()) + ", model " + Shown(text));
-    FUZZ_CHECK(raw.size() == text.size(), where);
+    FUZZ_CHECK(raw.Text() == text, where + ": raw " + Shown(raw.Text()) + ", model " + Shown(text));
+    FUZZ_CHECK(raw.Size() == text.size(), where);
     const std::vector<bool> display = DisplayFlags(raw);
     std::size_t displays = 0;
     for (const bool flag : display) displays += flag ? 1 : 0;
     FUZZ_CHECK(raw.DisplayBreakCount() == displays, where + ": display break count");
     FUZZ_CHECK(raw.DocumentLength() == model.pieces.size() + displays, where);
     const std::u16string chars = raw.DocumentText();
-    FUZZ_CHECK(model.shown == chars, where + ": the returned edits make " + Shown(model.shown) +
-                                         ", the map " + Shown(chars));
+    FUZZ_CHECK(model.shown == chars,
+               where + ": the returned edits make " + Shown(model.shown) + ", the map " + Shown(chars));
     // Without its display breaks the document is the model's; once the reflows are taken, a
     // display break never stands at an end or next to another break, and no run between breaks
     // is longer than the limit.
@@ -145,7 +145,8 @@ void CheckAll(const RawText& raw, const Model& model, const std::string& where) 
         }
         without.push_back(chars[d]);
         run = chars[d] == kParagraph ? 0 : run + 1;
-        FUZZ_CHECK(!settled || run <= raw.limits().longest, where + ": a run past the limit at " + std::to_string(d));
+        FUZZ_CHECK(!settled || run <= raw.Limits().longest,
+                   where + ": a run past the limit at " + std::to_string(d));
     }
     FUZZ_CHECK(without == document, where + ": document " + Shown(without) + ", model " + Shown(document));
 
@@ -168,8 +169,9 @@ void CheckAll(const RawText& raw, const Model& model, const std::string& where) 
                 break;
             }
         }
-        FUZZ_CHECK(raw.ToDocument(r) == d, where + ": ToDocument(" + std::to_string(r) + ") = " +
-                                               std::to_string(raw.ToDocument(r)) + ", expected " + std::to_string(d));
+        FUZZ_CHECK(raw.ToDocument(r) == d, where + ": ToDocument(" + std::to_string(r) +
+                                               ") = " + std::to_string(raw.ToDocument(r)) + ", expected " +
+                                               std::to_string(d));
     }
     bool threw = false;
     try {
@@ -213,19 +215,18 @@ void TakeAllJoins(RawText& raw, Model& model, const std::string& where) {
 
 // Takes every pending reflow: display breaks only, the raw text stays as it is.
 void TakeAllReflows(RawText& raw, Model& model, const std::string& where) {
-    const std::u16string before = raw.text();
+    const std::u16string before = raw.Text();
     while (const std::optional<RawText::DocumentEdit> edit = raw.TakeReflow()) {
         ApplyEdit(model.shown, *edit, where);
     }
     FUZZ_CHECK(!raw.HasPendingReflow(), where);
-    FUZZ_CHECK(raw.text() == before, where + ": a reflow changed the text");
+    FUZZ_CHECK(raw.Text() == before, where + ": a reflow changed the text");
 }
 
 // Raw units, line ends of every kind weighted up.
 std::u16string SomeText(FuzzBytes& in, std::size_t room) {
-    constexpr char16_t kUnits[] = {u'a',      u'b',      u'\r',     u'\n',     u'\r',
-                                   u'\n',     u'\u2028', u'\u2029', u'\uFDD0', u'\uFDD1',
-                                   u'\0',     u'\xD800', u'\xDC00', u'\x85'};
+    constexpr char16_t kUnits[] = {u'a',      u'b',      u'\r',     u'\n', u'\r',     u'\n',     u'\u2028',
+                                   u'\u2029', u'\uFDD0', u'\uFDD1', u'\0', u'\xD800', u'\xDC00', u'\x85'};
     std::size_t count = in.Byte() % 6;
     if (count == 5) count = in.Byte() % 40;
     std::u16string text;
@@ -242,7 +243,8 @@ std::u16string SomeDocumentChars(FuzzBytes& in) {
     std::u16string chars;
     for (std::size_t count = in.Byte() % 5; count > 0; --count) {
         const std::uint8_t pick = in.Byte();
-        chars.push_back(pick < 240 ? kChars[pick % std::size(kChars)] : static_cast<char16_t>(u'A' + pick % 8));
+        chars.push_back(pick < 240 ? kChars[pick % std::size(kChars)]
+                                   : static_cast<char16_t>(u'A' + pick % 8));
     }
     return chars;
 }
@@ -255,8 +257,10 @@ std::u16string SomeHint(FuzzBytes& in, const std::u16string& chars) {
     constexpr std::u16string_view kBreaks[] = {u"\r\n", u"\r", u"\n", u"\u2029", u"\uFDD0", u"\uFDD1"};
     std::u16string hint;
     for (const char16_t c : chars) {
-        if (c == kParagraph) hint += kBreaks[in.Byte() % std::size(kBreaks)];
-        else hint.push_back(c);
+        if (c == kParagraph)
+            hint += kBreaks[in.Byte() % std::size(kBreaks)];
+        else
+            hint.push_back(c);
     }
     return hint;
 }
@@ -267,8 +271,8 @@ void RunRawText(FuzzBytes& in) {
     RawText raw(kBreaks, DisplayBreakLimits{longest, in.Byte() % (longest + 1), piece});
     Model model;
     CheckAll(raw, model, "start");
-    std::string trail = "limits " + std::to_string(raw.limits().longest) + "/" + std::to_string(raw.limits().merge) +
-                        "/" + std::to_string(raw.limits().piece);
+    std::string trail = "limits " + std::to_string(raw.Limits().longest) + "/" +
+                        std::to_string(raw.Limits().merge) + "/" + std::to_string(raw.Limits().piece);
     for (int step = 0; !in.Empty() && step < 400; ++step) {
         const std::u16string before = model.Raw();
         const std::uint8_t op = in.Byte() % 16;
@@ -280,7 +284,8 @@ void RunRawText(FuzzBytes& in) {
             std::size_t end = start + (op == 0 ? 0 : in.Byte() % 8);
             if (op == 1 && in.Byte() % 4 == 0) end = start > 0 ? start - 1 : 0;
             const std::u16string text =
-                op == 2 ? std::u16string() : SomeText(in, kMaxRaw > before.size() ? kMaxRaw - before.size() : 0);
+                op == 2 ? std::u16string()
+                        : SomeText(in, kMaxRaw > before.size() ? kMaxRaw - before.size() : 0);
             where += " replace " + std::to_string(start) + ".." + std::to_string(end) + " by " + Shown(text);
             if (start > end || end > before.size()) {
                 bool threw = false;
@@ -293,7 +298,7 @@ void RunRawText(FuzzBytes& in) {
             } else {
                 const RawText::DocumentEdit edit = raw.Replace(start, end, text);
                 if (before.compare(start, end - start, text) == 0) {
-                    FUZZ_CHECK(edit.empty(), where + ": no change, no edit");
+                    FUZZ_CHECK(edit.Empty(), where + ": no change, no edit");
                 } else {
                     // The edit takes in a CR before and an LF after the range, so that a break
                     // that joins or splits is replaced whole.
@@ -314,8 +319,8 @@ void RunRawText(FuzzBytes& in) {
                     const Pieces added = PiecesOf(replacement);
                     model.pieces.erase(model.pieces.begin() + static_cast<std::ptrdiff_t>(*from),
                                        model.pieces.begin() + static_cast<std::ptrdiff_t>(*to));
-                    model.pieces.insert(model.pieces.begin() + static_cast<std::ptrdiff_t>(*from), added.begin(),
-                                        added.end());
+                    model.pieces.insert(model.pieces.begin() + static_cast<std::ptrdiff_t>(*from),
+                                        added.begin(), added.end());
                     ApplyEdit(model.shown, edit, where);
                     model.Changed(before);
                 }
@@ -326,10 +331,11 @@ void RunRawText(FuzzBytes& in) {
             const std::size_t removed = in.Byte() % 6;
             const std::u16string chars = SomeDocumentChars(in);
             const std::u16string hint = SomeHint(in, chars);
-            where += " mirror " + std::to_string(position) + "+" + std::to_string(removed) + " by " + Shown(chars) +
-                     " hint " + Shown(hint);
+            where += " mirror " + std::to_string(position) + "+" + std::to_string(removed) + " by " +
+                     Shown(chars) + " hint " + Shown(hint);
             const std::size_t length = raw.DocumentLength();
-            if (position > length || removed > length - position || before.size() + 2 * chars.size() > kMaxRaw) {
+            if (position > length || removed > length - position ||
+                before.size() + 2 * chars.size() > kMaxRaw) {
                 if (position <= length && removed <= length - position) continue;
                 bool threw = false;
                 try {
@@ -347,7 +353,8 @@ void RunRawText(FuzzBytes& in) {
                 if (!hint.empty() && DocumentOf(PiecesOf(hint)) == chars) {
                     added = PiecesOf(hint);
                 } else {
-                    for (const char16_t c : chars) added.push_back(c == kParagraph ? u"\r\n" : std::u16string(1, c));
+                    for (const char16_t c : chars)
+                        added.push_back(c == kParagraph ? u"\r\n" : std::u16string(1, c));
                 }
                 model.pieces.erase(model.pieces.begin() + static_cast<std::ptrdiff_t>(from),
                                    model.pieces.begin() + static_cast<std::ptrdiff_t>(to));
@@ -392,7 +399,8 @@ void RunRawText(FuzzBytes& in) {
             if (model.depth > 0 && --model.depth == 0 && before != model.groupBefore) {
                 expected = true;
                 model.redo.clear();
-                if (!(merge && model.lastStepOpen && !model.undo.empty())) model.undo.push_back(model.groupBefore);
+                if (!(merge && model.lastStepOpen && !model.undo.empty()))
+                    model.undo.push_back(model.groupBefore);
                 model.lastStepOpen = true;
             }
             FUZZ_CHECK(changed == expected, where + ": EndGroup's answer");
@@ -452,7 +460,7 @@ void RunRawText(FuzzBytes& in) {
 
 // The break index alone: replaced ranges of document positions against a list of kinds.
 void RunIndex(FuzzBytes& in) {
-    enum : std::uint8_t { kNone, kCrLf, kDisplay };
+    enum : std::uint8_t { NoBreak, CrLfBreak, DisplayBreak };
     BreakIndex index;
     std::vector<std::uint8_t> kinds;  // per document position
     for (int step = 0; !in.Empty() && step < 200; ++step) {
@@ -461,52 +469,56 @@ void RunIndex(FuzzBytes& in) {
         std::size_t length = in.Byte() % 12;
         if (kinds.size() - (end - start) + length > kMaxDocument) length = 0;
         std::vector<BreakIndex::Entry> entries;
-        std::vector<std::uint8_t> added(length, kNone);
+        std::vector<std::uint8_t> added(length, NoBreak);
         for (std::size_t i = 0; i < length; ++i) {
             const std::uint8_t pick = in.Byte() % 4;
             if (pick == 1 || pick == 2) {
                 entries.push_back({i, pick == 1 ? BreakIndex::Kind::CrLf : BreakIndex::Kind::Display});
-                added[i] = pick == 1 ? kCrLf : kDisplay;
+                added[i] = pick == 1 ? CrLfBreak : DisplayBreak;
             }
         }
         index.Replace(start, end, length, entries);
-        kinds.erase(kinds.begin() + static_cast<std::ptrdiff_t>(start), kinds.begin() + static_cast<std::ptrdiff_t>(end));
+        kinds.erase(kinds.begin() + static_cast<std::ptrdiff_t>(start),
+                    kinds.begin() + static_cast<std::ptrdiff_t>(end));
         kinds.insert(kinds.begin() + static_cast<std::ptrdiff_t>(start), added.begin(), added.end());
         if (in.Byte() % 16 == 0) {
             BreakIndex moved(std::move(index));
             index = std::move(moved);
         }
 
-        const std::string where = "index step " + std::to_string(step) + ": replace " + std::to_string(start) + ".." +
-                                  std::to_string(end) + " by " + std::to_string(length);
+        const std::string where = "index step " + std::to_string(step) + ": replace " +
+                                  std::to_string(start) + ".." + std::to_string(end) + " by " +
+                                  std::to_string(length);
         std::size_t count = 0;
         std::size_t displays = 0;
         std::vector<std::size_t> rawOf(kinds.size() + 2);  // raw position of each document position
         for (std::size_t p = 0, raw = 0; p < rawOf.size(); ++p) {
             rawOf[p] = raw;
-            const std::uint8_t kind = p < kinds.size() ? kinds[p] : kNone;
-            raw += kind == kCrLf ? 2 : kind == kDisplay ? 0 : 1;
+            const std::uint8_t kind = p < kinds.size() ? kinds[p] : NoBreak;
+            raw += kind == CrLfBreak ? 2 : kind == DisplayBreak ? 0 : 1;
         }
         for (std::size_t p = 0; p < rawOf.size(); ++p) {
             FUZZ_CHECK(index.RawBefore(p) == rawOf[p], where + ": RawBefore(" + std::to_string(p) + ")");
-            const std::uint8_t kind = p < kinds.size() ? kinds[p] : kNone;
+            const std::uint8_t kind = p < kinds.size() ? kinds[p] : NoBreak;
             const std::optional<BreakIndex::Kind> found = index.KindAt(p);
-            FUZZ_CHECK(found.has_value() == (kind != kNone) &&
-                           (!found || (*found == BreakIndex::Kind::CrLf) == (kind == kCrLf)),
+            FUZZ_CHECK(found.has_value() == (kind != NoBreak) &&
+                           (!found || (*found == BreakIndex::Kind::CrLf) == (kind == CrLfBreak)),
                        where + ": KindAt(" + std::to_string(p) + ")");
-            count += kind != kNone ? 1 : 0;
-            displays += kind == kDisplay ? 1 : 0;
+            count += kind != NoBreak ? 1 : 0;
+            displays += kind == DisplayBreak ? 1 : 0;
             // The nearest display breaks on either side.
             std::optional<std::size_t> below, from;
             for (std::size_t q = 0; q < kinds.size(); ++q) {
-                if (kinds[q] != kDisplay) continue;
+                if (kinds[q] != DisplayBreak) continue;
                 if (q < p) below = q;
                 if (q >= p && !from) from = q;
             }
-            FUZZ_CHECK(index.LastDisplayBelow(p) == below, where + ": LastDisplayBelow(" + std::to_string(p) + ")");
-            FUZZ_CHECK(index.FirstDisplayFrom(p) == from, where + ": FirstDisplayFrom(" + std::to_string(p) + ")");
+            FUZZ_CHECK(index.LastDisplayBelow(p) == below,
+                       where + ": LastDisplayBelow(" + std::to_string(p) + ")");
+            FUZZ_CHECK(index.FirstDisplayFrom(p) == from,
+                       where + ": FirstDisplayFrom(" + std::to_string(p) + ")");
         }
-        FUZZ_CHECK(index.size() == count && index.DisplayCount() == displays, where + ": size");
+        FUZZ_CHECK(index.Size() == count && index.DisplayCount() == displays, where + ": size");
         // LastAtOrBefore: the last position whose raw position is at most r.
         for (std::size_t r = 0; r <= rawOf.back() + 1; ++r) {
             std::size_t last = 0;
@@ -522,9 +534,9 @@ void RunIndex(FuzzBytes& in) {
         const std::vector<BreakIndex::Entry> got = index.EntriesIn(lo, hi);
         std::size_t next = 0;
         for (std::size_t p = lo; p < hi; ++p) {
-            if (kinds[p] == kNone) continue;
+            if (kinds[p] == NoBreak) continue;
             FUZZ_CHECK(next < got.size() && got[next].offset == p - lo &&
-                           (got[next].kind == BreakIndex::Kind::CrLf) == (kinds[p] == kCrLf),
+                           (got[next].kind == BreakIndex::Kind::CrLf) == (kinds[p] == CrLfBreak),
                        where + ": EntriesIn");
             ++next;
         }

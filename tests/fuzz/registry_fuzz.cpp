@@ -15,8 +15,8 @@
 
 #include "listing/table_code_page.h"
 #include "registry/get_key_value.h"
-#include "tests/support/test_registry.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/test_registry.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ struct OpenCall {
     std::string subKey;
     std::uint32_t options = 0;
     std::uint32_t access = 0;
-    bool succeeded = false;   // returned kErrorSuccess without throwing
-    RegistryKey handle = 0;   // what the caller's variable held when the call returned
+    bool succeeded = false;  // returned kErrorSuccess without throwing
+    RegistryKey handle = 0;  // what the caller's variable held when the call returned
 };
 
 struct QueryCall {
@@ -65,18 +65,18 @@ public:
         opens.push_back(call);
         long status = kErrorSuccess;
         switch (openFault) {
-        case OpenFault::Throws:
-            throw std::runtime_error("open failed");
-        case OpenFault::Fails:
-            status = number == 0 ? kErrorAccessDenied : static_cast<long>(number);
-            break;
-        case OpenFault::BogusHandle:
-            *result = bogusHandle;
-            break;
-        case OpenFault::NoHandle:
-            break;  // success, and the caller's handle left as it was
-        default:
-            status = inner.OpenKeyEx(root, subKey, options, access, result);
+            case OpenFault::Throws:
+                throw std::runtime_error("open failed");
+            case OpenFault::Fails:
+                status = number == 0 ? kErrorAccessDenied : static_cast<long>(number);
+                break;
+            case OpenFault::BogusHandle:
+                *result = bogusHandle;
+                break;
+            case OpenFault::NoHandle:
+                break;  // success, and the caller's handle left as it was
+            default:
+                status = inner.OpenKeyEx(root, subKey, options, access, result);
         }
         opens.back().succeeded = status == kErrorSuccess;
         opens.back().handle = result != nullptr ? *result : 0;
@@ -109,20 +109,20 @@ public:
             status = inner.QueryValueEx(key, valueName, reserved, type, data, dataSize);
         }
         switch (queryFault) {
-        case QueryFault::WrongSize:
-            if (status == kErrorSuccess) *dataSize = number;
-            break;
-        case QueryFault::SuccessAnyway:
-            status = kErrorSuccess;  // kErrorMoreData or another failure, called a success
-            break;
-        case QueryFault::OtherStatus:
-            status = static_cast<long>(number);
-            break;
-        case QueryFault::OtherType:
-            *type = number;
-            break;
-        default:
-            break;
+            case QueryFault::WrongSize:
+                if (status == kErrorSuccess) *dataSize = number;
+                break;
+            case QueryFault::SuccessAnyway:
+                status = kErrorSuccess;  // kErrorMoreData or another failure, called a success
+                break;
+            case QueryFault::OtherStatus:
+                status = static_cast<long>(number);
+                break;
+            case QueryFault::OtherType:
+                *type = number;
+                break;
+            default:
+                break;
         }
 
         QueryCall& done = queries.back();
@@ -144,13 +144,13 @@ public:
     long CloseKey(RegistryKey key) override {
         closes.push_back(key);
         switch (closeFault) {
-        case CloseFault::Throws:
-            throw std::runtime_error("close failed");
-        case CloseFault::Fails:
-            inner.CloseKey(key);
-            return kErrorInvalidHandle;
-        default:
-            return inner.CloseKey(key);
+            case CloseFault::Throws:
+                throw std::runtime_error("close failed");
+            case CloseFault::Fails:
+                inner.CloseKey(key);
+                return kErrorInvalidHandle;
+            default:
+                return inner.CloseKey(key);
         }
     }
 
@@ -203,18 +203,19 @@ Expected ExpectedFrom(const QueryCall& query, const CodePage& page) {
     if (query.sizeOut == 0) return {true, u""};          // no data: the empty text
     const std::string& bytes = query.given;
     switch (query.type) {
-    case kRegSz: {
-        const std::size_t kept = bytes.back() == '\0' ? bytes.size() - 1 : bytes.size();
-        return {true, page.Decode(std::string_view(bytes).substr(0, kept))};
-    }
-    case kRegDword: {
-        if (bytes.size() != 4) return {};
-        std::uint32_t number = 0;
-        for (int i = 3; i >= 0; --i) number = number << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
-        return {true, AsciiText(std::to_string(number))};
-    }
-    default:
-        return {};
+        case kRegSz: {
+            const std::size_t kept = bytes.back() == '\0' ? bytes.size() - 1 : bytes.size();
+            return {true, page.Decode(std::string_view(bytes).substr(0, kept))};
+        }
+        case kRegDword: {
+            if (bytes.size() != 4) return {};
+            std::uint32_t number = 0;
+            for (int i = 3; i >= 0; --i)
+                number = number << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+            return {true, AsciiText(std::to_string(number))};
+        }
+        default:
+            return {};
     }
 }
 
@@ -237,25 +238,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string askedKey = storedKey;
     std::u16string askedValue = storedValue;
     switch (in.Byte() % 6) {
-    case 1:
-        askedKey = std::u16string(u"SOFTWARE\0\\Glyphery Fuzz", 23);
-        break;
-    case 2:
-        askedValue = std::u16string(u"To\0ol", 5);
-        break;
-    case 3:
-        askedKey = u"software\\GLYPHERY fuzz";
-        askedValue = u"TOOL";
-        break;
-    case 4:
-        storedKey = askedKey = SomeUnits(in);
-        storedValue = askedValue = SomeUnits(in);
-        break;
-    case 5:
-        storedValue = askedValue = u"";
-        break;
-    default:
-        break;
+        case 1:
+            askedKey = std::u16string(u"SOFTWARE\0\\Glyphery Fuzz", 23);
+            break;
+        case 2:
+            askedValue = std::u16string(u"To\0ol", 5);
+            break;
+        case 3:
+            askedKey = u"software\\GLYPHERY fuzz";
+            askedValue = u"TOOL";
+            break;
+        case 4:
+            storedKey = askedKey = SomeUnits(in);
+            storedValue = askedValue = SomeUnits(in);
+            break;
+        case 5:
+            storedValue = askedValue = u"";
+            break;
+        default:
+            break;
     }
     const RegistryKey askedRoot = kRoots[in.Byte() % std::size(kRoots)];
     const std::uint8_t typeChoice = in.Byte();
@@ -279,30 +280,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<char> leads = LoneQuestionBytes(page);
     const char lead = leads.empty() ? '\x81' : leads[ending / 8 % leads.size()];
     switch (ending % 8) {
-    case 1:
-        if (!bytes.empty()) bytes.back() = '\0';
-        break;
-    case 2:
-        bytes.push_back('\0');
-        break;
-    case 3:
-        if (!bytes.empty()) bytes.back() = lead;
-        break;
-    case 4:
-        bytes += lead;
-        bytes += '\0';
-        break;
-    case 5:
-        bytes = std::string(in.Bytes(4));  // a DWORD's four bytes, or fewer
-        break;
-    default:
-        break;
+        case 1:
+            if (!bytes.empty()) bytes.back() = '\0';
+            break;
+        case 2:
+            bytes.push_back('\0');
+            break;
+        case 3:
+            if (!bytes.empty()) bytes.back() = lead;
+            break;
+        case 4:
+            bytes += lead;
+            bytes += '\0';
+            break;
+        case 5:
+            bytes = std::string(in.Bytes(4));  // a DWORD's four bytes, or fewer
+            break;
+        default:
+            break;
     }
 
     const std::string keyBytes = page.Encode(storedKey);
     if (keyExists) {
         registry.inner.CreateKey(kHkeyLocalMachine, keyBytes);
-        if (valueExists) registry.inner.SetValue(kHkeyLocalMachine, keyBytes, page.Encode(storedValue), type, bytes);
+        if (valueExists)
+            registry.inner.SetValue(kHkeyLocalMachine, keyBytes, page.Encode(storedValue), type, bytes);
         if (readOnly) registry.inner.SetReadOnly(kHkeyLocalMachine, keyBytes);
     }
 
@@ -312,13 +314,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (query.data != nullptr) ASAN_UNPOISON_MEMORY_REGION(query.data, query.sizeIn);
     }
 
-    const std::string where = "code page " + std::to_string(page.Number()) + ", key " + Shown(askedKey) +
-                              ", value " + Shown(askedValue) + ", type " + std::to_string(type) + ", " +
-                              std::to_string(bytes.size()) + " bytes, faults " +
-                              std::to_string(static_cast<int>(registry.openFault)) + "/" +
-                              std::to_string(static_cast<int>(registry.queryFault)) + "/" +
-                              std::to_string(static_cast<int>(registry.closeFault)) + ", result " +
-                              Shown(result);
+    const std::string where =
+        "code page " + std::to_string(page.Number()) + ", key " + Shown(askedKey) + ", value " +
+        Shown(askedValue) + ", type " + std::to_string(type) + ", " + std::to_string(bytes.size()) +
+        " bytes, faults " + std::to_string(static_cast<int>(registry.openFault)) + "/" +
+        std::to_string(static_cast<int>(registry.queryFault)) + "/" +
+        std::to_string(static_cast<int>(registry.closeFault)) + ", result " + Shown(result);
     FUZZ_CHECK(ok || result.empty(), where + ": a failure leaves the text empty");
 
     // A name whose bytes hold a zero is refused before the registry is asked anything.

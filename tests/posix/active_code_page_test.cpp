@@ -29,8 +29,8 @@ TEST(ActiveCodePageNumberFromEnvironment, MapsTheResolvedLocale) {
 }
 
 TEST(ActiveCodePage, IsTheTablePageForThisProcessEnvironmentAndStaysTheSame) {
-    const int expected = ActiveCodePageNumberFromEnvironment(
-        std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    const int expected = ActiveCodePageNumberFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                                             std::getenv("LANG"));
     const CodePage& page = ActiveCodePage();
     EXPECT_EQ(page.Number(), expected);
     EXPECT_EQ(&page, FindTableCodePage(expected));

@@ -4,27 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "about/start_sys_info.h"
 #include "listing/table_code_page.h"
+#include "listing/utf8_code_page.h"
 #include "platform/posix/locale_environment.h"
 #include "platform/posix/system_info_registry.h"
-#include "listing/utf8_code_page.h"
-#include "tests/support/test_registry.h"
 #include "registry/get_key_value.h"
+#include "tests/support/test_registry.h"
 
 namespace glyphery {
 namespace {
@@ -40,14 +40,14 @@ protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "glyphery-posix-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        previous = fs::current_path();
-        fs::current_path(dir);
+        dir_ = pattern;
+        previous_ = fs::current_path();
+        fs::current_path(dir_);
     }
     void TearDown() override {
-        fs::current_path(previous);
+        fs::current_path(previous_);
         std::error_code ignored;
-        fs::remove_all(dir, ignored);
+        fs::remove_all(dir_, ignored);
     }
 
     void WriteFile(const fs::path& path, const std::string& content, fs::perms perms) {
@@ -61,9 +61,14 @@ protected:
                   "#!/bin/sh\n"
                   "{ echo \"args=$#\"; echo \"arg0=$0\"; echo \"stdin=$(readlink /proc/$$/fd/0)\";\n"
                   "  echo \"sid=$(cut -d' ' -f6 /proc/$$/stat) pid=$$\";\n"
-                  "  if [ -e /proc/$$/fd/" + std::to_string(watchedFd) + " ]; then echo fd=open; else echo fd=closed; fi\n"
-                  "} > '" + marker.string() + ".part'\n"
-                  "mv '" + marker.string() + ".part' '" + marker.string() + "'\n",
+                  "  if [ -e /proc/$$/fd/" +
+                      std::to_string(watchedFd) +
+                      " ]; then echo fd=open; else echo fd=closed; fi\n"
+                      "} > '" +
+                      marker.string() +
+                      ".part'\n"
+                      "mv '" +
+                      marker.string() + ".part' '" + marker.string() + "'\n",
                   fs::perms::owner_all);
     }
 
@@ -88,26 +93,26 @@ protected:
         EXPECT_EQ(errno, ECHILD);
     }
 
-    fs::path dir;
-    fs::path previous;
-    PosixShell shell{nullptr};
+    fs::path dir_;
+    fs::path previous_;
+    PosixShell shell_{nullptr};
 };
 
 using PosixShellFiles = TempFolder;
 
 TEST_F(PosixShellFiles, OnlyExistingVisibleRegularFilesTakenLiterally) {
-    WriteFile(dir / "tool", "x", fs::perms::owner_read);
-    WriteFile(dir / ".hidden", "x", fs::perms::owner_read);
-    WriteFile(dir / "caf\xC3\xA9.exe", "x", fs::perms::owner_read);
-    fs::create_directory(dir / "folder");
-    fs::create_directory(dir / ".cache");
-    WriteFile(dir / ".cache" / "tool", "x", fs::perms::owner_read);
-    fs::create_directory(dir / "Tools");
-    WriteFile(dir / "Tools" / "MSINFO32.EXE", "x", fs::perms::owner_read);
-    WriteFile(dir / "Info\\MSINFO32.EXE", "x", fs::perms::owner_read);
-    fs::create_symlink(dir / "tool", dir / "link");
+    WriteFile(dir_ / "tool", "x", fs::perms::owner_read);
+    WriteFile(dir_ / ".hidden", "x", fs::perms::owner_read);
+    WriteFile(dir_ / "caf\xC3\xA9.exe", "x", fs::perms::owner_read);
+    fs::create_directory(dir_ / "folder");
+    fs::create_directory(dir_ / ".cache");
+    WriteFile(dir_ / ".cache" / "tool", "x", fs::perms::owner_read);
+    fs::create_directory(dir_ / "Tools");
+    WriteFile(dir_ / "Tools" / "MSINFO32.EXE", "x", fs::perms::owner_read);
+    WriteFile(dir_ / "Info\\MSINFO32.EXE", "x", fs::perms::owner_read);
+    fs::create_symlink(dir_ / "tool", dir_ / "link");
 
-    const std::string d = dir.string();
+    const std::string d = dir_.string();
     const struct {
         std::u16string path;
         bool expected;
@@ -116,8 +121,8 @@ TEST_F(PosixShellFiles, OnlyExistingVisibleRegularFilesTakenLiterally) {
         {u"tool", true},  // relative to the current folder
         {Text(d + "/link"), true},
         {Text(d) + u"/caf\u00E9.exe", true},
-        {Text(d + "/.cache/tool"), true},  // only the file's own name decides hidden
-        {Text(d + "/Info\\MSINFO32.EXE"), true},  // a backslash is part of the name
+        {Text(d + "/.cache/tool"), true},           // only the file's own name decides hidden
+        {Text(d + "/Info\\MSINFO32.EXE"), true},    // a backslash is part of the name
         {Text(d + "/Tools\\MSINFO32.EXE"), false},  // ... and never a separator
         {Text(d + "/folder"), false},
         {Text(d + "/tool/"), false},
@@ -132,15 +137,16 @@ TEST_F(PosixShellFiles, OnlyExistingVisibleRegularFilesTakenLiterally) {
         {u"/dev/null", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(shell.IsOrdinaryFile(c.path), c.expected) << *Utf16ToUtf8(c.path.substr(0, c.path.find(u'\0')));
+        EXPECT_EQ(shell_.IsOrdinaryFile(c.path), c.expected)
+            << *Utf16ToUtf8(c.path.substr(0, c.path.find(u'\0')));
     }
 }
 
 using PosixShellStart = TempFolder;
 
 TEST_F(PosixShellStart, RunsExactlyThatFileDetachedAndClean) {
-    const fs::path script = dir / "tool";
-    const fs::path marker = dir / "marker";
+    const fs::path script = dir_ / "tool";
+    const fs::path marker = dir_ / "marker";
     // A descriptor without close-on-exec, as a careless library might leave one, well above
     // the few the launch itself uses.
     const int opened = ::open("/dev/null", O_RDONLY);
@@ -151,14 +157,14 @@ TEST_F(PosixShellStart, RunsExactlyThatFileDetachedAndClean) {
     WriteScript(script, marker, leaky);
 
     // Our own stdin is something other than /dev/null while the program starts.
-    WriteFile(dir / "input", "", fs::perms::owner_read);
+    WriteFile(dir_ / "input", "", fs::perms::owner_read);
     const int savedStdin = ::dup(STDIN_FILENO);
-    const int input = ::open((dir / "input").c_str(), O_RDONLY);
+    const int input = ::open((dir_ / "input").c_str(), O_RDONLY);
     ASSERT_GE(input, 0);
     ASSERT_EQ(::dup2(input, STDIN_FILENO), STDIN_FILENO);
     ::close(input);
 
-    const bool started = shell.StartProgram(Text(script.string()));
+    const bool started = shell_.StartProgram(Text(script.string()));
 
     ::dup2(savedStdin, STDIN_FILENO);
     ::close(savedStdin);
@@ -185,27 +191,28 @@ TEST_F(PosixShellStart, RunsExactlyThatFileDetachedAndClean) {
 }
 
 TEST_F(PosixShellStart, NamesWithSpacesAndShellCharactersAreJustNames) {
-    fs::create_directory(dir / "with space");
-    const fs::path spaced = dir / "with space" / "my tool";
-    const fs::path shellish = dir / "a;touch x";
-    WriteScript(spaced, dir / "spaced-ran");
-    WriteScript(shellish, dir / "shellish-ran");
+    fs::create_directory(dir_ / "with space");
+    const fs::path spaced = dir_ / "with space" / "my tool";
+    const fs::path shellish = dir_ / "a;touch x";
+    WriteScript(spaced, dir_ / "spaced-ran");
+    WriteScript(shellish, dir_ / "shellish-ran");
 
-    EXPECT_TRUE(shell.StartProgram(Text(spaced.string())));
-    EXPECT_TRUE(WaitFor(dir / "spaced-ran").has_value());
-    EXPECT_TRUE(shell.StartProgram(Text(shellish.string())));
-    EXPECT_TRUE(WaitFor(dir / "shellish-ran").has_value());
-    EXPECT_FALSE(fs::exists(dir / "x"));  // no shell ran "touch x"
+    EXPECT_TRUE(shell_.StartProgram(Text(spaced.string())));
+    EXPECT_TRUE(WaitFor(dir_ / "spaced-ran").has_value());
+    EXPECT_TRUE(shell_.StartProgram(Text(shellish.string())));
+    EXPECT_TRUE(WaitFor(dir_ / "shellish-ran").has_value());
+    EXPECT_FALSE(fs::exists(dir_ / "x"));  // no shell ran "touch x"
     ExpectNoChildLeft();
 }
 
 TEST_F(PosixShellStart, WhatCannotBeExecutedIsAFailure) {
-    fs::create_directory(dir / "folder");
-    WriteFile(dir / "not-executable", "#!/bin/sh\ntouch ran\n", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directory(dir_ / "folder");
+    WriteFile(dir_ / "not-executable", "#!/bin/sh\ntouch ran\n",
+              fs::perms::owner_read | fs::perms::owner_write);
     // No "#!" line: only a shell-like fallback would run it.
-    WriteFile(dir / "no-interpreter", "touch ran\n", fs::perms::owner_all);
+    WriteFile(dir_ / "no-interpreter", "touch ran\n", fs::perms::owner_all);
 
-    const std::string d = dir.string();
+    const std::string d = dir_.string();
     const std::u16string paths[] = {
         Text(d + "/folder"),
         Text(d + "/not-executable"),
@@ -217,18 +224,17 @@ TEST_F(PosixShellStart, WhatCannotBeExecutedIsAFailure) {
         u"\xDC00",
     };
     for (const std::u16string& path : paths) {
-        EXPECT_FALSE(shell.StartProgram(path)) << *Utf16ToUtf8(path.substr(0, path.find(u'\0')));
+        EXPECT_FALSE(shell_.StartProgram(path)) << *Utf16ToUtf8(path.substr(0, path.find(u'\0')));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(fs::exists(dir / "ran"));
+    EXPECT_FALSE(fs::exists(dir_ / "ran"));
     ExpectNoChildLeft();
 }
 
 TEST(PosixShellMessage, GoesToTheGivenSink) {
     std::vector<std::pair<std::u16string, std::u16string>> shown;
-    PosixShell shell([&](std::u16string_view text, std::u16string_view caption) {
-        shown.emplace_back(text, caption);
-    });
+    PosixShell shell(
+        [&](std::u16string_view text, std::u16string_view caption) { shown.emplace_back(text, caption); });
     shell.ShowMessage(u"text", u"caption");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], (std::pair<std::u16string, std::u16string>{u"text", u"caption"}));
@@ -238,8 +244,8 @@ TEST(PosixShellMessage, GoesToTheGivenSink) {
 class FillSystemInfo : public testing::Test {
 protected:
     void Fill(std::map<std::string, std::string> tools) {
-        FillSystemInfoEntries(registry, [&](std::string_view name) -> std::optional<std::string> {
-            asked.emplace_back(name);
+        FillSystemInfoEntries(registry_, [&](std::string_view name) -> std::optional<std::string> {
+            asked_.emplace_back(name);
             const auto found = tools.find(std::string(name));
             return found == tools.end() ? std::nullopt : std::optional<std::string>(found->second);
         });
@@ -248,25 +254,26 @@ protected:
     // The PATH entry as the launcher reads it, through the registry's own code page.
     std::optional<std::u16string> PathEntry() {
         std::u16string path;
-        if (!GetKeyValue(registry, SystemInfoRegistryCodePage(), kHkeyLocalMachine, kSysInfoPathKey,
+        if (!GetKeyValue(registry_, SystemInfoRegistryCodePage(), kHkeyLocalMachine, kSysInfoPathKey,
                          kSysInfoPathValue, path)) {
             return std::nullopt;
         }
         return path;
     }
 
-    TestRegistry registry;
-    std::vector<std::string> asked;
+    TestRegistry registry_;
+    std::vector<std::string> asked_;
 };
 
 TEST_F(FillSystemInfo, FirstToolFoundIsRecordedWithItsZero) {
     Fill({{"kinfocenter", "/usr/bin/kinfocenter"}, {"lshw-gtk", "/usr/sbin/lshw-gtk"}});
-    const auto value = registry.GetValue(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
+    const auto value =
+        registry_.GetValue(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->type, kRegSz);
     EXPECT_EQ(value->bytes, std::string("/usr/bin/kinfocenter\0", 21));
-    EXPECT_FALSE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location"));
-    EXPECT_EQ(asked, (std::vector<std::string>{"hardinfo2", "hardinfo", "kinfocenter"}));
+    EXPECT_FALSE(registry_.HasKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location"));
+    EXPECT_EQ(asked_, (std::vector<std::string>{"hardinfo2", "hardinfo", "kinfocenter"}));
     EXPECT_EQ(PathEntry(), u"/usr/bin/kinfocenter");
 }
 
@@ -277,25 +284,36 @@ TEST_F(FillSystemInfo, PathIsRecordedAsFoundWhateverTheAnsiCodePageSpells) {
     struct Case {
         const char* name;
         std::map<std::string, std::string> tools;
-        std::string recorded;    // the value's bytes, without the terminating zero
-        std::u16string read;     // what the launcher reads
+        std::string recorded;  // the value's bytes, without the terminating zero
+        std::u16string read;   // what the launcher reads
     };
     const Case cases[] = {
-        {"Japanese folder", {{"hardinfo2", "/opt/\xE6\x97\xA5\xE6\x9C\xAC/hardinfo2"}},
-         "/opt/\xE6\x97\xA5\xE6\x9C\xAC/hardinfo2", u"/opt/\u65E5\u672C/hardinfo2"},
-        {"Polish folder", {{"cpu-x", "/home/ewa/\xC5\x81\xC3\xB3\x64\xC5\xBA/cpu-x"}},
-         "/home/ewa/\xC5\x81\xC3\xB3\x64\xC5\xBA/cpu-x", u"/home/ewa/\u0141\u00F3d\u017A/cpu-x"},
-        {"Character beyond U+FFFF", {{"hardinfo", "/opt/\xF0\x9F\x98\x80/hardinfo"}},
-         "/opt/\xF0\x9F\x98\x80/hardinfo", u"/opt/\U0001F600/hardinfo"},
-        {"Not UTF-8 is passed over", {{"hardinfo2", "/opt/caf\xE9/hardinfo2"}, {"cpu-x", "/usr/bin/cpu-x"}},
-         "/usr/bin/cpu-x", u"/usr/bin/cpu-x"},
-        {"Overlong form is passed over", {{"hardinfo2", "/opt/\xC0\xAF/hardinfo2"}, {"lshw-gtk", "/usr/bin/lshw-gtk"}},
-         "/usr/bin/lshw-gtk", u"/usr/bin/lshw-gtk"},
+        {"Japanese folder",
+         {{"hardinfo2", "/opt/\xE6\x97\xA5\xE6\x9C\xAC/hardinfo2"}},
+         "/opt/\xE6\x97\xA5\xE6\x9C\xAC/hardinfo2",
+         u"/opt/\u65E5\u672C/hardinfo2"},
+        {"Polish folder",
+         {{"cpu-x", "/home/ewa/\xC5\x81\xC3\xB3\x64\xC5\xBA/cpu-x"}},
+         "/home/ewa/\xC5\x81\xC3\xB3\x64\xC5\xBA/cpu-x",
+         u"/home/ewa/\u0141\u00F3d\u017A/cpu-x"},
+        {"Character beyond U+FFFF",
+         {{"hardinfo", "/opt/\xF0\x9F\x98\x80/hardinfo"}},
+         "/opt/\xF0\x9F\x98\x80/hardinfo",
+         u"/opt/\U0001F600/hardinfo"},
+        {"Not UTF-8 is passed over",
+         {{"hardinfo2", "/opt/caf\xE9/hardinfo2"}, {"cpu-x", "/usr/bin/cpu-x"}},
+         "/usr/bin/cpu-x",
+         u"/usr/bin/cpu-x"},
+        {"Overlong form is passed over",
+         {{"hardinfo2", "/opt/\xC0\xAF/hardinfo2"}, {"lshw-gtk", "/usr/bin/lshw-gtk"}},
+         "/usr/bin/lshw-gtk",
+         u"/usr/bin/lshw-gtk"},
     };
     for (const Case& c : cases) {
-        registry = TestRegistry();
+        registry_ = TestRegistry();
         Fill(c.tools);
-        const auto value = registry.GetValue(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
+        const auto value =
+            registry_.GetValue(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
         ASSERT_TRUE(value.has_value()) << c.name;
         EXPECT_EQ(value->bytes, c.recorded + '\0') << c.name;
         EXPECT_EQ(PathEntry(), c.read) << c.name;
@@ -304,25 +322,26 @@ TEST_F(FillSystemInfo, PathIsRecordedAsFoundWhateverTheAnsiCodePageSpells) {
 
 TEST_F(FillSystemInfo, NoToolLeavesBothEntriesAbsent) {
     Fill({{"not-a-listed-tool", "/usr/bin/not-a-listed-tool"}, {"hardinfo", "/opt/\xFF/hardinfo"}});
-    EXPECT_EQ(asked.size(), SystemInfoToolNames().size());
-    EXPECT_FALSE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"));
-    EXPECT_FALSE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location"));
+    EXPECT_EQ(asked_.size(), SystemInfoToolNames().size());
+    EXPECT_FALSE(registry_.HasKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"));
+    EXPECT_FALSE(registry_.HasKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location"));
 }
 
 using FindOnPath = TempFolder;
 
 TEST_F(FindOnPath, OnlyAbsoluteFoldersAndExecutableFiles) {
     for (const char* folder : {"rel", "plain", "folder", "good"}) {
-        fs::create_directory(dir / folder);
+        fs::create_directory(dir_ / folder);
     }
-    WriteFile(dir / "tool", "", fs::perms::owner_all);          // reached only through an empty entry
-    WriteFile(dir / "rel" / "tool", "", fs::perms::owner_all);  // reached only through "rel"
-    WriteFile(dir / "plain" / "tool", "", fs::perms::owner_read);
-    fs::create_directory(dir / "folder" / "tool");
-    WriteFile(dir / "good" / "tool", "", fs::perms::owner_all);
+    WriteFile(dir_ / "tool", "", fs::perms::owner_all);          // reached only through an empty entry
+    WriteFile(dir_ / "rel" / "tool", "", fs::perms::owner_all);  // reached only through "rel"
+    WriteFile(dir_ / "plain" / "tool", "", fs::perms::owner_read);
+    fs::create_directory(dir_ / "folder" / "tool");
+    WriteFile(dir_ / "good" / "tool", "", fs::perms::owner_all);
 
-    const std::string d = dir.string();
-    const std::string searchPath = ":rel::" + d + "/plain:" + d + "/folder:" + d + "/missing:" + d + "/good/:";
+    const std::string d = dir_.string();
+    const std::string searchPath =
+        ":rel::" + d + "/plain:" + d + "/folder:" + d + "/missing:" + d + "/good/:";
     EXPECT_EQ(FindExecutableInSearchPath("tool", searchPath), d + "/good/tool");
     EXPECT_EQ(FindExecutableInSearchPath("tool", ":rel:."), std::nullopt);
     EXPECT_EQ(FindExecutableInSearchPath("good/tool", d), std::nullopt);
@@ -340,16 +359,16 @@ namespace {
 using SystemInfoEndToEnd = TempFolder;
 
 TEST_F(SystemInfoEndToEnd, AToolOnThePathStartsOncePerPressAndNoneGivesTheMessage) {
-    fs::create_directory(dir / "bin");
-    const fs::path log = dir / "started.log";
-    WriteFile(dir / "bin" / "hardinfo", "#!/bin/sh\necho \"started $#\" >> '" + log.string() + "'\n",
+    fs::create_directory(dir_ / "bin");
+    const fs::path log = dir_ / "started.log";
+    WriteFile(dir_ / "bin" / "hardinfo", "#!/bin/sh\necho \"started $#\" >> '" + log.string() + "'\n",
               fs::perms::owner_all);
     std::vector<std::u16string> messages;
     PosixShell shell([&](std::u16string_view text, std::u16string_view) { messages.emplace_back(text); });
 
     TestRegistry withTool;
     FillSystemInfoEntries(withTool, [&](std::string_view name) {
-        return FindExecutableInSearchPath(name, (dir / "bin").string());
+        return FindExecutableInSearchPath(name, (dir_ / "bin").string());
     });
     StartSysInfo(withTool, SystemInfoRegistryCodePage(), shell);
     StartSysInfo(withTool, SystemInfoRegistryCodePage(), shell);
@@ -366,7 +385,7 @@ TEST_F(SystemInfoEndToEnd, AToolOnThePathStartsOncePerPressAndNoneGivesTheMessag
 
     TestRegistry withoutTool;
     FillSystemInfoEntries(withoutTool, [&](std::string_view name) {
-        return FindExecutableInSearchPath(name, (dir / "empty").string());
+        return FindExecutableInSearchPath(name, (dir_ / "empty").string());
     });
     StartSysInfo(withoutTool, SystemInfoRegistryCodePage(), shell);
     EXPECT_EQ(messages, std::vector<std::u16string>{std::u16string(kSysInfoUnavailable)});
@@ -375,22 +394,24 @@ TEST_F(SystemInfoEndToEnd, AToolOnThePathStartsOncePerPressAndNoneGivesTheMessag
 // A tool in a folder whose name the ANSI code page of LANG=C.UTF-8 (1252) cannot spell is still
 // found, recorded and started: the path never passes through that code page.
 TEST_F(SystemInfoEndToEnd, AToolInAFolderTheAnsiCodePageCannotSpellStarts) {
-    const CodePage& listingPage = *FindTableCodePage(platform::ActiveCodePageNumberFromEnvironment(nullptr, nullptr, "C.UTF-8"));
+    const CodePage& listingPage =
+        *FindTableCodePage(platform::ActiveCodePageNumberFromEnvironment(nullptr, nullptr, "C.UTF-8"));
     ASSERT_EQ(listingPage.Number(), 1252);
-    for (const std::string folder : {"\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xE6\x97\xA5\xE6\x9C\xAC"}) {  // Łódź, 日本
-        const fs::path bin = dir / folder / "bin";
+    for (const std::string folder :
+         {"\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xE6\x97\xA5\xE6\x9C\xAC"}) {  // Łódź, 日本
+        const fs::path bin = dir_ / folder / "bin";
         fs::create_directories(bin);
-        const fs::path log = dir / (folder + ".log");
-        WriteFile(bin / "kinfocenter", "#!/bin/sh\necho \"$0\" >> '" + log.string() + "'\n", fs::perms::owner_all);
+        const fs::path log = dir_ / (folder + ".log");
+        WriteFile(bin / "kinfocenter", "#!/bin/sh\necho \"$0\" >> '" + log.string() + "'\n",
+                  fs::perms::owner_all);
         const std::u16string toolPath = Text((bin / "kinfocenter").string());
         ASSERT_NE(listingPage.Decode(listingPage.Encode(toolPath)), toolPath) << "1252 spells " << folder;
 
         std::vector<std::u16string> messages;
         PosixShell shell([&](std::u16string_view text, std::u16string_view) { messages.emplace_back(text); });
         TestRegistry registry;
-        FillSystemInfoEntries(registry, [&](std::string_view name) {
-            return FindExecutableInSearchPath(name, bin.string());
-        });
+        FillSystemInfoEntries(
+            registry, [&](std::string_view name) { return FindExecutableInSearchPath(name, bin.string()); });
         StartSysInfo(registry, SystemInfoRegistryCodePage(), shell);
 
         std::string started;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "about/start_sys_info.h"
+#include "listing/utf8_code_page.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/system_info_registry.h"
-#include "listing/utf8_code_page.h"
 #include "tests/support/test_registry.h"
 
 namespace glyphery {
@@ -33,9 +33,9 @@ enum class Entry { Path, Location };
 struct LaunchCase {
     const char* name;
     Entry entry;
-    std::string value;              // "@" stands for the test's folder
-    std::vector<std::string> tools; // helper programs to make, "@" for the folder as above
-    std::string expectedRun;        // the one that must run, or "" for the message
+    std::string value;               // "@" stands for the test's folder
+    std::vector<std::string> tools;  // helper programs to make, "@" for the folder as above
+    std::string expectedRun;         // the one that must run, or "" for the message
 };
 
 void PrintTo(const LaunchCase& c, std::ostream* out) { *out << c.name; }
@@ -43,8 +43,10 @@ void PrintTo(const LaunchCase& c, std::ostream* out) { *out << c.name; }
 std::string Expand(const std::string& text, const std::string& dir) {
     std::string expanded;
     for (const char c : text) {
-        if (c == '@') expanded += dir;
-        else expanded += c;
+        if (c == '@')
+            expanded += dir;
+        else
+            expanded += c;
     }
     return expanded;
 }
@@ -74,7 +76,9 @@ protected:
 
     // Every marker under the folder, after giving a started program time to leave its own.
     std::vector<std::string> MarkersAfterAWhile(const std::string& awaited) const {
-        const auto deadline = std::chrono::steady_clock::now() + (awaited.empty() ? std::chrono::milliseconds(300) : std::chrono::milliseconds(10000));
+        const auto deadline =
+            std::chrono::steady_clock::now() +
+            (awaited.empty() ? std::chrono::milliseconds(300) : std::chrono::milliseconds(10000));
         while (std::chrono::steady_clock::now() < deadline) {
             if (!awaited.empty() && fs::exists(awaited + ".ran")) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -129,30 +133,52 @@ TEST_P(SysInfoLaunch, StartsExactlyTheNamedFileOrSaysItIsUnavailable) {
 INSTANTIATE_TEST_SUITE_P(
     Values, SysInfoLaunch,
     testing::Values(
-        LaunchCase{"PathWithSpaces", Entry::Path, "@/with space/my tool", {"@/with space/my tool", "@/with"},
+        LaunchCase{"PathWithSpaces",
+                   Entry::Path,
+                   "@/with space/my tool",
+                   {"@/with space/my tool", "@/with"},
                    "@/with space/my tool"},
         LaunchCase{"PathNamingAFolder", Entry::Path, "@/folder", {}, ""},
         LaunchCase{"EmptyPath", Entry::Path, "", {"@/tool"}, ""},
-        LaunchCase{"Semicolon", Entry::Path, "@/a;touch pwned", {"@/a;touch pwned", "@/a"}, "@/a;touch pwned"},
-        LaunchCase{"CommandSubstitution", Entry::Path, "@/$(touch pwned)", {"@/$(touch pwned)"}, "@/$(touch pwned)"},
+        LaunchCase{
+            "Semicolon", Entry::Path, "@/a;touch pwned", {"@/a;touch pwned", "@/a"}, "@/a;touch pwned"},
+        LaunchCase{
+            "CommandSubstitution", Entry::Path, "@/$(touch pwned)", {"@/$(touch pwned)"}, "@/$(touch pwned)"},
         LaunchCase{"Backticks", Entry::Path, "@/`touch pwned`", {"@/`touch pwned`"}, "@/`touch pwned`"},
         LaunchCase{"Pipe", Entry::Path, "@/a|touch pwned", {"@/a|touch pwned", "@/a"}, "@/a|touch pwned"},
-        LaunchCase{"Ampersands", Entry::Path, "@/a&touch pwned&", {"@/a&touch pwned&", "@/a"}, "@/a&touch pwned&"},
+        LaunchCase{
+            "Ampersands", Entry::Path, "@/a&touch pwned&", {"@/a&touch pwned&", "@/a"}, "@/a&touch pwned&"},
         LaunchCase{"StarNamingItself", Entry::Path, "@/*", {"@/*", "@/tool"}, "@/*"},
         LaunchCase{"StarMatchingAnother", Entry::Path, "@/t*", {"@/tool"}, ""},
         LaunchCase{"QuestionMarkMatchingAnother", Entry::Path, "@/too?", {"@/tool"}, ""},
         LaunchCase{"ShellCommandAfterAMissingFile", Entry::Path, "@/x; touch @/pwned", {"@/x"}, ""},
-        LaunchCase{"ShellCommandThatIsAFileName", Entry::Path, "@/x; touch @/pwned", {"@/x; touch @/pwned", "@/x"},
+        LaunchCase{"ShellCommandThatIsAFileName",
+                   Entry::Path,
+                   "@/x; touch @/pwned",
+                   {"@/x; touch @/pwned", "@/x"},
                    "@/x; touch @/pwned"},
-        LaunchCase{"FolderWithSpaces", Entry::Location, "@/tools dir", {"@/tools dir\\MSINFO32.EXE"},
+        LaunchCase{"FolderWithSpaces",
+                   Entry::Location,
+                   "@/tools dir",
+                   {"@/tools dir\\MSINFO32.EXE"},
                    "@/tools dir\\MSINFO32.EXE"},
-        LaunchCase{"FolderWithMetacharacters", Entry::Location, "@/$(touch pwned);|&`x`",
-                   {"@/$(touch pwned);|&`x`\\MSINFO32.EXE"}, "@/$(touch pwned);|&`x`\\MSINFO32.EXE"},
+        LaunchCase{"FolderWithMetacharacters",
+                   Entry::Location,
+                   "@/$(touch pwned);|&`x`",
+                   {"@/$(touch pwned);|&`x`\\MSINFO32.EXE"},
+                   "@/$(touch pwned);|&`x`\\MSINFO32.EXE"},
         LaunchCase{"FolderStar", Entry::Location, "*", {"@/a\\MSINFO32.EXE", "@/sub/MSINFO32.EXE"}, ""},
         LaunchCase{"FolderQuestionMark", Entry::Location, "?", {"@/b\\MSINFO32.EXE", "@/c/MSINFO32.EXE"}, ""},
-        LaunchCase{"FolderPathEndingInStar", Entry::Location, "@/*", {"@/x\\MSINFO32.EXE", "@/sub/MSINFO32.EXE"}, ""},
-        LaunchCase{"FolderPathEndingInQuestionMark", Entry::Location, "@/?",
-                   {"@/y\\MSINFO32.EXE", "@/z/MSINFO32.EXE"}, ""}),
+        LaunchCase{"FolderPathEndingInStar",
+                   Entry::Location,
+                   "@/*",
+                   {"@/x\\MSINFO32.EXE", "@/sub/MSINFO32.EXE"},
+                   ""},
+        LaunchCase{"FolderPathEndingInQuestionMark",
+                   Entry::Location,
+                   "@/?",
+                   {"@/y\\MSINFO32.EXE", "@/z/MSINFO32.EXE"},
+                   ""}),
     [](const testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -176,7 +202,8 @@ TEST(SysInfoLookup, WildcardFoldersFindNoFile) {
 
     PosixShell shell(nullptr);
     const std::string d = dir.string();
-    for (const std::string& folder : {std::string("*"), std::string("?"), d + "/*", d + "/?", d + "/[ab]", d + "/s*"}) {
+    for (const std::string& folder :
+         {std::string("*"), std::string("?"), d + "/*", d + "/?", d + "/[ab]", d + "/s*"}) {
         const std::u16string path = Utf8ToUtf16(folder).value() + std::u16string(kSysInfoFileName);
         EXPECT_FALSE(shell.IsOrdinaryFile(path)) << folder;
     }

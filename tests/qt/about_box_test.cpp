@@ -34,11 +34,11 @@ protected:
 };
 
 TEST_F(AboutBoxTest, MainWindowTakesNoInputWhileTheBoxIsOpen) {
-    const QString before = window_->text1()->rawText();
+    const QString before = window_->Text1()->RawString();
     bool wasModal = false;
     int returnsWhileOpen = -1;
     SoonInside([&] {
-        AboutDialog* dialog = about_->dialog();
+        AboutDialog* dialog = about_->Dialog();
         wasModal = dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog;
         returnsWhileOpen = returns_;
         // Keys and clicks reach the main window through the window system, which blocks them.
@@ -48,12 +48,12 @@ TEST_F(AboutBoxTest, MainWindowTakesNoInputWhileTheBoxIsOpen) {
         QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(15, 8));
         dialog->findChild<QPushButton*>("cmdOK")->click();
     });
-    openFromMenu();
+    OpenFromMenu();
     EXPECT_TRUE(wasModal);
     EXPECT_EQ(returnsWhileOpen, 0);  // the menu command had not returned yet
     EXPECT_EQ(returns_, 1);
-    EXPECT_EQ(window_->text1()->rawText(), before);
-    EXPECT_EQ(window_->list1()->model()->rowCount(), 0);
+    EXPECT_EQ(window_->Text1()->RawString(), before);
+    EXPECT_EQ(window_->List1()->model()->rowCount(), 0);
     EXPECT_FALSE(window_->findChild<QMenu*>("mnufile")->isVisible());
 }
 
@@ -62,7 +62,7 @@ TEST_F(AboutBoxTest, SystemInfoWithoutAToolShowsTheMessageOverTheOpenBox) {
     int buttons = -1;
     bool iconless = false, boxStillOpen = false;
     SoonInside([&] {
-        AboutDialog* dialog = about_->dialog();
+        AboutDialog* dialog = about_->Dialog();
         SoonInside([&, dialog] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr) return;
@@ -79,7 +79,7 @@ TEST_F(AboutBoxTest, SystemInfoWithoutAToolShowsTheMessageOverTheOpenBox) {
         });
         dialog->findChild<QPushButton*>("cmdSysInfo")->click();
     });
-    openFromMenu();
+    OpenFromMenu();
     EXPECT_EQ(text, "System Information Is Unavailable At This Time");
     EXPECT_EQ(caption, "Glyphery");
     EXPECT_EQ(buttons, 1);
@@ -93,14 +93,14 @@ TEST_F(AboutBoxTest, OneInstanceLoadedAfreshAtEveryOpening) {
     AboutDialog* first = nullptr;
     for (int opening = 0; opening < 2; ++opening) {
         SoonInside([&] {
-            AboutDialog* dialog = about_->dialog();
+            AboutDialog* dialog = about_->Dialog();
             if (first == nullptr) first = dialog;
             EXPECT_EQ(dialog, first);
             captions << dialog->windowTitle();
             dialog->setWindowTitle("changed while open");
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        openFromMenu();
+        OpenFromMenu();
     }
     EXPECT_EQ(captions, QStringList({"About Glyphery", "About Glyphery"}));
     EXPECT_EQ(returns_, 2);

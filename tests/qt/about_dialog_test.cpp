@@ -29,8 +29,7 @@ const QString kBackground = QStringLiteral(":/glyphery/about-background.jpg");
 
 // Runs a modal loop and does `act` from inside it; closes whatever is still modal after a
 // few seconds so that a box that fails to close fails the test instead of hanging it.
-void RunInsideModalLoop(const std::function<void()>& start, const std::function<void()>& act,
-                        bool& acted) {
+void RunInsideModalLoop(const std::function<void()>& start, const std::function<void()>& act, bool& acted) {
     acted = false;
     QTimer::singleShot(0, qApp, [&] {
         acted = true;
@@ -59,7 +58,7 @@ protected:
     int OpenAndAct(const std::function<void()>& act) {
         int result = kTimedOut;
         bool acted = false;
-        RunInsideModalLoop([&] { result = dialog_->openModal(); }, act, acted);
+        RunInsideModalLoop([&] { result = dialog_->OpenModal(); }, act, acted);
         EXPECT_TRUE(acted);
         EXPECT_FALSE(dialog_->isVisible());
         return result;
@@ -78,8 +77,8 @@ protected:
                      TwipsToPixels(control.width, dpi), TwipsToPixels(control.height, dpi));
     }
 
-    QWidget owner_;           // stands in for the main window
-    AboutDialog* dialog_{};   // owned by owner_
+    QWidget owner_;          // stands in for the main window
+    AboutDialog* dialog_{};  // owned by owner_
 };
 
 void ExpectLoaded(AboutDialog& dialog) {
@@ -89,7 +88,7 @@ void ExpectLoaded(AboutDialog& dialog) {
     ASSERT_NE(title, nullptr);
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("Glyphery"));
-    EXPECT_EQ(version->text(), QStringLiteral("Version 1.0.0"));
+    EXPECT_EQ(version->text(), QStringLiteral("Version " GLYPHERY_PROJECT_VERSION));
 }
 
 TEST_F(AboutDialogTest, BeforeLoadingShowsTheDesignTexts) {
@@ -128,15 +127,19 @@ TEST_F(AboutDialogTest, EachWayOfClosingEndsTheModalLoop) {
         int result;
     };
     const std::vector<Case> cases{
-        {"OK clicked", [](AboutDialog& d) {
+        {"OK clicked",
+         [](AboutDialog& d) {
              QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
-         }, QDialog::Accepted},
-        {"Enter on the box (default button)",
-         [](AboutDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }, QDialog::Accepted},
+         },
+         QDialog::Accepted},
+        {"Enter on the box (default button)", [](AboutDialog& d) { QTest::keyClick(&d, Qt::Key_Return); },
+         QDialog::Accepted},
         {"Enter on the focused OK", [](AboutDialog& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); },
          QDialog::Accepted},
         {"keypad Enter on a label",
-         [](AboutDialog& d) { QTest::keyClick(d.findChild<QLabel*>(QStringLiteral("lblTitle")), Qt::Key_Enter); },
+         [](AboutDialog& d) {
+             QTest::keyClick(d.findChild<QLabel*>(QStringLiteral("lblTitle")), Qt::Key_Enter);
+         },
          QDialog::Accepted},
         {"Esc on the focused OK", [](AboutDialog& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); },
          QDialog::Rejected},
@@ -154,7 +157,7 @@ TEST_F(AboutDialogTest, EachWayOfClosingEndsTheModalLoop) {
 }
 
 TEST_F(AboutDialogTest, SysInfoSignalsOncePerClickAndTheBoxStaysOpen) {
-    QSignalSpy spy(dialog_, &AboutDialog::sysInfoRequested);
+    QSignalSpy spy(dialog_, &AboutDialog::SysInfoRequested);
     const int result = OpenAndAct([&] {
         auto* sysInfo = Child<QPushButton>("cmdSysInfo");
         for (int click = 1; click <= 3; ++click) {
@@ -179,7 +182,8 @@ TEST_F(AboutDialogTest, OKIsTheDefaultButtonAndTabOrderFollowsTheTable) {
 TEST_F(AboutDialogTest, ControlsSitAtTheirTwipsConvertedAtTheScreenDpi) {
     const WindowLayout& layout = FrmAboutLayout();
     const int dpi = ScreenDpi();
-    EXPECT_EQ(dialog_->size(), QSize(TwipsToPixels(layout.clientWidth, dpi), TwipsToPixels(layout.clientHeight, dpi)));
+    EXPECT_EQ(dialog_->size(),
+              QSize(TwipsToPixels(layout.clientWidth, dpi), TwipsToPixels(layout.clientHeight, dpi)));
     if (dpi == 96) {
         EXPECT_EQ(dialog_->size(), QSize(296, 227));
     }
@@ -280,8 +284,8 @@ TEST_F(AboutDialogTest, PictureIsDrawnUnscaledAtTheTopLeftAndShowsThroughTheLabe
     // A few spots no control covers, including the far corner of the client area.
     const int right = shot.width() - 1;
     const int bottom = shot.height() - 1;
-    for (const QPoint p : {QPoint(0, 0), QPoint(5, 5), QPoint(290, 10), QPoint(right, 0),
-                           QPoint(0, bottom), QPoint(right, bottom), QPoint(150, 20)}) {
+    for (const QPoint p : {QPoint(0, 0), QPoint(5, 5), QPoint(290, 10), QPoint(right, 0), QPoint(0, bottom),
+                           QPoint(right, bottom), QPoint(150, 20)}) {
         EXPECT_TRUE(Near(shot.pixel(p), picture.pixel(p)))
             << "at " << p.x() << "," << p.y() << ": " << std::hex << shot.pixel(p) << " vs "
             << picture.pixel(p);
@@ -350,14 +354,15 @@ TEST(PlainMessageBox, EscAndEnterDismissIt) {
         SCOPED_TRACE(key);
         bool closedByKey = false;
         bool acted = false;
-        RunInsideModalLoop([&] { ShowPlainMessage(&owner, QStringLiteral("text"), QStringLiteral("caption")); },
-                           [&] {
-                               auto* box = QApplication::activeModalWidget();
-                               ASSERT_NE(box, nullptr);
-                               QTest::keyClick(box, key);
-                               closedByKey = !box->isVisible();
-                           },
-                           acted);
+        RunInsideModalLoop(
+            [&] { ShowPlainMessage(&owner, QStringLiteral("text"), QStringLiteral("caption")); },
+            [&] {
+                auto* box = QApplication::activeModalWidget();
+                ASSERT_NE(box, nullptr);
+                QTest::keyClick(box, key);
+                closedByKey = !box->isVisible();
+            },
+            acted);
         EXPECT_TRUE(acted);
         EXPECT_TRUE(closedByKey);
     }

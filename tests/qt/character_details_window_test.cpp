@@ -25,44 +25,44 @@ namespace {
 
 class DetailsAndCopyAll : public ::testing::Test {
 public:  // the cases' steps drive the fixture
-    void open(int codePage, const QString& text) {
+    void Open(int codePage, const QString& text) {
         const CodePage* page = FindTableCodePage(codePage);
         ASSERT_NE(page, nullptr);
-        window_ = std::make_unique<Form1Window>(*page, [](QWidget*) {});
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        text1()->setFocus();
-        text1()->setRawText(text);
-        ASSERT_EQ(window_->listModel()->rowCount(), text.size());
+        window = std::make_unique<Form1Window>(*page, [](QWidget*) {});
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        Text1()->setFocus();
+        Text1()->SetRawText(text);
+        ASSERT_EQ(window->ListModel()->rowCount(), text.size());
     }
 
-    RawTextEdit* text1() const { return window_->text1(); }
-    CharacterListView* list1() const { return window_->list1(); }
-    QList<CharacterDetailsWindow*> detailsWindows() const {
-        return window_->findChildren<CharacterDetailsWindow*>();
+    RawTextEdit* Text1() const { return window->Text1(); }
+    CharacterListView* List1() const { return window->List1(); }
+    QList<CharacterDetailsWindow*> DetailsWindows() const {
+        return window->findChildren<CharacterDetailsWindow*>();
     }
-    CharacterDetailsWindow* details() const { return window_->detailsWindow(); }
-    QStringList detailLines() const {
-        return details() ? details()->detailsText().split(QLatin1Char('\n')) : QStringList();
+    CharacterDetailsWindow* Details() const { return window->DetailsWindow(); }
+    QStringList DetailLines() const {
+        return Details() ? Details()->DetailsText().split(QLatin1Char('\n')) : QStringList();
     }
-    void goToRow(int row) {
-        list1()->setFocus();
-        list1()->setCurrentIndex(window_->listModel()->index(row));
+    void GoToRow(int row) {
+        List1()->setFocus();
+        List1()->setCurrentIndex(window->ListModel()->index(row));
     }
-    QAction* action(const char* name) const { return list1()->findChild<QAction*>(name); }
+    QAction* Action(const char* name) const { return List1()->findChild<QAction*>(name); }
 
-    std::unique_ptr<Form1Window> window_;
+    std::unique_ptr<Form1Window> window;
 };
 
 TEST_F(DetailsAndCopyAll, TheListsMenuHoldsCopyDetailsAndCopyAll) {
-    open(1252, "a");
+    Open(1252, "a");
     QStringList texts;
-    for (const QAction* each : list1()->actions()) texts << each->text();
+    for (const QAction* each : List1()->actions()) texts << each->text();
     EXPECT_EQ(texts, QStringList({"&Copy", "&Details", "Copy &All"}));
-    EXPECT_EQ(list1()->contextMenuPolicy(), Qt::ActionsContextMenu);
-    ASSERT_NE(action("mnuCopyAll"), nullptr);
-    EXPECT_EQ(action("mnuCopyAll")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    EXPECT_EQ(List1()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    ASSERT_NE(Action("mnuCopyAll"), nullptr);
+    EXPECT_EQ(Action("mnuCopyAll")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
 }
 
 // Each way of opening the window opens the one window, on the current row.
@@ -71,91 +71,94 @@ TEST_F(DetailsAndCopyAll, EnterDoubleClickAndDetailsOpenOneWindowOnTheCurrentRow
         const char* name;
         std::function<void(DetailsAndCopyAll&)> openIt;
     } ways[] = {
-        {"Enter", [](DetailsAndCopyAll& t) { QTest::keyClick(t.list1(), Qt::Key_Return); }},
+        {"Enter", [](DetailsAndCopyAll& t) { QTest::keyClick(t.List1(), Qt::Key_Return); }},
         {"keypad Enter",
-         [](DetailsAndCopyAll& t) { QTest::keyClick(t.list1(), Qt::Key_Enter, Qt::KeypadModifier); }},
+         [](DetailsAndCopyAll& t) { QTest::keyClick(t.List1(), Qt::Key_Enter, Qt::KeypadModifier); }},
         {"double-click",
          [](DetailsAndCopyAll& t) {
-             const QRect rect = t.list1()->visualRect(t.list1()->currentIndex());
-             QTest::mouseDClick(t.list1()->viewport(), Qt::LeftButton, {}, rect.center());
+             const QRect rect = t.List1()->visualRect(t.List1()->currentIndex());
+             QTest::mouseDClick(t.List1()->viewport(), Qt::LeftButton, {}, rect.center());
          }},
-        {"the menu's Details", [](DetailsAndCopyAll& t) { t.action("mnuDetails")->trigger(); }},
+        {"the menu's Details", [](DetailsAndCopyAll& t) { t.Action("mnuDetails")->trigger(); }},
     };
-    open(1252, QString::fromUtf16(u"caf\u00E9"));
+    Open(1252, QString::fromUtf16(u"caf\u00E9"));
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        if (details()) details()->close();
-        goToRow(3);
+        if (Details()) Details()->close();
+        GoToRow(3);
         way.openIt(*this);
-        ASSERT_NE(details(), nullptr);
-        EXPECT_EQ(detailsWindows().size(), 1);
-        EXPECT_TRUE(details()->isVisible());
-        EXPECT_FALSE(details()->isModal());
-        EXPECT_TRUE(details()->isWindow());
-        EXPECT_EQ(details()->windowTitle(), QString("Character Details"));
-        EXPECT_TRUE(details()->textBox()->isReadOnly());
-        const QStringList lines = detailLines();
+        ASSERT_NE(Details(), nullptr);
+        EXPECT_EQ(DetailsWindows().size(), 1);
+        EXPECT_TRUE(Details()->isVisible());
+        EXPECT_FALSE(Details()->isModal());
+        EXPECT_TRUE(Details()->isWindow());
+        EXPECT_EQ(Details()->windowTitle(), QString("Character Details"));
+        EXPECT_TRUE(Details()->TextBox()->isReadOnly());
+        const QStringList lines = DetailLines();
         EXPECT_TRUE(lines.contains("U+00E9, unit 4 of 4")) << lines.join('|').toStdString();
         EXPECT_TRUE(lines.contains("Name: LATIN SMALL LETTER E WITH ACUTE"));
         EXPECT_TRUE(lines.contains("* 1252 Western European: 233, E9, exact (active)"));
-        EXPECT_EQ(text1()->rawText(), QString::fromUtf16(u"caf\u00E9")) << "opening changed the text";
+        EXPECT_EQ(Text1()->RawString(), QString::fromUtf16(u"caf\u00E9")) << "opening changed the text";
     }
     // Open already: asked again, the same window.
-    CharacterDetailsWindow* first = details();
-    QTest::keyClick(list1(), Qt::Key_Return);
-    EXPECT_EQ(details(), first);
-    EXPECT_EQ(detailsWindows().size(), 1);
+    CharacterDetailsWindow* first = Details();
+    QTest::keyClick(List1(), Qt::Key_Return);
+    EXPECT_EQ(Details(), first);
+    EXPECT_EQ(DetailsWindows().size(), 1);
 }
 
 TEST_F(DetailsAndCopyAll, TheWindowFollowsTheRowByListAndByCaretAndEscClosesIt) {
-    open(932, QString::fromUtf16(u"\u3042\U0001F600\u00A5"));
-    goToRow(0);
-    QTest::keyClick(list1(), Qt::Key_Return);
-    ASSERT_NE(details(), nullptr);
+    Open(932, QString::fromUtf16(u"\u3042\U0001F600\u00A5"));
+    GoToRow(0);
+    QTest::keyClick(List1(), Qt::Key_Return);
+    ASSERT_NE(Details(), nullptr);
     const struct {
         const char* name;
         std::function<void(DetailsAndCopyAll&)> move;
         QStringList lines;  // each must stand in the details as it is
     } steps[] = {
-        {"opened on row 0", [](DetailsAndCopyAll&) {},
+        {"opened on row 0",
+         [](DetailsAndCopyAll&) {},
          {"U+3042, unit 1 of 4", "Name: HIRAGANA LETTER A",
           "* 932 Japanese (Shift-JIS): -32096, 82 A0, exact (active)"}},
         {"Down in the list: the high half",
-         [](DetailsAndCopyAll& t) { QTest::keyClick(t.list1(), Qt::Key_Down); },
+         [](DetailsAndCopyAll& t) { QTest::keyClick(t.List1(), Qt::Key_Down); },
          {"U+D83D, unit 2 of 4", "Code point: U+1F600, of which this unit is the high surrogate",
           "Name: GRINNING FACE"}},
         {"End in the text box: the last unit",
          [](DetailsAndCopyAll& t) {
-             t.text1()->setFocus();
-             QTest::keyClick(t.text1(), Qt::Key_End, Qt::ControlModifier);
+             t.Text1()->setFocus();
+             QTest::keyClick(t.Text1(), Qt::Key_End, Qt::ControlModifier);
          },
          {"U+00A5, unit 4 of 4", "Name: YEN SIGN",
           "* 932 Japanese (Shift-JIS): 63, 3F, best fit: 5C \\ (active)"}},
         {"a new text: the caret's row in it",
-         [](DetailsAndCopyAll& t) { t.text1()->setRawText(QString::fromUtf16(u"\xDC00")); },
+         [](DetailsAndCopyAll& t) { t.Text1()->SetRawText(QString::fromUtf16(u"\xDC00")); },
          {"U+DC00, unit 1 of 1", "Code point: none, a lone low surrogate"}},
-        {"no text: no row", [](DetailsAndCopyAll& t) { t.text1()->setRawText(QString()); },
+        {"no text: no row",
+         [](DetailsAndCopyAll& t) { t.Text1()->SetRawText(QString()); },
          {"No character is selected."}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.move(*this);
-        const QStringList lines = detailLines();
+        const QStringList lines = DetailLines();
         for (const QString& line : step.lines)
-            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << " in " << lines.join('|').toStdString();
+            EXPECT_TRUE(lines.contains(line))
+                << line.toStdString() << " in " << lines.join('|').toStdString();
     }
 
-    QTest::keyClick(details()->textBox(), Qt::Key_Escape);
-    EXPECT_FALSE(details()->isVisible());
-    EXPECT_EQ(detailsWindows().size(), 1) << "closing keeps the one window for the next opening";
+    QTest::keyClick(Details()->TextBox(), Qt::Key_Escape);
+    EXPECT_FALSE(Details()->isVisible());
+    EXPECT_EQ(DetailsWindows().size(), 1) << "closing keeps the one window for the next opening";
 }
 
 TEST_F(DetailsAndCopyAll, NoRowNoWindow) {
-    open(1252, QString());
-    list1()->setFocus();
-    QTest::keyClick(list1(), Qt::Key_Return);
-    action("mnuDetails")->trigger();
-    EXPECT_EQ(details(), nullptr);
+    Open(1252, QString());
+    List1()->setFocus();
+    QTest::keyClick(List1(), Qt::Key_Return);
+    Action("mnuDetails")->trigger();
+    EXPECT_EQ(Details(), nullptr);
 }
 
 // Every row on a line of its own, nothing raw that could break or reorder a line, and the
@@ -171,17 +174,17 @@ TEST_F(DetailsAndCopyAll, CopyAllGivesOneReadableLinePerRow) {
                             u"<NBSP>\t ASCII:[160]\n<RLO>\t ASCII:[63]\n<U+D83D>\t ASCII:[63]\n"
                             u"<U+DE00>\t ASCII:[63]\n\u00E9\t ASCII:[233]\n<HT>\t ASCII:[9]")},
         {1252, QString::fromUtf16(u"\u2028\u2029\u0085 ") + QChar(u'\0'),
-         QString::fromUtf16(u"<2028>\t ASCII:[63]\n<2029>\t ASCII:[63]\n<NEL>\t ASCII:[63]\n"
+         QString::fromUtf16(u"<U+2028>\t ASCII:[63]\n<U+2029>\t ASCII:[63]\n<NEL>\t ASCII:[63]\n"
                             u"<SP>\t ASCII:[32]\n<NUL>\t ASCII:[0]")},
         {932, QString::fromUtf16(u"\u3042e\u0301"),
          QString::fromUtf16(u"\u3042\t ASCII:[-32096]\ne\t ASCII:[101]\n\u25CC\u0301\t ASCII:[63]")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        open(c.codePage, c.text);
-        list1()->setFocus();
+        Open(c.codePage, c.text);
+        List1()->setFocus();
         QApplication::clipboard()->clear();
-        QTest::keyClick(list1(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(List1(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QString copied = QApplication::clipboard()->text();
         EXPECT_EQ(copied, c.copied);
         EXPECT_EQ(copied.split(QLatin1Char('\n')).size(), c.text.size());
@@ -190,19 +193,19 @@ TEST_F(DetailsAndCopyAll, CopyAllGivesOneReadableLinePerRow) {
 
         // The menu's Copy All copies the same; Ctrl+C on one row still copies its exact line.
         QApplication::clipboard()->clear();
-        action("mnuCopyAll")->trigger();
+        Action("mnuCopyAll")->trigger();
         EXPECT_EQ(QApplication::clipboard()->text(), c.copied);
-        list1()->setCurrentIndex(window_->listModel()->index(0));
-        QTest::keyClick(list1(), Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(QApplication::clipboard()->text(), window_->listModel()->lineAt(0));
+        List1()->setCurrentIndex(window->ListModel()->index(0));
+        QTest::keyClick(List1(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), window->ListModel()->LineAt(0));
         EXPECT_EQ(QApplication::clipboard()->text().left(1), c.text.left(1));
     }
 
     // An empty list copies nothing: the clipboard keeps what it held.
-    open(1252, QString());
+    Open(1252, QString());
     QApplication::clipboard()->setText("kept");
-    list1()->setFocus();
-    QTest::keyClick(list1(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    List1()->setFocus();
+    QTest::keyClick(List1(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QString("kept"));
 }
 

@@ -48,8 +48,9 @@ void Settle() {
 // What the window system was last given for the list: the window's stored pixels, not a fresh
 // rendering (a fresh rendering would paint every row and hide a row that was never repainted).
 QImage ShownList(Form1Window& window) {
-    const QRect list(window.list1()->mapTo(&window, QPoint(0, 0)), window.list1()->size());
-    return window.screen()->grabWindow(window.winId(), list.x(), list.y(), list.width(), list.height())
+    const QRect list(window.List1()->mapTo(&window, QPoint(0, 0)), window.List1()->size());
+    return window.screen()
+        ->grabWindow(window.winId(), list.x(), list.y(), list.width(), list.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
 }
@@ -59,37 +60,36 @@ bool ShowWithText(Form1Window& window, const QString& text) {
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowExposed(&window)) return false;
-    window.text1()->setFocus();
-    window.text1()->setRawText(text);
+    window.Text1()->setFocus();
+    window.Text1()->SetRawText(text);
     Settle();
     return true;
 }
 
 // Puts the caret before unit `position` of the text.
 void PlaceCaret(RawTextEdit* text1, int position) {
-    text1->setRawSelection(static_cast<std::size_t>(position), static_cast<std::size_t>(position));
+    text1->SetRawSelection(static_cast<std::size_t>(position), static_cast<std::size_t>(position));
 }
 
 struct EditCase {
     const char* name;
     QString initial;
-    int scrollTo;      // the list's top row before the edit, -1 to leave it
-    int currentRow;    // a row made current (and selected) before the edit, -1 for none
-    int caret;         // where the edit happens
+    int scrollTo;    // the list's top row before the edit, -1 to leave it
+    int currentRow;  // a row made current (and selected) before the edit, -1 for none
+    int caret;       // where the edit happens
     std::function<void(RawTextEdit*)> edit;
-    QString final;     // the text after the edit
+    QString final;  // the text after the edit
 };
 
 class ListRepaintTest : public ::testing::TestWithParam<int> {};
 
 const std::vector<EditCase>& Cases() {
-    static const std::vector<EditCase> cases = {
+    static const std::vector<EditCase> kCases = {
         {"TypingBelowTheShownRows", Letters(300), -1, -1, 300,
          [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, Letters(300) + "x"},
-        {"TypingAtTheStart", Letters(300), -1, -1, 0,
-         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, "x" + Letters(300)},
-        {"TypingInAShownRow", Letters(300), -1, -1, 4,
-         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); },
+        {"TypingAtTheStart", Letters(300), -1, -1, 0, [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); },
+         "x" + Letters(300)},
+        {"TypingInAShownRow", Letters(300), -1, -1, 4, [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); },
          Letters(300).insert(4, QChar(u'x'))},
         {"DeletingTheLastShownRow", Letters(3), -1, -1, 3,
          [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_Backspace); }, Letters(2)},
@@ -112,7 +112,7 @@ const std::vector<EditCase>& Cases() {
          },
          Letters(2)},
     };
-    return cases;
+    return kCases;
 }
 
 TEST_P(ListRepaintTest, ShowsWhatAListFilledAtOnceShows) {
@@ -127,29 +127,29 @@ TEST_P(ListRepaintTest, ShowsWhatAListFilledAtOnceShows) {
     {
         Form1Window window(*page, [](QWidget*) {});
         ASSERT_TRUE(ShowWithText(window, c.initial));
-        if (c.scrollTo >= 0) window.list1()->verticalScrollBar()->setValue(c.scrollTo);
+        if (c.scrollTo >= 0) window.List1()->verticalScrollBar()->setValue(c.scrollTo);
         if (c.currentRow >= 0) {
-            window.list1()->setCurrentIndex(window.listModel()->index(c.currentRow, 0));
-            ASSERT_TRUE(window.list1()->selectionModel()->isRowSelected(c.currentRow, {}));
+            window.List1()->setCurrentIndex(window.ListModel()->index(c.currentRow, 0));
+            ASSERT_TRUE(window.List1()->selectionModel()->isRowSelected(c.currentRow, {}));
         }
         Settle();
-        PlaceCaret(window.text1(), c.caret);
-        c.edit(window.text1());
+        PlaceCaret(window.Text1(), c.caret);
+        c.edit(window.Text1());
         Settle();
-        ASSERT_EQ(window.text1()->rawText(), c.final);
-        ASSERT_EQ(window.listModel()->rowCount(), c.final.size());
-        top = window.list1()->verticalScrollBar()->value();
-        caret = static_cast<int>(window.text1()->rawCaretPosition());
+        ASSERT_EQ(window.Text1()->RawString(), c.final);
+        ASSERT_EQ(window.ListModel()->rowCount(), c.final.size());
+        top = window.List1()->verticalScrollBar()->value();
+        caret = static_cast<int>(window.Text1()->RawCaretPosition());
         edited = ShownList(window);
     }
 
     // The fresh list with the same current row: the one the caret is on.
     Form1Window fresh(*page, [](QWidget*) {});
     ASSERT_TRUE(ShowWithText(fresh, c.final));
-    PlaceCaret(fresh.text1(), caret);
-    fresh.list1()->verticalScrollBar()->setValue(top);
+    PlaceCaret(fresh.Text1(), caret);
+    fresh.List1()->verticalScrollBar()->setValue(top);
     Settle();
-    ASSERT_EQ(fresh.list1()->verticalScrollBar()->value(), top);
+    ASSERT_EQ(fresh.List1()->verticalScrollBar()->value(), top);
     const QImage expected = ShownList(fresh);
 
     ASSERT_EQ(edited.size(), expected.size());
@@ -212,7 +212,7 @@ TEST(ListRows, ControlsAreDrawnAsFramedNamesAndTheCodeInTheListFont) {
     ASSERT_NE(page, nullptr);
     Form1Window window(*page, [](QWidget*) {});
     window.show();
-    CharacterListView* list = window.list1();
+    CharacterListView* list = window.List1();
     const QFont font = list->font();
 
     const auto draw = [&](const QSize& size, const QString& text) {
@@ -230,8 +230,8 @@ TEST(ListRows, ControlsAreDrawnAsFramedNamesAndTheCodeInTheListFont) {
     } cases[] = {{u'\r', "CR"}, {u'\n', "LF"}, {u'\t', "HT"}, {u'\0', "NUL"}, {0x7F, "DEL"}};
     std::vector<QImage> firstColumns;
     for (const auto& c : cases) {
-        window.text1()->setRawText(QString(QChar(c.unit)));
-        const QModelIndex index = window.listModel()->index(0, 0);
+        window.Text1()->SetRawText(QString(QChar(c.unit)));
+        const QModelIndex index = window.ListModel()->index(0, 0);
         const QSize size(list->viewport()->width(), list->sizeHintForRow(0));
         ASSERT_GE(size.height(), QFontMetrics(font).height() + 2);
         QImage row(size, QImage::Format_RGB32);
@@ -280,7 +280,7 @@ TEST(ListScrollBar, LooksLikeAPlainScrollBarAtEveryPosition) {
     ASSERT_NE(page, nullptr);
     Form1Window window(*page, [](QWidget*) {});
     ASSERT_TRUE(ShowWithText(window, Letters(5000)));
-    QScrollBar* bar = window.list1()->verticalScrollBar();
+    QScrollBar* bar = window.List1()->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
 
     QScrollBar plain(Qt::Vertical);
@@ -289,7 +289,8 @@ TEST(ListScrollBar, LooksLikeAPlainScrollBarAtEveryPosition) {
     plain.setPalette(bar->palette());
     plain.setFont(bar->font());
 
-    const int positions[] = {0, 1, bar->maximum() / 3, bar->maximum() / 2, bar->maximum() - 1, bar->maximum()};
+    const int positions[] = {
+        0, 1, bar->maximum() / 3, bar->maximum() / 2, bar->maximum() - 1, bar->maximum()};
     for (int value : positions) {
         bar->setValue(value);
         Settle();
@@ -297,11 +298,13 @@ TEST(ListScrollBar, LooksLikeAPlainScrollBarAtEveryPosition) {
         plain.setPageStep(bar->pageStep());
         plain.setValue(bar->value());
         const QRect shownRect(bar->mapTo(&window, QPoint(0, 0)), bar->size());
-        const QImage shown = window.screen()->grabWindow(window.winId(), shownRect.x(), shownRect.y(),
-                                                         shownRect.width(), shownRect.height())
-                                 .toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = window.screen()
+                                 ->grabWindow(window.winId(), shownRect.x(), shownRect.y(), shownRect.width(),
+                                              shownRect.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
         QImage expected(bar->size() * shown.devicePixelRatio(), QImage::Format_RGB32);
-        expected.fill(window.list1()->palette().color(QPalette::Window));
+        expected.fill(window.List1()->palette().color(QPalette::Window));
         {
             QPainter painter(&expected);
             plain.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);

@@ -42,7 +42,7 @@ protected:
         edit_.setFocus();
     }
 
-    std::u16string Raw() const { return U(edit_.rawText()); }
+    std::u16string Raw() const { return U(edit_.RawString()); }
     void Settle() { QCoreApplication::processEvents(); }
 
     void Paste(std::u16string_view text) {
@@ -63,32 +63,32 @@ protected:
         return U(box->textInterface()->text(0, box->textInterface()->characterCount()));
     }
 
-    void RawCaret(std::size_t position) { edit_.setRawSelection(position, position); }
+    void RawCaret(std::size_t position) { edit_.SetRawSelection(position, position); }
 
     RawTextEdit edit_;
 };
 
 const std::u16string kTexts[] = {
-    u"abcdefghijklmnopqrstuvwxyz0123456789",                  // one long word
-    u"4f 6b 20 61 62 63 64 65 66 67 68 69 6a",                // a hex dump
-    u"{\"a\":1,\"bb\":[2,3],\"ccc\":\"dddd\",\"e\":null}",    // minified
-    u"abcdefghijkl\r\nmnopqrstuvwx\ryz0123456789\nABCDEFGH",  // long runs between line ends
+    u"abcdefghijklmnopqrstuvwxyz0123456789",                                    // one long word
+    u"4f 6b 20 61 62 63 64 65 66 67 68 69 6a",                                  // a hex dump
+    u"{\"a\":1,\"bb\":[2,3],\"ccc\":\"dddd\",\"e\":null}",                      // minified
+    u"abcdefghijkl\r\nmnopqrstuvwx\ryz0123456789\nABCDEFGH",                    // long runs between line ends
     u"\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604\U0001F605\U0001F606",  // pairs only
 };
 
 TEST_F(DisplayBreakTest, NoReaderEverSeesADisplayBreak) {
     for (const std::u16string& text : kTexts) {
         SCOPED_TRACE(Shown(text));
-        edit_.setRawText(QStringLiteral("start"));
+        edit_.SetRawText(QStringLiteral("start"));
         edit_.selectAll();
         Paste(text);
-        ASSERT_GT(edit_.displayBreakCount(), 0u) << "the text must be cut for this test to mean anything";
+        ASSERT_GT(edit_.DisplayBreakCount(), 0u) << "the text must be cut for this test to mean anything";
         EXPECT_EQ(Shown(Raw()), Shown(text));
         EXPECT_EQ(Shown(Accessible()), Shown(text));
         EXPECT_EQ(Shown(CopyAll()), Shown(text));
 
         // A selection across a break copies only the units it covers.
-        edit_.setRawSelection(3, text.size() - 3);
+        edit_.SetRawSelection(3, text.size() - 3);
         QTest::keyClick(&edit_, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(Shown(U(QApplication::clipboard()->text())), Shown(text.substr(3, text.size() - 6)));
 
@@ -105,24 +105,24 @@ TEST_F(DisplayBreakTest, NoReaderEverSeesADisplayBreak) {
 
 TEST_F(DisplayBreakTest, CaretAndSelectionMoveAcrossBreaksAsIfTheyWereNotThere) {
     const std::u16string text = kTexts[0];
-    edit_.setRawText(Q(text));
+    edit_.SetRawText(Q(text));
     Settle();
-    ASSERT_GE(edit_.displayBreakCount(), 3u);
+    ASSERT_GE(edit_.DisplayBreakCount(), 3u);
 
     RawCaret(0);
     for (std::size_t i = 1; i <= text.size(); ++i) {
         QTest::keyClick(&edit_, Qt::Key_Right);
-        ASSERT_EQ(edit_.rawCaretPosition(), i) << "Right, step " << i;
+        ASSERT_EQ(edit_.RawCaretPosition(), i) << "Right, step " << i;
     }
     for (std::size_t i = text.size(); i-- > 0;) {
         QTest::keyClick(&edit_, Qt::Key_Left);
-        ASSERT_EQ(edit_.rawCaretPosition(), i) << "Left, step " << i;
+        ASSERT_EQ(edit_.RawCaretPosition(), i) << "Left, step " << i;
     }
     // Shift+Right selects one unit per press; Ctrl+A all of them.
     for (std::size_t i = 1; i <= 12; ++i) QTest::keyClick(&edit_, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(edit_.rawSelection(), std::make_pair(std::size_t{0}, std::size_t{12}));
+    EXPECT_EQ(edit_.RawSelection(), std::make_pair(std::size_t{0}, std::size_t{12}));
     QTest::keyClick(&edit_, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(edit_.rawSelection(), std::make_pair(std::size_t{0}, text.size()));
+    EXPECT_EQ(edit_.RawSelection(), std::make_pair(std::size_t{0}, text.size()));
 }
 
 TEST_F(DisplayBreakTest, BackspaceDeleteAndTypingNextToABreakEditTheUnitBeyondIt) {
@@ -137,7 +137,7 @@ TEST_F(DisplayBreakTest, BackspaceDeleteAndTypingNextToABreakEditTheUnitBeyondIt
     for (const Key& key : keys) {
         for (std::size_t at = 0; at <= text.size(); ++at) {
             SCOPED_TRACE(std::string(key.name) + " at " + std::to_string(at));
-            edit_.setRawText(Q(text));
+            edit_.SetRawText(Q(text));
             Settle();
             RawCaret(at);
             QTest::keyClick(&edit_, key.key);
@@ -148,13 +148,13 @@ TEST_F(DisplayBreakTest, BackspaceDeleteAndTypingNextToABreakEditTheUnitBeyondIt
             if (key.key == Qt::Key_Delete && at < text.size()) expected.erase(at, 1);
             if (key.key == Qt::Key_Q) expected.insert(caret++, 1, u'q');
             ASSERT_EQ(Shown(Raw()), Shown(expected));
-            ASSERT_EQ(edit_.rawCaretPosition(), caret);
+            ASSERT_EQ(edit_.RawCaretPosition(), caret);
         }
     }
 }
 
 TEST_F(DisplayBreakTest, TypingOnThroughManyPiecesKeepsEveryPieceShort) {
-    edit_.setRawText(QString());
+    edit_.SetRawText(QString());
     std::u16string expected;
     for (int i = 0; i < 60; ++i) {
         QTest::keyClick(&edit_, static_cast<Qt::Key>(Qt::Key_A + i % 26));

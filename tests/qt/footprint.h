@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
-#include <malloc.h>
 #include <string>
-#include <unistd.h>
 
 // Defined by the sanitizer runtimes when the program is built with them: the heap bytes in use
 // (freed memory waiting in AddressSanitizer's quarantine not counted), and a call that empties
@@ -95,19 +95,20 @@ inline std::size_t ResidentSlack(std::size_t standard) {
 // growth within the slack; the figures are printed for the record either way.
 inline void ExpectNoGrowth(const char* what, const Footprint& before, const Footprint& after,
                            std::size_t heapBound, std::size_t residentBound) {
-    std::printf("[footprint] %s: objects %lld -> %lld, widgets %lld -> %lld, top-level %lld -> %lld, "
-                "heap %.2f -> %.2f MB, resident %.1f -> %.1f MB\n",
-                what, static_cast<long long>(before.objects), static_cast<long long>(after.objects),
-                static_cast<long long>(before.widgets), static_cast<long long>(after.widgets),
-                static_cast<long long>(before.topLevels), static_cast<long long>(after.topLevels),
-                before.heapBytes / 1048576.0, after.heapBytes / 1048576.0, before.residentBytes / 1048576.0,
-                after.residentBytes / 1048576.0);
+    std::printf(
+        "[footprint] %s: objects %lld -> %lld, widgets %lld -> %lld, top-level %lld -> %lld, "
+        "heap %.2f -> %.2f MB, resident %.1f -> %.1f MB\n",
+        what, static_cast<long long>(before.objects), static_cast<long long>(after.objects),
+        static_cast<long long>(before.widgets), static_cast<long long>(after.widgets),
+        static_cast<long long>(before.topLevels), static_cast<long long>(after.topLevels),
+        before.heapBytes / 1048576.0, after.heapBytes / 1048576.0, before.residentBytes / 1048576.0,
+        after.residentBytes / 1048576.0);
     std::fflush(stdout);
     EXPECT_EQ(after.objects, before.objects) << what;
     EXPECT_EQ(after.widgets, before.widgets) << what;
     EXPECT_EQ(after.topLevels, before.topLevels) << what;
-    EXPECT_LE(after.heapBytes, before.heapBytes + heapBound) << what << ": heap grew by "
-                                                            << (after.heapBytes - before.heapBytes) << " bytes";
+    EXPECT_LE(after.heapBytes, before.heapBytes + heapBound)
+        << what << ": heap grew by " << (after.heapBytes - before.heapBytes) << " bytes";
     EXPECT_LE(after.residentBytes, before.residentBytes + residentBound)
         << what << ": resident memory grew by " << (after.residentBytes - before.residentBytes) << " bytes";
 }

@@ -39,35 +39,35 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     }
 
-    RawTextEdit* text1() const { return window_->findChild<RawTextEdit*>("Text1"); }
-    CharacterListView* list1() const { return window_->findChild<CharacterListView*>("List1"); }
-    int rows() const { return list1()->model()->rowCount(); }
-    QString row(int i) const { return list1()->model()->index(i, 0).data().toString(); }
-    QStringList allRows() const {
+    RawTextEdit* Text1() const { return window_->findChild<RawTextEdit*>("Text1"); }
+    CharacterListView* List1() const { return window_->findChild<CharacterListView*>("List1"); }
+    int Rows() const { return List1()->model()->rowCount(); }
+    QString Row(int i) const { return List1()->model()->index(i, 0).data().toString(); }
+    QStringList AllRows() const {
         QStringList lines;
-        for (int i = 0; i < rows(); ++i) lines << row(i);
+        for (int i = 0; i < Rows(); ++i) lines << Row(i);
         return lines;
     }
 
-    void selectAllAndType(const QString& keys) {
-        text1()->setFocus();
-        QTest::keyClick(text1(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(text1(), keys);
+    void SelectAllAndType(const QString& keys) {
+        Text1()->setFocus();
+        QTest::keyClick(Text1(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Text1(), keys);
     }
-    void paste(const QString& text) {
+    void Paste(const QString& text) {
         QApplication::clipboard()->setText(text);
-        QTest::keyClick(text1(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(Text1(), Qt::Key_V, Qt::ControlModifier);
     }
 
     // The lines the list must show for `text`, built independently of the listing code.
-    static QStringList expectedRows(const QString& text, const std::function<int(QChar)>& code) {
+    static QStringList ExpectedRows(const QString& text, const std::function<int(QChar)>& code) {
         QStringList lines;
         for (QChar unit : text) {
             lines << QString(unit) + QStringLiteral("\t ASCII:[%1]").arg(code(unit));
         }
         return lines;
     }
-    static int asciiCode(QChar unit) { return unit.unicode(); }
+    static int AsciiCode(QChar unit) { return unit.unicode(); }
 
     const CodePage* page_ = nullptr;
     std::unique_ptr<Form1Window> window_;
@@ -79,18 +79,18 @@ TEST_F(Form1WindowTest, StartsWithCaptionInitialTextFocusAndAnEmptyList) {
     EXPECT_EQ(window_->windowTitle(), "Glyphery");
     EXPECT_EQ(window_->objectName(), "Form1");
     EXPECT_TRUE(window_->windowIcon().availableSizes().contains(QSize(32, 32)));
-    EXPECT_EQ(text1()->rawText(), "Paste text here");
-    EXPECT_TRUE(text1()->hasFocus());
-    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(Text1()->RawString(), "Paste text here");
+    EXPECT_TRUE(Text1()->hasFocus());
+    EXPECT_EQ(Rows(), 0);
 }
 
 TEST_F(Form1WindowTest, ControlsSitAtTheirTwipsPositionsInAFixedWindow) {
     const int dpi = qRound(window_->screen()->logicalDotsPerInch());
     const QWidget* client = window_->centralWidget();
     EXPECT_EQ(client->size(), QSize(TwipsToPixels(3255, dpi), TwipsToPixels(4800, dpi)));
-    EXPECT_EQ(text1()->geometry(), QRect(TwipsToPixels(120, dpi), TwipsToPixels(120, dpi),
+    EXPECT_EQ(Text1()->geometry(), QRect(TwipsToPixels(120, dpi), TwipsToPixels(120, dpi),
                                          TwipsToPixels(3015, dpi), TwipsToPixels(855, dpi)));
-    EXPECT_EQ(list1()->geometry(), QRect(TwipsToPixels(120, dpi), TwipsToPixels(1080, dpi),
+    EXPECT_EQ(List1()->geometry(), QRect(TwipsToPixels(120, dpi), TwipsToPixels(1080, dpi),
                                          TwipsToPixels(3015, dpi), TwipsToPixels(3540, dpi)));
     EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
     const Qt::WindowFlags flags = window_->windowFlags();
@@ -98,73 +98,97 @@ TEST_F(Form1WindowTest, ControlsSitAtTheirTwipsPositionsInAFixedWindow) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
-    EXPECT_EQ(text1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(text1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Text1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Text1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
     // Tab moves from the text box to the list, as in a dialog.
-    QTest::keyClick(text1(), Qt::Key_Tab);
-    EXPECT_TRUE(list1()->hasFocus());
+    QTest::keyClick(Text1(), Qt::Key_Tab);
+    EXPECT_TRUE(List1()->hasFocus());
 }
 
 class Form1Edits : public Form1WindowTest {
 public:
-    void SelectAllAndType(const QString& keys) { selectAllAndType(keys); }
-    void Paste(const QString& text) { paste(text); }
-    RawTextEdit* Text1() const { return text1(); }
+    using Form1WindowTest::Paste;
+    using Form1WindowTest::SelectAllAndType;
+    using Form1WindowTest::Text1;
 };
 
 TEST_F(Form1Edits, EveryChangeRebuildsTheListFromTheWholeText) {
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
-        {"select all and delete", [&] { SelectAllAndType({}); QTest::keyClick(Text1(), Qt::Key_Delete); }},
+        {"select all and delete",
+         [&] {
+             SelectAllAndType({});
+             QTest::keyClick(Text1(), Qt::Key_Delete);
+         }},
         {"AB", [&] { SelectAllAndType("AB"); }},
-        {"a then Enter", [&] { SelectAllAndType("a"); QTest::keyClick(Text1(), Qt::Key_Return); }},
+        {"a then Enter",
+         [&] {
+             SelectAllAndType("a");
+             QTest::keyClick(Text1(), Qt::Key_Return);
+         }},
         {"a blank", [&] { SelectAllAndType(" "); }},
         {"the digit 0", [&] { SelectAllAndType("0"); }},
-        {"pasted tab", [&] { SelectAllAndType({}); Paste("\t"); }},
-        {"paste over everything", [&] { SelectAllAndType("old text"); QTest::keyClick(Text1(), Qt::Key_A, Qt::ControlModifier); Paste("new"); }},
+        {"pasted tab",
+         [&] {
+             SelectAllAndType({});
+             Paste("\t");
+         }},
+        {"paste over everything",
+         [&] {
+             SelectAllAndType("old text");
+             QTest::keyClick(Text1(), Qt::Key_A, Qt::ControlModifier);
+             Paste("new");
+         }},
     };
     const QStringList expectedTexts = {"", "AB", "a\r\n", " ", "0", "\t", "new"};
     for (std::size_t i = 0; i < edits.size(); ++i) {
         SCOPED_TRACE(edits[i].first);
         edits[i].second();
-        EXPECT_EQ(Text1()->rawText(), expectedTexts[int(i)]);
-        EXPECT_EQ(allRows(), expectedRows(expectedTexts[int(i)], asciiCode));
+        EXPECT_EQ(Text1()->RawString(), expectedTexts[int(i)]);
+        EXPECT_EQ(AllRows(), ExpectedRows(expectedTexts[int(i)], AsciiCode));
     }
 }
 
 TEST_F(Form1WindowTest, TypingAfterTheInitialTextListsSixteenLines) {
-    QTest::keyClick(text1(), Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(text1(), "!");
-    ASSERT_EQ(rows(), 16);
-    EXPECT_EQ(row(0), "P\t ASCII:[80]");
-    EXPECT_EQ(row(5), " \t ASCII:[32]");
-    EXPECT_EQ(row(15), "!\t ASCII:[33]");
+    QTest::keyClick(Text1(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(Text1(), "!");
+    ASSERT_EQ(Rows(), 16);
+    EXPECT_EQ(Row(0), "P\t ASCII:[80]");
+    EXPECT_EQ(Row(5), " \t ASCII:[32]");
+    EXPECT_EQ(Row(15), "!\t ASCII:[33]");
 }
 
 TEST_F(Form1WindowTest, LineBreakFromEnterIsCarriageReturnThenLineFeed) {
-    selectAllAndType("x");
-    QTest::keyClick(text1(), Qt::Key_Return);
-    ASSERT_EQ(rows(), 3);
-    EXPECT_EQ(row(1), QString("\r\t ASCII:[13]"));
-    EXPECT_EQ(row(2), QString("\n\t ASCII:[10]"));
+    SelectAllAndType("x");
+    QTest::keyClick(Text1(), Qt::Key_Return);
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_EQ(Row(1), QString("\r\t ASCII:[13]"));
+    EXPECT_EQ(Row(2), QString("\n\t ASCII:[10]"));
 }
 
 TEST_F(Form1WindowTest, SpecialStringsPastedThroughTheClipboardAreListedExactly) {
     const QString cases[] = {
-        "a\r\nb", "a\rb", "a\nb", "\r\n\r\n", QString(QChar(0x2028)), QString(QChar(0x2029)),
-        QString(QChar(0x00A0)), "\t", QString(QChar(0xFEFF)),
+        "a\r\nb",
+        "a\rb",
+        "a\nb",
+        "\r\n\r\n",
+        QString(QChar(0x2028)),
+        QString(QChar(0x2029)),
+        QString(QChar(0x00A0)),
+        "\t",
+        QString(QChar(0xFEFF)),
         QString(QChar(0x200B)) + QChar(0x200C) + QChar(0x200D),
-        QString(QChar(0xFDD0)) + QChar(0xFDD1), QString::fromUtf8("\xE2\x82\xAC \xF0\x9F\x98\x80"),
+        QString(QChar(0xFDD0)) + QChar(0xFDD1),
+        QString::fromUtf8("\xE2\x82\xAC \xF0\x9F\x98\x80"),
         QString("a") + QChar(0) + "b",
     };
     for (const QString& text : cases) {
         SCOPED_TRACE(text.toUtf8().toHex().toStdString());
-        selectAllAndType({});
-        paste(text);
-        EXPECT_EQ(text1()->rawText(), text);
-        EXPECT_EQ(allRows(), expectedRows(text, [this](QChar unit) {
-                      return int{page_->CodeOf(unit.unicode())};
-                  }));
+        SelectAllAndType({});
+        Paste(text);
+        EXPECT_EQ(Text1()->RawString(), text);
+        EXPECT_EQ(AllRows(),
+                  ExpectedRows(text, [this](QChar unit) { return int{page_->CodeOf(unit.unicode())}; }));
     }
 }
 
@@ -172,24 +196,24 @@ TEST_F(Form1WindowTest, ListsLongTextsInFull) {
     QString text;
     for (int i = 0; i < 40000; ++i) text += QChar(u'a' + i % 26);
     text[39999] = QChar(0x20AC);
-    selectAllAndType({});
-    paste(text);
-    ASSERT_EQ(rows(), 40000);
-    EXPECT_EQ(row(0), "a\t ASCII:[97]");
-    EXPECT_EQ(row(32767), "h\t ASCII:[104]");
-    EXPECT_EQ(row(39999), QString(QChar(0x20AC)) + "\t ASCII:[128]");
+    SelectAllAndType({});
+    Paste(text);
+    ASSERT_EQ(Rows(), 40000);
+    EXPECT_EQ(Row(0), "a\t ASCII:[97]");
+    EXPECT_EQ(Row(32767), "h\t ASCII:[104]");
+    EXPECT_EQ(Row(39999), QString(QChar(0x20AC)) + "\t ASCII:[128]");
 }
 
 TEST_F(Form1WindowTest, CopyAndAccessibilityGiveTheExactLine) {
-    selectAllAndType("a");
-    QTest::keyClick(text1(), Qt::Key_Return);
-    list1()->setFocus();
-    list1()->setCurrentIndex(list1()->model()->index(1, 0));
+    SelectAllAndType("a");
+    QTest::keyClick(Text1(), Qt::Key_Return);
+    List1()->setFocus();
+    List1()->setCurrentIndex(List1()->model()->index(1, 0));
     QApplication::clipboard()->clear();
-    QTest::keyClick(list1(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(List1(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QString("\r\t ASCII:[13]"));
 
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(list1());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(List1());
     ASSERT_NE(list, nullptr);
     QStringList read;
     for (int i = 0; i < list->childCount(); ++i) {
@@ -206,48 +230,52 @@ TEST_F(Form1WindowTest, CopyAndAccessibilityGiveTheExactLine) {
 TEST_F(Form1WindowTest, RowsReadCopyAndTipAsTheyCanTravel) {
     QString text;
     text += QChar(u'\0');
-    text += QChar(0xD83D);      // the high half of a pair, alone
-    text += QChar(0x202E);      // RLO
+    text += QChar(0xD83D);  // the high half of a pair, alone
+    text += QChar(0x202E);  // RLO
     text += QChar(u'A');
-    text += QChar(0xDE00);      // a low half, alone
-    text1()->setRawText(text);
-    ASSERT_EQ(rows(), 5);
+    text += QChar(0xDE00);  // a low half, alone
+    Text1()->SetRawText(text);
+    ASSERT_EQ(Rows(), 5);
 
     const struct {
         int row;
-        QString name;     // accessible name
-        QString copied;   // Ctrl+C
-        QString tip;      // tooltip
+        QString name;    // accessible name
+        QString copied;  // Ctrl+C
+        QString tip;     // tooltip
     } cases[] = {
-        {0, "NUL\t ASCII:[0]", "NUL\t ASCII:[0]", QString::fromUtf16(u"U+0000 NULL\n\u2066NUL\u2069 ASCII:[0]")},
-        {1, "D83D\t ASCII:[63]", "D83D\t ASCII:[63]", QString::fromUtf16(u"U+D83D\n\u2066D83D\u2069 ASCII:[63]")},
+        {0, "NUL\t ASCII:[0]", "NUL\t ASCII:[0]",
+         QString::fromUtf16(u"U+0000 NULL\n\u2066NUL\u2069 ASCII:[0]")},
+        {1, "D83D\t ASCII:[63]", "D83D\t ASCII:[63]",
+         QString::fromUtf16(u"U+D83D\n\u2066D83D\u2069 ASCII:[63]")},
         {2, QString::fromUtf16(u"\u202E\t ASCII:[63]"), QString::fromUtf16(u"\u202E\t ASCII:[63]"),
          QString::fromUtf16(u"U+202E RIGHT-TO-LEFT OVERRIDE\n\u2066RLO\u2069 ASCII:[63]")},
-        {3, "A\t ASCII:[65]", "A\t ASCII:[65]", QString::fromUtf16(u"U+0041 LATIN CAPITAL LETTER A\n\u2066A\u2069 ASCII:[65]")},
-        {4, "DE00\t ASCII:[63]", "DE00\t ASCII:[63]", QString::fromUtf16(u"U+DE00\n\u2066DE00\u2069 ASCII:[63]")},
+        {3, "A\t ASCII:[65]", "A\t ASCII:[65]",
+         QString::fromUtf16(u"U+0041 LATIN CAPITAL LETTER A\n\u2066A\u2069 ASCII:[65]")},
+        {4, "DE00\t ASCII:[63]", "DE00\t ASCII:[63]",
+         QString::fromUtf16(u"U+DE00\n\u2066DE00\u2069 ASCII:[63]")},
     };
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(list1());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(List1());
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->childCount(), 5);
-    list1()->setFocus();
+    List1()->setFocus();
     for (const auto& c : cases) {
         QAccessibleInterface* child = list->child(c.row);
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child->text(QAccessible::Name), c.name) << c.row;
-        list1()->setCurrentIndex(list1()->model()->index(c.row, 0));
+        List1()->setCurrentIndex(List1()->model()->index(c.row, 0));
         QApplication::clipboard()->clear();
-        QTest::keyClick(list1(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(List1(), Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QApplication::clipboard()->text(), c.copied) << c.row;
-        EXPECT_EQ(list1()->model()->index(c.row, 0).data(Qt::ToolTipRole).toString(), c.tip) << c.row;
+        EXPECT_EQ(List1()->model()->index(c.row, 0).data(Qt::ToolTipRole).toString(), c.tip) << c.row;
         // What is listed and drawn from stays the exact line.
-        EXPECT_EQ(row(c.row), QString(text[c.row]) + row(c.row).mid(1)) << c.row;
+        EXPECT_EQ(Row(c.row), QString(text[c.row]) + Row(c.row).mid(1)) << c.row;
     }
 
     // The text box reports a NUL as U+2400 and each lone surrogate as U+FFFD, unit for unit;
     // a whole pair stays.
-    text1()->setRawText(QString::fromUtf16(u"a") + QChar(u'\0') + QChar(0xD83D) + QChar(0xDE00) +
+    Text1()->SetRawText(QString::fromUtf16(u"a") + QChar(u'\0') + QChar(0xD83D) + QChar(0xDE00) +
                         QChar(0xDE00) + QChar(u'b') + QChar(0xD83D));
-    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(text1());
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Text1());
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->textInterface(), nullptr);
     const QString reported = QString::fromUtf16(u"a\u2400\U0001F600\uFFFDb\uFFFD");

@@ -29,7 +29,7 @@ protected:
         ASSERT_NE(page_, nullptr);
         about_ = std::make_unique<AboutBoxOpener>(*page_, registry_);
         window_ = std::make_unique<Form1Window>(*page_, [this](QWidget* owner) {
-            about_->open(owner);
+            about_->Open(owner);
             ++returns_;
         });
         window_->show();
@@ -43,7 +43,7 @@ protected:
     }
 
     // Returns once the box has closed again.
-    void openFromMenu() { window_->findChild<QAction*>("mnufileabout")->trigger(); }
+    void OpenFromMenu() { window_->findChild<QAction*>("mnufileabout")->trigger(); }
 
     TestRegistry registry_;  // no System Information entries at all
     const CodePage* page_ = nullptr;

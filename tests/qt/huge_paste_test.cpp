@@ -90,19 +90,23 @@ TEST(HugePaste, TenMillionUnitsAreListedAndTheProgramStaysResponsive) {
     const qint64 pasteMs = clock.elapsed() - pasteStart;
     const std::size_t beatsBefore = beats.size();
     // Ten beats after the paste: the loop has come back and kept answering.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return beats.size() >= beatsBefore + 10; }, kLongestSilenceLimitMs + 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return beats.size() >= beatsBefore + 10; }, kLongestSilenceLimitMs + 5000))
         << "the event loop did not answer after the paste";
     heartbeat.stop();
     ASSERT_GT(beats.size(), beatsBefore);
-    const qint64 answerMs = beats[beatsBefore] - pasteStart;  // from the paste's start to the first beat after it
+    const qint64 answerMs =
+        beats[beatsBefore] - pasteStart;  // from the paste's start to the first beat after it
     qint64 longestSilenceMs = 0;
-    for (std::size_t i = 1; i < beats.size(); ++i) longestSilenceMs = std::max(longestSilenceMs, beats[i] - beats[i - 1]);
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        longestSilenceMs = std::max(longestSilenceMs, beats[i] - beats[i - 1]);
     EXPECT_GE(longestSilenceMs, pasteMs) << "the paste itself lies between two beats";
-    EXPECT_LT(longestSilenceMs, kLongestSilenceLimitMs) << "the program did not answer for " << longestSilenceMs << " ms";
+    EXPECT_LT(longestSilenceMs, kLongestSilenceLimitMs)
+        << "the program did not answer for " << longestSilenceMs << " ms";
 
     // Every unit listed: the row count, the first and last rows and some in between.
-    ASSERT_EQ(text1->rawUnits().size(), static_cast<std::size_t>(units));
-    EXPECT_TRUE(text1->rawText() == text);
+    ASSERT_EQ(text1->RawUnits().size(), static_cast<std::size_t>(units));
+    EXPECT_TRUE(text1->RawString() == text);
     ASSERT_EQ(list1->model()->rowCount(), units);
     for (const qsizetype row : {qsizetype{0}, qsizetype{1}, qsizetype{3}, qsizetype{32767}, qsizetype{65536},
                                 units / 3, units / 2, units - 2, units - 1}) {
@@ -121,19 +125,21 @@ TEST(HugePaste, TenMillionUnitsAreListedAndTheProgramStaysResponsive) {
     EXPECT_EQ(list1->verticalScrollBar()->value(), list1->verticalScrollBar()->maximum());
 
     const std::size_t residentAfter = testing::ResidentBytes();
-    std::printf("[huge paste] %lld units: paste %lld ms, event loop answered %lld ms after the paste began, "
-                "longest silence %lld ms, scroll to the end %lld ms; resident %.1f MB before, %.1f MB after, "
-                "%.1f MB at the peak (heap in use %.1f MB)\n",
-                static_cast<long long>(units), static_cast<long long>(pasteMs), static_cast<long long>(answerMs),
-                static_cast<long long>(longestSilenceMs), static_cast<long long>(scrollMs), residentBefore / 1048576.0, residentAfter / 1048576.0,
-                testing::PeakResidentBytes() / 1048576.0, testing::HeapBytesInUse() / 1048576.0);
+    std::printf(
+        "[huge paste] %lld units: paste %lld ms, event loop answered %lld ms after the paste began, "
+        "longest silence %lld ms, scroll to the end %lld ms; resident %.1f MB before, %.1f MB after, "
+        "%.1f MB at the peak (heap in use %.1f MB)\n",
+        static_cast<long long>(units), static_cast<long long>(pasteMs), static_cast<long long>(answerMs),
+        static_cast<long long>(longestSilenceMs), static_cast<long long>(scrollMs),
+        residentBefore / 1048576.0, residentAfter / 1048576.0, testing::PeakResidentBytes() / 1048576.0,
+        testing::HeapBytesInUse() / 1048576.0);
     std::fflush(stdout);
 
     // And it all goes again.
     QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(text1, Qt::Key_Delete);
     EXPECT_EQ(list1->model()->rowCount(), 0);
-    EXPECT_TRUE(text1->rawUnits().empty());
+    EXPECT_TRUE(text1->RawUnits().empty());
 }
 
 }  // namespace

@@ -47,8 +47,7 @@ QString Q(std::u16string_view text) {
 using glyphery::testing_support::Shown;
 
 bool IsBreak(char16_t unit) {
-    return unit == u'\r' || unit == u'\n' || unit == u'\u2029' || unit == u'\uFDD0' ||
-           unit == u'\uFDD1';
+    return unit == u'\r' || unit == u'\n' || unit == u'\u2029' || unit == u'\uFDD0' || unit == u'\uFDD1';
 }
 
 // The test's own reading of a raw text as the document should show it: the raw start of every
@@ -93,7 +92,7 @@ protected:
         edit_.setFocus();
     }
 
-    std::u16string Raw() const { return U(edit_.rawText()); }
+    std::u16string Raw() const { return U(edit_.RawString()); }
 
     // Puts the caret (and anchor) at document positions.
     void Select(int anchor, int position) {
@@ -135,7 +134,7 @@ struct SpecialText {
 };
 
 const std::vector<SpecialText>& SpecialTexts() {
-    static const std::vector<SpecialText> texts = {
+    static const std::vector<SpecialText> kTexts = {
         {"CR LF", u"a\r\nb"},
         {"lone CR", u"a\rb"},
         {"lone LF", u"a\nb"},
@@ -151,7 +150,7 @@ const std::vector<SpecialText>& SpecialTexts() {
         {"frame markers", u"\uFDD0\uFDD1"},
         {"mixed", u"x\r\n\r\u2028\n\u2029\u00A0\t\uFEFF\u200B\uFDD0y\uFDD1\r"},
     };
-    return texts;
+    return kTexts;
 }
 
 // --- clipboard --------------------------------------------------------------------------------
@@ -162,7 +161,7 @@ TEST_F(RawTextEditTest, PasteAndCopyKeepEverySpecialUnit) {
         const std::u16string expected = u"[" + special.text + u"]";
 
         // Through the clipboard's text and the paste key, between two characters.
-        edit_.setRawText(QStringLiteral("[]"));
+        edit_.SetRawText(QStringLiteral("[]"));
         Caret(1);
         PasteByKey(special.text);
         EXPECT_EQ(Shown(Raw()), Shown(expected));
@@ -175,7 +174,7 @@ TEST_F(RawTextEditTest, PasteAndCopyKeepEverySpecialUnit) {
         EXPECT_EQ(Shown(U(QApplication::clipboard()->text())), Shown(expected));
 
         // Through text/plain bytes and the paste slot.
-        edit_.setRawText(QStringLiteral("[]"));
+        edit_.SetRawText(QStringLiteral("[]"));
         Caret(1);
         auto data = std::make_unique<QMimeData>();
         data->setData(QStringLiteral("text/plain"), Q(special.text).toUtf8());
@@ -186,7 +185,7 @@ TEST_F(RawTextEditTest, PasteAndCopyKeepEverySpecialUnit) {
 }
 
 TEST_F(RawTextEditTest, CopyAndCutOfASelectionCarryItsExactUnits) {
-    edit_.setRawText(Q(u"x\r\ny\u00A0z"));
+    edit_.SetRawText(Q(u"x\r\ny\u00A0z"));
     // Document: x, break, y, no-break space, z. Select the break through the space.
     Select(1, 4);
     QTest::keyClick(&edit_, Qt::Key_C, Qt::ControlModifier);
@@ -203,7 +202,7 @@ TEST_F(RawTextEditTest, CopyAndCutOfASelectionCarryItsExactUnits) {
 }
 
 TEST_F(RawTextEditTest, DropInsertsTheExactTextWhereItFalls) {
-    edit_.setRawText(QStringLiteral("ab"));
+    edit_.SetRawText(QStringLiteral("ab"));
     QTextCursor at = edit_.textCursor();
     at.setPosition(1);
     const QPoint point = edit_.cursorRect(at).center();
@@ -258,11 +257,11 @@ TEST_F(RawTextEditTest, TabMovesTheFocusButAPastedTabStays) {
 
     QTest::keyClick(edit, Qt::Key_Tab);
     EXPECT_TRUE(next->hasFocus());
-    EXPECT_TRUE(edit->rawText().isEmpty());
+    EXPECT_TRUE(edit->RawString().isEmpty());
 
     QApplication::clipboard()->setText(QStringLiteral("\t"));
     edit->paste();
-    EXPECT_EQ(edit->rawText(), QStringLiteral("\t"));
+    EXPECT_EQ(edit->RawString(), QStringLiteral("\t"));
 }
 
 // --- undo -------------------------------------------------------------------------------------
@@ -286,7 +285,7 @@ TEST_F(RawTextEditTest, UndoAndRedoRestoreTheExactText) {
     Select(0, 3);
     PasteByKey(u"\uFDD0\r\n\u2029");
     record();
-    edit_.setRawText(Q(u"\u2028\r"));
+    edit_.SetRawText(Q(u"\u2028\r"));
     record();
     ASSERT_EQ(Shown(states.back()), Shown(u"\u2028\r"));
 
@@ -313,11 +312,10 @@ TEST_F(RawTextEditTest, UndoAndRedoRestoreTheExactText) {
 TEST_F(RawTextEditTest, ContextMenuUndoAndRedoUseTheRawHistory) {
     PasteByKey(u"a\r\n");
     // Opens the box's menu and returns its action called `name`, or null.
-    const auto menu_action = [&](const char* name) -> QAction* {
+    const auto menuAction = [&](const char* name) -> QAction* {
         for (QMenu* menu : edit_.findChildren<QMenu*>()) menu->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                                edit_.mapToGlobal(QPoint(5, 5)));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), edit_.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(&edit_, &event);
         const QList<QMenu*> menus = edit_.findChildren<QMenu*>();
         if (menus.size() != 1) return nullptr;
@@ -326,22 +324,22 @@ TEST_F(RawTextEditTest, ContextMenuUndoAndRedoUseTheRawHistory) {
         return nullptr;
     };
 
-    QAction* undo = menu_action("edit-undo");
+    QAction* undo = menuAction("edit-undo");
     ASSERT_NE(undo, nullptr);
     EXPECT_TRUE(undo->isEnabled());
-    QAction* redo = menu_action("edit-redo");
+    QAction* redo = menuAction("edit-redo");
     ASSERT_NE(redo, nullptr);
     EXPECT_FALSE(redo->isEnabled());
 
-    undo = menu_action("edit-undo");
+    undo = menuAction("edit-undo");
     ASSERT_NE(undo, nullptr);
     undo->trigger();
     EXPECT_EQ(Shown(Raw()), "");
 
-    undo = menu_action("edit-undo");
+    undo = menuAction("edit-undo");
     ASSERT_NE(undo, nullptr);
     EXPECT_FALSE(undo->isEnabled());
-    redo = menu_action("edit-redo");
+    redo = menuAction("edit-redo");
     ASSERT_NE(redo, nullptr);
     EXPECT_TRUE(redo->isEnabled());
     redo->trigger();
@@ -360,7 +358,7 @@ TEST_F(RawTextEditTest, PastedLfAfterACrJoinsIntoOneBreak) {
     EXPECT_EQ(Shown(Raw()), "");
 
     // A CR pasted in front of an LF.
-    edit_.setRawText(Q(u"a\nb"));
+    edit_.SetRawText(Q(u"a\nb"));
     Caret(1);
     PasteByKey(u"\r");
     EXPECT_EQ(Shown(Raw()), Shown(u"a\r\nb"));
@@ -381,7 +379,7 @@ TEST_F(RawTextEditTest, DeletingWhatStoodBetweenCrAndLfLeavesOneBreak) {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         std::u16string joined;
-        int after_break;  // document position right after the joined break
+        int afterBreak;  // document position right after the joined break
         std::u16string without;
     };
     const Case cases[] = {
@@ -392,9 +390,9 @@ TEST_F(RawTextEditTest, DeletingWhatStoodBetweenCrAndLfLeavesOneBreak) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        edit_.setRawText(Q(c.start));
+        edit_.SetRawText(Q(c.start));
         Select(c.anchor, c.position);
-        QSignalSpy changed(&edit_, &RawTextEdit::rawTextChanged);
+        QSignalSpy changed(&edit_, &RawTextEdit::RawTextChanged);
         QTest::keyClick(&edit_, c.key, c.modifiers);
         EXPECT_EQ(Shown(Raw()), Shown(c.joined));
         Settle();
@@ -403,7 +401,7 @@ TEST_F(RawTextEditTest, DeletingWhatStoodBetweenCrAndLfLeavesOneBreak) {
         EXPECT_EQ(changed.count(), 1);  // joining the breaks is no change of the text
 
         // The pair is one break now: one Backspace after it takes both units.
-        Caret(c.after_break);
+        Caret(c.afterBreak);
         QTest::keyClick(&edit_, Qt::Key_Backspace);
         EXPECT_EQ(Shown(Raw()), Shown(c.without));
 
@@ -417,8 +415,8 @@ TEST_F(RawTextEditTest, DeletingWhatStoodBetweenCrAndLfLeavesOneBreak) {
 }
 
 TEST_F(RawTextEditTest, InputMethodLfAfterACrJoinsOnceTheEventIsOver) {
-    edit_.setRawText(Q(u"a\r"));
-    QSignalSpy changed(&edit_, &RawTextEdit::rawTextChanged);
+    edit_.SetRawText(Q(u"a\r"));
+    QSignalSpy changed(&edit_, &RawTextEdit::RawTextChanged);
     QInputMethodEvent commit;
     commit.setCommitString(Q(u"\nb"));
     QApplication::sendEvent(&edit_, &commit);
@@ -437,8 +435,8 @@ TEST_F(RawTextEditTest, RawTextChangedFiresOncePerChangeAndNeverForNoChange) {
         int expected;
     };
     const std::vector<Action> actions = {
-        {"set text", [&] { edit_.setRawText(Q(u"ab\u00A0")); }, 1},
-        {"set the same text", [&] { edit_.setRawText(Q(u"ab\u00A0")); }, 0},
+        {"set text", [&] { edit_.SetRawText(Q(u"ab\u00A0")); }, 1},
+        {"set the same text", [&] { edit_.SetRawText(Q(u"ab\u00A0")); }, 0},
         {"arrow", [&] { QTest::keyClick(&edit_, Qt::Key_Left); }, 0},
         {"home", [&] { QTest::keyClick(&edit_, Qt::Key_Home); }, 0},
         {"backspace at the start", [&] { QTest::keyClick(&edit_, Qt::Key_Backspace); }, 0},
@@ -454,10 +452,15 @@ TEST_F(RawTextEditTest, RawTextChangedFiresOncePerChangeAndNeverForNoChange) {
         {"undo", [&] { QTest::keyClick(&edit_, Qt::Key_Z, Qt::ControlModifier); }, 1},
         {"redo", [&] { QTest::keyClick(&edit_, Qt::Key_Y, Qt::ControlModifier); }, 1},
         {"redo with nothing to redo", [&] { QTest::keyClick(&edit_, Qt::Key_Y, Qt::ControlModifier); }, 0},
-        {"cut by call", [&] { edit_.selectAll(); edit_.cut(); }, 1},
-        {"clear the empty box", [&] { edit_.setRawText(QString()); }, 0},
+        {"cut by call",
+         [&] {
+             edit_.selectAll();
+             edit_.cut();
+         },
+         1},
+        {"clear the empty box", [&] { edit_.SetRawText(QString()); }, 0},
     };
-    QSignalSpy changed(&edit_, &RawTextEdit::rawTextChanged);
+    QSignalSpy changed(&edit_, &RawTextEdit::RawTextChanged);
     for (const Action& action : actions) {
         SCOPED_TRACE(action.name);
         const int before = changed.count();
@@ -473,7 +476,7 @@ TEST_F(RawTextEditTest, RawTextChangedFiresOncePerChangeAndNeverForNoChange) {
 TEST_F(RawTextEditTest, EditsInTheMiddleOfALargeTextStayExact) {
     std::u16string text;
     for (int i = 0; text.size() < 200000; ++i) text += (i % 3 == 0) ? u"abc\u00A0\r\n" : u"de\rf\n";
-    edit_.setRawText(Q(text));
+    edit_.SetRawText(Q(text));
     const std::vector<std::size_t> starts = DocumentStarts(text);
     const int middle = static_cast<int>(starts.size() / 2);
     Caret(middle);
@@ -498,18 +501,18 @@ TEST_F(RawTextEditTest, EditsInTheMiddleOfALargeTextStayExact) {
 
 // Checks every position of the map against the test's own reading of the text.
 ::testing::AssertionResult MapMatches(const RawText& raw) {
-    const std::vector<std::size_t> starts = DocumentStarts(raw.text());
+    const std::vector<std::size_t> starts = DocumentStarts(raw.Text());
     if (raw.DocumentLength() != starts.size() - 1)
-        return ::testing::AssertionFailure() << "document length " << raw.DocumentLength()
-                                             << ", expected " << starts.size() - 1;
+        return ::testing::AssertionFailure()
+               << "document length " << raw.DocumentLength() << ", expected " << starts.size() - 1;
     for (std::size_t d = 0; d < starts.size(); ++d) {
         if (raw.ToRaw(d) != starts[d])
-            return ::testing::AssertionFailure() << "ToRaw(" << d << ") = " << raw.ToRaw(d)
-                                                 << ", expected " << starts[d];
+            return ::testing::AssertionFailure()
+                   << "ToRaw(" << d << ") = " << raw.ToRaw(d) << ", expected " << starts[d];
         if (raw.ToDocument(starts[d]) != d)
             return ::testing::AssertionFailure() << "ToDocument(" << starts[d] << ") wrong";
     }
-    if (raw.DocumentText() != ExpectedDocument(raw.text()))
+    if (raw.DocumentText() != ExpectedDocument(raw.Text()))
         return ::testing::AssertionFailure() << "document characters differ";
     return ::testing::AssertionSuccess();
 }
@@ -518,26 +521,24 @@ TEST(RawTextMap, FollowsRandomEditsJoinsAndUndo) {
     RawText raw(glyphery::qt::kDocumentBreaks);
     std::mt19937 random(20240611);
     const std::u16string units = u"ab\r\n\r\n\u2029\u00A0\uFDD0";
-    const auto pick = [&](std::size_t n) {
-        return std::uniform_int_distribution<std::size_t>(0, n)(random);
-    };
-    std::vector<std::u16string> history{raw.text()};
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(random); };
+    std::vector<std::u16string> history{raw.Text()};
     // What a list filled at the last MarkListed holds: the prefix RawText vouches for must be
     // the same in it and in the text now, or the list would keep stale rows.
     std::u16string listed;
     const auto vouchedPrefixHolds = [&] {
         const std::size_t kept = raw.UnchangedPrefix();
-        return kept <= listed.size() && kept <= raw.text().size() &&
-               listed.compare(0, kept, raw.text(), 0, kept) == 0;
+        return kept <= listed.size() && kept <= raw.Text().size() &&
+               listed.compare(0, kept, raw.Text(), 0, kept) == 0;
     };
     EXPECT_EQ(raw.UnchangedPrefix(), 0u);
     for (int step = 0; step < 4000; ++step) {
         if (pick(3) == 0) {
             raw.MarkListed();
-            listed = raw.text();
-            ASSERT_EQ(raw.UnchangedPrefix(), raw.size());
+            listed = raw.Text();
+            ASSERT_EQ(raw.UnchangedPrefix(), raw.Size());
         }
-        const std::u16string before = raw.text();
+        const std::u16string before = raw.Text();
         if (pick(2) == 0 && raw.DocumentLength() > 0) {
             // As if the document changed on its own: characters read back, breaks as U+2029.
             const std::size_t at = pick(raw.DocumentLength());
@@ -548,37 +549,37 @@ TEST(RawTextMap, FollowsRandomEditsJoinsAndUndo) {
             while (raw.TakeJoin()) {
             }
         } else {
-            const std::size_t start = pick(raw.size());
-            const std::size_t end = start + std::min(pick(3), raw.size() - start);
+            const std::size_t start = pick(raw.Size());
+            const std::size_t end = start + std::min(pick(3), raw.Size() - start);
             std::u16string text;
             for (std::size_t n = pick(3); n > 0; --n) text.push_back(units[pick(units.size() - 1)]);
             raw.Replace(start, end, text);
         }
-        ASSERT_TRUE(MapMatches(raw)) << "step " << step << ": " << Shown(raw.text());
-        ASSERT_TRUE(vouchedPrefixHolds()) << "step " << step << ": " << Shown(raw.text());
-        if (raw.text() != before) history.push_back(raw.text());
-        if (raw.size() > 200) {
+        ASSERT_TRUE(MapMatches(raw)) << "step " << step << ": " << Shown(raw.Text());
+        ASSERT_TRUE(vouchedPrefixHolds()) << "step " << step << ": " << Shown(raw.Text());
+        if (raw.Text() != before) history.push_back(raw.Text());
+        if (raw.Size() > 200) {
             raw.Replace(0, 100, {});
-            history.push_back(raw.text());
+            history.push_back(raw.Text());
         }
     }
     for (std::size_t i = history.size() - 1; i > 0; --i) {
         ASSERT_TRUE(raw.Undo().has_value());
-        ASSERT_EQ(Shown(raw.text()), Shown(history[i - 1])) << "undo to " << i - 1;
+        ASSERT_EQ(Shown(raw.Text()), Shown(history[i - 1])) << "undo to " << i - 1;
         ASSERT_TRUE(MapMatches(raw));
         ASSERT_TRUE(vouchedPrefixHolds()) << "undo to " << i - 1;
         if (i % 7 == 0) {
             raw.MarkListed();
-            listed = raw.text();
+            listed = raw.Text();
         }
     }
     EXPECT_FALSE(raw.Undo().has_value());
     for (std::size_t i = 1; i < history.size(); ++i) {
         ASSERT_TRUE(raw.Redo().has_value());
-        ASSERT_EQ(Shown(raw.text()), Shown(history[i]));
+        ASSERT_EQ(Shown(raw.Text()), Shown(history[i]));
         ASSERT_TRUE(vouchedPrefixHolds()) << "redo to " << i;
     }
-    EXPECT_THROW(raw.Replace(raw.size(), raw.size() + 1, u"x"), std::out_of_range);
+    EXPECT_THROW(raw.Replace(raw.Size(), raw.Size() + 1, u"x"), std::out_of_range);
     EXPECT_THROW(raw.Mirror(raw.DocumentLength() + 1, 0, u"x"), std::out_of_range);
     EXPECT_TRUE(MapMatches(raw));
 }
@@ -605,33 +606,33 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
     std::u16string model;
     std::vector<std::u16string> undo;
     std::vector<std::u16string> redo;
-    bool typing_open = false;  // the last step was typing that the next typing may extend
-    std::size_t typing_end = 0;
+    bool typingOpen = false;  // the last step was typing that the next typing may extend
+    std::size_t typingEnd = 0;
     std::deque<std::string> recent;
-    QSignalSpy changed(&edit_, &RawTextEdit::rawTextChanged);
+    QSignalSpy changed(&edit_, &RawTextEdit::RawTextChanged);
 
     for (int step = 0; step < 20000; ++step) {
         const std::vector<std::size_t> starts = DocumentStarts(model);
         // Positions now: a QTextCursor copy would follow the edit about to happen.
         const QTextCursor cursor = edit_.textCursor();
-        const int position_now = cursor.position();
+        const int positionNow = cursor.position();
         const std::size_t start = starts.at(static_cast<std::size_t>(cursor.selectionStart()));
         const std::size_t end = starts.at(static_cast<std::size_t>(cursor.selectionEnd()));
-        const std::size_t caret = starts.at(static_cast<std::size_t>(position_now));
-        const int doc_length = static_cast<int>(starts.size() - 1);
+        const std::size_t caret = starts.at(static_cast<std::size_t>(positionNow));
+        const int docLength = static_cast<int>(starts.size() - 1);
         const std::u16string before = model;
-        const int signals_before = static_cast<int>(changed.count());
+        const int signalsBefore = static_cast<int>(changed.count());
         std::string what;
-        bool typed = false;     // a typing step (may join the previous one)
-        bool resets = true;     // the widget closes the typing step here
-        bool history = false;   // the step is an undo or redo, not a new change
+        bool typed = false;    // a typing step (may join the previous one)
+        bool resets = true;    // the widget closes the typing step here
+        bool history = false;  // the step is an undo or redo, not a new change
 
         const auto replace = [&](std::size_t from, std::size_t to, std::u16string_view text) {
             model.replace(from, to - from, text);
         };
         // Deletes the selection, or up to where `move` takes the caret, with `key`.
-        const auto delete_by = [&](Qt::Key key, Qt::KeyboardModifiers modifiers,
-                                   QTextCursor::MoveOperation move) {
+        const auto deleteBy = [&](Qt::Key key, Qt::KeyboardModifiers modifiers,
+                                  QTextCursor::MoveOperation move) {
             QTextCursor probe = cursor;
             probe.movePosition(move, QTextCursor::KeepAnchor);
             const std::size_t other = starts.at(static_cast<std::size_t>(probe.position()));
@@ -641,9 +642,9 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
             else
                 replace(std::min(other, caret), std::max(other, caret), {});
         };
-        const bool long_text = model.size() > 300;
+        const bool longText = model.size() > 300;
         int op = std::uniform_int_distribution<int>(0, 99)(random);
-        if (long_text && (op < 31 || (op >= 57 && op < 67)) && chance(70))
+        if (longText && (op < 31 || (op >= 57 && op < 67)) && chance(70))
             op = chance(50) ? 40 : 70;  // a long text mostly shrinks
 
         if (op < 24) {
@@ -661,17 +662,17 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
             QTest::keyClick(&edit_, Qt::Key_Backspace);
             if (start != end)
                 replace(start, end, {});
-            else if (position_now > 0)
-                replace(starts[static_cast<std::size_t>(position_now - 1)], caret, {});
+            else if (positionNow > 0)
+                replace(starts[static_cast<std::size_t>(positionNow - 1)], caret, {});
         } else if (op < 53) {
             what = "delete";
-            delete_by(Qt::Key_Delete, Qt::NoModifier, QTextCursor::NextCharacter);
+            deleteBy(Qt::Key_Delete, Qt::NoModifier, QTextCursor::NextCharacter);
         } else if (op < 55) {
             what = "ctrl+backspace";
-            delete_by(Qt::Key_Backspace, Qt::ControlModifier, QTextCursor::PreviousWord);
+            deleteBy(Qt::Key_Backspace, Qt::ControlModifier, QTextCursor::PreviousWord);
         } else if (op < 57) {
             what = "ctrl+delete";
-            delete_by(Qt::Key_Delete, Qt::ControlModifier, QTextCursor::NextWord);
+            deleteBy(Qt::Key_Delete, Qt::ControlModifier, QTextCursor::NextWord);
         } else if (op < 67) {
             const std::u16string& text = pastes[below(pastes.size())];
             what = "paste " + Shown(text);
@@ -683,22 +684,22 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
             replace(start, end, text);
         } else if (op < 75) {
             // Replace or remove a random selection.
-            const int anchor = static_cast<int>(below(static_cast<std::size_t>(doc_length) + 1));
-            const int position = static_cast<int>(below(static_cast<std::size_t>(doc_length) + 1));
+            const int anchor = static_cast<int>(below(static_cast<std::size_t>(docLength) + 1));
+            const int position = static_cast<int>(below(static_cast<std::size_t>(docLength) + 1));
             Select(anchor, position);
             const std::size_t from = starts[static_cast<std::size_t>(std::min(anchor, position))];
             const std::size_t to = starts[static_cast<std::size_t>(std::max(anchor, position))];
-            if (chance(50) || long_text) {
-                what = "select " + std::to_string(anchor) + "-" + std::to_string(position) +
-                       " and backspace";
+            if (chance(50) || longText) {
+                what = "select " + std::to_string(anchor) + "-" + std::to_string(position) + " and backspace";
                 QTest::keyClick(&edit_, Qt::Key_Backspace);
-                if (from != to) replace(from, to, {});
+                if (from != to)
+                    replace(from, to, {});
                 else if (position > 0)
                     replace(starts[static_cast<std::size_t>(position - 1)], from, {});
             } else {
                 const std::u16string& text = pastes[below(pastes.size())];
-                what = "select " + std::to_string(anchor) + "-" + std::to_string(position) +
-                       " and paste " + Shown(text);
+                what = "select " + std::to_string(anchor) + "-" + std::to_string(position) + " and paste " +
+                       Shown(text);
                 QApplication::clipboard()->setText(Q(text));
                 QTest::keyClick(&edit_, Qt::Key_V, Qt::ControlModifier);
                 replace(from, to, text);
@@ -725,28 +726,27 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
                 redo.pop_back();
             }
         } else if (op < 94) {
-            static const std::pair<Qt::Key, Qt::KeyboardModifiers> moves[] = {
-                {Qt::Key_Left, Qt::NoModifier},     {Qt::Key_Right, Qt::NoModifier},
-                {Qt::Key_Up, Qt::NoModifier},       {Qt::Key_Down, Qt::NoModifier},
-                {Qt::Key_Home, Qt::NoModifier},     {Qt::Key_End, Qt::NoModifier},
-                {Qt::Key_Left, Qt::ShiftModifier},  {Qt::Key_Right, Qt::ShiftModifier},
-                {Qt::Key_Home, Qt::ShiftModifier},  {Qt::Key_End, Qt::ControlModifier},
+            static const std::pair<Qt::Key, Qt::KeyboardModifiers> kMoves[] = {
+                {Qt::Key_Left, Qt::NoModifier},      {Qt::Key_Right, Qt::NoModifier},
+                {Qt::Key_Up, Qt::NoModifier},        {Qt::Key_Down, Qt::NoModifier},
+                {Qt::Key_Home, Qt::NoModifier},      {Qt::Key_End, Qt::NoModifier},
+                {Qt::Key_Left, Qt::ShiftModifier},   {Qt::Key_Right, Qt::ShiftModifier},
+                {Qt::Key_Home, Qt::ShiftModifier},   {Qt::Key_End, Qt::ControlModifier},
                 {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_Right, Qt::ControlModifier},
             };
-            const auto& move = moves[below(std::size(moves))];
+            const auto& move = kMoves[below(std::size(kMoves))];
             what = "move " + QKeySequence(move.first | move.second).toString().toStdString();
             QTest::keyClick(&edit_, move.first, move.second);
         } else if (op < 97) {
             // Caret right before or after a break, or anywhere.
             std::vector<int> breaks;
-            for (int d = 0; d < doc_length; ++d)
+            for (int d = 0; d < docLength; ++d)
                 if (IsBreak(model[starts[static_cast<std::size_t>(d)]])) breaks.push_back(d);
-            int position = static_cast<int>(below(static_cast<std::size_t>(doc_length) + 1));
-            if (!breaks.empty() && chance(70))
-                position = breaks[below(breaks.size())] + (chance(50) ? 1 : 0);
+            int position = static_cast<int>(below(static_cast<std::size_t>(docLength) + 1));
+            if (!breaks.empty() && chance(70)) position = breaks[below(breaks.size())] + (chance(50) ? 1 : 0);
             what = "caret to " + std::to_string(position);
             Caret(position);
-            resets = position != position_now;
+            resets = position != positionNow;
         } else if (op < 99) {
             const std::u16string& text = commits[below(commits.size())];
             what = "input method commit " + Shown(text);
@@ -759,33 +759,33 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
             std::u16string text;
             for (std::size_t n = below(4); n > 0; --n) text += pastes[below(pastes.size())];
             what = "set text " + Shown(text);
-            edit_.setRawText(Q(text));
+            edit_.SetRawText(Q(text));
             model = text;
             resets = model != before;
         } else {
             const std::u16string& text = pastes[below(pastes.size())];
             QTextCursor at = cursor;
-            at.setPosition(static_cast<int>(below(static_cast<std::size_t>(doc_length) + 1)));
+            at.setPosition(static_cast<int>(below(static_cast<std::size_t>(docLength) + 1)));
             const QPoint point = edit_.cursorRect(at).center();
             const int where = edit_.cursorForPosition(point).position();
             what = "drop " + Shown(text) + " at " + std::to_string(where);
             DropText(point, text);
-            const std::size_t raw_at = starts[static_cast<std::size_t>(where)];
-            replace(raw_at, raw_at, text);
+            const std::size_t rawAt = starts[static_cast<std::size_t>(where)];
+            replace(rawAt, rawAt, text);
         }
 
         // The model's history: a change is a new step, unless it is typing that goes on from
         // where the last typing step ended.
         const bool change = model != before;
         if (!history && change) {
-            const bool joins = typed && typing_open && start == end && caret == typing_end;
+            const bool joins = typed && typingOpen && start == end && caret == typingEnd;
             if (!joins) undo.push_back(before);
             redo.clear();
         }
         if (typed) {
-            if (change) typing_open = true;
+            if (change) typingOpen = true;
         } else if (resets || history) {
-            typing_open = false;
+            typingOpen = false;
         }
 
         recent.push_back(std::to_string(step) + ": " + what);
@@ -799,7 +799,7 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
         ASSERT_EQ(Shown(Raw()), Shown(model)) << "right after step" << trail();
         Settle();
         ASSERT_EQ(Shown(Raw()), Shown(model)) << "after events, step" << trail();
-        ASSERT_EQ(static_cast<int>(changed.count()) - signals_before, change ? 1 : 0)
+        ASSERT_EQ(static_cast<int>(changed.count()) - signalsBefore, change ? 1 : 0)
             << "signals, step" << trail();
         ASSERT_EQ(edit_.document()->blockCount(), BreakCount(model) + 1) << "blocks" << trail();
         if (step % 16 == 0) {
@@ -807,8 +807,7 @@ TEST_F(RawTextEditTest, TwentyThousandRandomEditsMatchAPlainModel) {
                 << "document" << trail();
         }
         if (typed && change)
-            typing_end = DocumentStarts(model).at(
-                static_cast<std::size_t>(edit_.textCursor().position()));
+            typingEnd = DocumentStarts(model).at(static_cast<std::size_t>(edit_.textCursor().position()));
     }
 }
 

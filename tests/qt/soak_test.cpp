@@ -41,8 +41,8 @@ using testing::ResidentSlack;
 // Form1 with the real About box over a registry without System Information entries.
 class SoakTest : public Form1WithAboutBox {
 protected:
-    RawTextEdit* text1() const { return window_->findChild<RawTextEdit*>("Text1"); }
-    CharacterListView* list1() const { return window_->findChild<CharacterListView*>("List1"); }
+    RawTextEdit* Text1() const { return window_->findChild<RawTextEdit*>("Text1"); }
+    CharacterListView* List1() const { return window_->findChild<CharacterListView*>("List1"); }
 };
 
 TEST_F(SoakTest, AboutBoxOpenedAndClosedAThousandTimes) {
@@ -52,17 +52,26 @@ TEST_F(SoakTest, AboutBoxOpenedAndClosedAThousandTimes) {
         for (int i = 0; i < times; ++i) {
             watchdog_.start(10000);
             SoonInside([&, i] {
-                AboutDialog* dialog = about_->dialog();
-                if (dialog == nullptr || !dialog->isVisible() || QApplication::activeModalWidget() != dialog) return;
+                AboutDialog* dialog = about_->Dialog();
+                if (dialog == nullptr || !dialog->isVisible() || QApplication::activeModalWidget() != dialog)
+                    return;
                 ++opened;
                 switch (i % 4) {
-                case 0: dialog->findChild<QPushButton*>("cmdOK")->click(); break;
-                case 1: QTest::keyClick(dialog, Qt::Key_Return); break;
-                case 2: QTest::keyClick(dialog, Qt::Key_Escape); break;
-                default: dialog->close(); break;
+                    case 0:
+                        dialog->findChild<QPushButton*>("cmdOK")->click();
+                        break;
+                    case 1:
+                        QTest::keyClick(dialog, Qt::Key_Return);
+                        break;
+                    case 2:
+                        QTest::keyClick(dialog, Qt::Key_Escape);
+                        break;
+                    default:
+                        dialog->close();
+                        break;
                 }
             });
-            openFromMenu();
+            OpenFromMenu();
             watchdog_.stop();
         }
     };
@@ -72,7 +81,7 @@ TEST_F(SoakTest, AboutBoxOpenedAndClosedAThousandTimes) {
     const Footprint after = MeasureFootprint();
 
     EXPECT_EQ(opened, 1040);
-    EXPECT_FALSE(about_->dialog()->isVisible());
+    EXPECT_FALSE(about_->Dialog()->isVisible());
     ExpectNoGrowth("About box x1000", before, after, Megabytes(1), ResidentSlack(16));
 }
 
@@ -83,7 +92,7 @@ TEST_F(SoakTest, AThousandSystemInfoPressesEndInTheMessageBox) {
     Footprint after;
     watchdog_.start(120000);
     SoonInside([&] {
-        AboutDialog* dialog = about_->dialog();
+        AboutDialog* dialog = about_->Dialog();
         ASSERT_NE(dialog, nullptr);
         QPushButton* sysInfo = dialog->findChild<QPushButton*>("cmdSysInfo");
         ASSERT_NE(sysInfo, nullptr);
@@ -95,8 +104,10 @@ TEST_F(SoakTest, AThousandSystemInfoPressesEndInTheMessageBox) {
                     if (box == nullptr || box->parentWidget() != dialog) return;
                     ++messages;
                     if (!texts.contains(box->text())) texts << box->text();
-                    if (i % 2 == 0) box->button(QMessageBox::Ok)->click();
-                    else QTest::keyClick(box, Qt::Key_Escape);
+                    if (i % 2 == 0)
+                        box->button(QMessageBox::Ok)->click();
+                    else
+                        QTest::keyClick(box, Qt::Key_Escape);
                 });
                 sysInfo->click();
             }
@@ -108,7 +119,7 @@ TEST_F(SoakTest, AThousandSystemInfoPressesEndInTheMessageBox) {
         EXPECT_TRUE(dialog->isVisible());  // the box stays open under the message
         dialog->findChild<QPushButton*>("cmdOK")->click();
     });
-    openFromMenu();
+    OpenFromMenu();
     watchdog_.stop();
 
     EXPECT_EQ(messages, 1020);
@@ -122,26 +133,40 @@ TEST_F(SoakTest, AThousandSystemInfoPressesEndInTheMessageBox) {
 // Undoing everything then brings back the text the loop started from.
 TEST_F(SoakTest, TenThousandRandomPastesAndEditsLeaveNothingBehind) {
     std::mt19937 random(6082024);
-    const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-    const QString specials[] = {"\r\n", "\r", "\n", QString(QChar(0x2028)), QString(QChar(0x2029)),
-                                QString(QChar(0)), QString(QChar(0xD800)), QString(QChar(0x202E)),
-                                QString(QChar(0x0301)), QString(QChar(0xFEFF)), "\t", QString(QChar(0x3042))};
+    const auto below = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    const QString specials[] = {"\r\n",
+                                "\r",
+                                "\n",
+                                QString(QChar(0x2028)),
+                                QString(QChar(0x2029)),
+                                QString(QChar(0)),
+                                QString(QChar(0xD800)),
+                                QString(QChar(0x202E)),
+                                QString(QChar(0x0301)),
+                                QString(QChar(0xFEFF)),
+                                "\t",
+                                QString(QChar(0x3042))};
     // Letters of many scripts, but a fixed set of them: every unit never seen before makes Qt
     // load its glyphs and perhaps a fallback font, caches that would grow over the whole BMP.
-    const QString letters = QString::fromUtf16(u"abcxyzXYZ09 .\u00E9\u00DF\u03A9\u0416\u05D0\u0627\u0E01"
-                                               u"\u3042\u65E5\uAC00\u20AC\u2603\uFF21");
+    const QString letters = QString::fromUtf16(
+        u"abcxyzXYZ09 .\u00E9\u00DF\u03A9\u0416\u05D0\u0627\u0E01"
+        u"\u3042\u65E5\uAC00\u20AC\u2603\uFF21");
     const auto someText = [&] {
         QString text;
         for (std::size_t n = below(12); n > 0; --n) {
-            if (below(3) == 0) text += specials[below(std::size(specials))];
-            else text += letters[static_cast<qsizetype>(below(static_cast<std::size_t>(letters.size())))];
+            if (below(3) == 0)
+                text += specials[below(std::size(specials))];
+            else
+                text += letters[static_cast<qsizetype>(below(static_cast<std::size_t>(letters.size())))];
         }
         return text;
     };
     const auto expectedLine = [&](char16_t unit) {
         return QString(QChar(unit)) + QStringLiteral("\t ASCII:[%1]").arg(page_->CodeOf(unit));
     };
-    text1()->setFocus();
+    Text1()->setFocus();
 
     std::string failure;
     const auto edit = [&](int steps) {
@@ -149,63 +174,68 @@ TEST_F(SoakTest, TenThousandRandomPastesAndEditsLeaveNothingBehind) {
             const std::size_t op = below(100);
             if (op < 30) {
                 QApplication::clipboard()->setText(someText());
-                QTest::keyClick(text1(), Qt::Key_V, Qt::ControlModifier);
+                QTest::keyClick(Text1(), Qt::Key_V, Qt::ControlModifier);
             } else if (op < 50) {
-                QTest::keyClicks(text1(), QString(QChar(static_cast<char16_t>(u'a' + below(26)))));
+                QTest::keyClicks(Text1(), QString(QChar(static_cast<char16_t>(u'a' + below(26)))));
             } else if (op < 55) {
-                QTest::keyClick(text1(), Qt::Key_Return);
+                QTest::keyClick(Text1(), Qt::Key_Return);
             } else if (op < 65) {
-                QTest::keyClick(text1(), below(2) == 0 ? Qt::Key_Backspace : Qt::Key_Delete);
+                QTest::keyClick(Text1(), below(2) == 0 ? Qt::Key_Backspace : Qt::Key_Delete);
             } else if (op < 75) {
-                QTextCursor cursor = text1()->textCursor();
-                const int length = text1()->document()->characterCount() - 1;
+                QTextCursor cursor = Text1()->textCursor();
+                const int length = Text1()->document()->characterCount() - 1;
                 cursor.setPosition(static_cast<int>(below(static_cast<std::size_t>(length) + 1)));
-                cursor.setPosition(static_cast<int>(below(static_cast<std::size_t>(length) + 1)), QTextCursor::KeepAnchor);
-                text1()->setTextCursor(cursor);
+                cursor.setPosition(static_cast<int>(below(static_cast<std::size_t>(length) + 1)),
+                                   QTextCursor::KeepAnchor);
+                Text1()->setTextCursor(cursor);
             } else if (op < 85) {
-                QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
+                QTest::keyClick(Text1(), Qt::Key_Z, Qt::ControlModifier);
             } else if (op < 92) {
-                QTest::keyClick(text1(), Qt::Key_Y, Qt::ControlModifier);
+                QTest::keyClick(Text1(), Qt::Key_Y, Qt::ControlModifier);
             } else {
-                static const Qt::Key moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
-                QTest::keyClick(text1(), moves[below(std::size(moves))], below(2) == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+                static const Qt::Key kMoves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                                                 Qt::Key_Down, Qt::Key_Home,  Qt::Key_End};
+                QTest::keyClick(Text1(), kMoves[below(std::size(kMoves))],
+                                below(2) == 0 ? Qt::NoModifier : Qt::ShiftModifier);
             }
-            if (text1()->rawUnits().size() > 2000) {  // keep the text short: cut a long stretch
-                QTextCursor cursor = text1()->textCursor();
+            if (Text1()->RawUnits().size() > 2000) {  // keep the text short: cut a long stretch
+                QTextCursor cursor = Text1()->textCursor();
                 cursor.setPosition(0);
                 cursor.setPosition(1000, QTextCursor::KeepAnchor);
-                text1()->setTextCursor(cursor);
-                QTest::keyClick(text1(), Qt::Key_Delete);
+                Text1()->setTextCursor(cursor);
+                QTest::keyClick(Text1(), Qt::Key_Delete);
             }
             QCoreApplication::processEvents();
 
-            const std::u16string& raw = text1()->rawUnits();
-            const int rows = list1()->model()->rowCount();
+            const std::u16string& raw = Text1()->RawUnits();
+            const int rows = List1()->model()->rowCount();
             if (static_cast<std::size_t>(rows) != raw.size()) {
                 failure = "step " + std::to_string(step) + ": " + std::to_string(rows) + " rows for " +
                           std::to_string(raw.size()) + " units";
             } else if (rows > 0) {
                 const int row = static_cast<int>(below(static_cast<std::size_t>(rows)));
-                if (list1()->model()->index(row, 0).data().toString() != expectedLine(raw[static_cast<std::size_t>(row)])) {
-                    failure = "step " + std::to_string(step) + ": row " + std::to_string(row) + " is not its unit's line";
+                if (List1()->model()->index(row, 0).data().toString() !=
+                    expectedLine(raw[static_cast<std::size_t>(row)])) {
+                    failure = "step " + std::to_string(step) + ": row " + std::to_string(row) +
+                              " is not its unit's line";
                 }
             }
         }
     };
     const auto undoAll = [&] {
-        for (int guard = 0; text1()->isUndoAvailable() && guard < 20000; ++guard)
-            QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
+        for (int guard = 0; Text1()->IsUndoAvailable() && guard < 20000; ++guard)
+            QTest::keyClick(Text1(), Qt::Key_Z, Qt::ControlModifier);
     };
     undoAll();
-    const QString start = text1()->rawText();  // before the initial text went in
+    const QString start = Text1()->RawString();  // before the initial text went in
     // Takes every step back, then makes one fresh change, which also empties the redo history.
     const auto undoAllAndRestart = [&] {
         undoAll();
-        EXPECT_EQ(text1()->rawText(), start);
-        QTest::keyClick(text1(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(text1(), "z");
-        EXPECT_EQ(text1()->rawText(), "z");
-        EXPECT_EQ(list1()->model()->rowCount(), 1);
+        EXPECT_EQ(Text1()->RawString(), start);
+        QTest::keyClick(Text1(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Text1(), "z");
+        EXPECT_EQ(Text1()->RawString(), "z");
+        EXPECT_EQ(List1()->model()->rowCount(), 1);
     };
 
     edit(300);

@@ -42,17 +42,18 @@ void Drive(Form1Window& window, AboutBoxOpener& about, Seen& seen) {
     QTest::keyClick(text1, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(text1, " typed");
     QTest::keyClick(text1, Qt::Key_Return);
-    QApplication::clipboard()->setText(QString::fromUtf16(u"pasted\r\n\u3042\u202E\u0301\t") + QChar(0) + "!");
+    QApplication::clipboard()->setText(QString::fromUtf16(u"pasted\r\n\u3042\u202E\u0301\t") + QChar(0) +
+                                       "!");
     QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(text1, Qt::Key_Y, Qt::ControlModifier);
     const QString expected = QStringLiteral("Paste text here typed\r\npasted\r\n") +
                              QString::fromUtf16(u"\u3042\u202E\u0301\t") + QChar(0) + "!";
-    seen.edited = text1->rawText() == expected &&
-                  window.listModel()->rowCount() == static_cast<int>(expected.size());
+    seen.edited =
+        text1->RawString() == expected && window.ListModel()->rowCount() == static_cast<int>(expected.size());
 
     QTimer::singleShot(0, qApp, [&] {
-        auto* dialog = about.dialog();
+        auto* dialog = about.Dialog();
         seen.aboutShown = dialog != nullptr && dialog->isVisible();
         if (!seen.aboutShown) return;
         // Without a tool the press shows the message box; dismiss it from inside its loop.
@@ -81,8 +82,9 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         Q_INIT_RESOURCE(glyphery);
         code = glyphery::qt::RunGlyphery([&seen](Form1Window& window, AboutBoxOpener& about) {
-            seen.identity = QGuiApplication::desktopFileName() == QStringLiteral("org.glyphery.glyphery") &&
-                            QCoreApplication::applicationVersion() == QStringLiteral("1.0.0");
+            seen.identity =
+                QGuiApplication::desktopFileName() == QStringLiteral("org.glyphery.glyphery") &&
+                QCoreApplication::applicationVersion() == QStringLiteral(GLYPHERY_PROJECT_VERSION);
             QTimer::singleShot(0, qApp, [&] { Drive(window, about, seen); });
             QTimer::singleShot(60000, qApp, [] {
                 std::fprintf(stderr, "driver: the program did not end within 60 s\n");
@@ -91,7 +93,8 @@ int main(int argc, char** argv) {
         });
     }
     glyphery::testing_support::ReleaseLoaderErrorText();
-    std::printf("driver: identity=%d edited=%d about=%d pressed=%d sysinfo=%s ended=%d exit=%d\n", seen.identity,
-                seen.edited, seen.aboutShown, seen.pressed, seen.message ? "message" : "quiet", seen.ended, code);
+    std::printf("driver: identity=%d edited=%d about=%d pressed=%d sysinfo=%s ended=%d exit=%d\n",
+                seen.identity, seen.edited, seen.aboutShown, seen.pressed, seen.message ? "message" : "quiet",
+                seen.ended, code);
     return code == 0 && seen.identity && seen.edited && seen.aboutShown && seen.pressed && seen.ended ? 0 : 1;
 }

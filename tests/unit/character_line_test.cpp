@@ -133,9 +133,9 @@ public:
     std::size_t UnchangedPrefix() const override { return untouched; }
     void Listed() const override {
         log_.push_back("listed");
-        listed_at = text.size();
+        listedAt = text.size();
     }
-    mutable std::size_t listed_at = 0;
+    mutable std::size_t listedAt = 0;
 
 private:
     std::vector<std::string>& log_;
@@ -160,7 +160,7 @@ TEST(FillCharacterList, PassesTheVouchedPrefixOnAndThenTellsTheTextBox) {
     text1.untouched = 4;
     FillCharacterList(text1, list1);
     EXPECT_EQ(log, (std::vector<std::string>{"show 6 keeping 4", "listed"}));
-    EXPECT_EQ(text1.listed_at, 6u);
+    EXPECT_EQ(text1.listedAt, 6u);
     EXPECT_EQ(text1.text, u"abcdef");  // the text itself is left as it was
 }
 

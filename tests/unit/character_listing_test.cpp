@@ -35,8 +35,8 @@ struct ResetCase {
     const char* name;
     std::u16string before;
     std::u16string after;
-    std::size_t vouched;   // what the caller says is unchanged
-    std::size_t kept;      // what Update reports as kept
+    std::size_t vouched;  // what the caller says is unchanged
+    std::size_t kept;     // what Update reports as kept
 };
 
 TEST(CharacterListingUpdate, ListsTheNewTextAndReportsWhatItKept) {

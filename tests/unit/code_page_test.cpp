@@ -191,7 +191,8 @@ TEST(TableCodePage, EveryCodeRoundTrips) {
                 ++failures;
                 ADD_FAILURE() << number << ": U+" << std::hex << value << " has a double-byte code";
             }
-            if (page.Decode(bytes) != std::u16string(1, unit) || page.Encode(std::u16string(1, unit)) != bytes) {
+            if (page.Decode(bytes) != std::u16string(1, unit) ||
+                page.Encode(std::u16string(1, unit)) != bytes) {
                 if (++failures <= 10) {
                     ADD_FAILURE() << number << ": U+" << std::hex << value << " -> " << std::dec << code
                                   << " does not round trip";
@@ -271,7 +272,7 @@ TEST(TableCodePage, DecodesEmptyInputToEmptyText) {
 }
 
 TEST(TableCodePage, DecodesATrailingLeadByteAsQuestionMark) {
-    EXPECT_EQ(Page(932).Decode("\x82"), u"?");            // not U+30FB, the pair replacement
+    EXPECT_EQ(Page(932).Decode("\x82"), u"?");  // not U+30FB, the pair replacement
     EXPECT_EQ(Page(932).Decode("a\x82\xA0\x82"), u"a\u3042?");
     EXPECT_EQ(Page(936).Decode("\xD6"), u"?");
     EXPECT_EQ(Page(949).Decode("x\xB0"), u"x?");
@@ -281,9 +282,16 @@ TEST(TableCodePage, DecodesATrailingLeadByteAsQuestionMark) {
 TEST(TableCodePage, DecodesAnUndefinedPairAsTheReplacementAndConsumesBoth) {
     // 0x81 0x7f is in no DBCSTABLE of these files (949 and 950 start at 0x81 0x41 / 0x40).
     EXPECT_EQ(Page(932).Decode("\x81\x7F"), u"\u30FB");  // CPINFO field 3 of 932
-    EXPECT_EQ(Page(932).Decode("\x81\x7F" "A"), u"\u30FB" "A");
-    EXPECT_EQ(Page(932).Decode("\x81 A"), u"\u30FB" "A");  // the space is taken as the trail byte
-    EXPECT_EQ(Page(936).Decode("\x81\x7F" "b"), u"?b");
+    EXPECT_EQ(Page(932).Decode("\x81\x7F"
+                               "A"),
+              u"\u30FB"
+              "A");
+    EXPECT_EQ(Page(932).Decode("\x81 A"),
+              u"\u30FB"
+              "A");  // the space is taken as the trail byte
+    EXPECT_EQ(Page(936).Decode("\x81\x7F"
+                               "b"),
+              u"?b");
     EXPECT_EQ(Page(949).Decode("\x81\x40"), u"?");
     EXPECT_EQ(Page(950).Decode("\xA1\x00"), u"?");
     EXPECT_EQ(Page(950).Decode(std::string_view("\xA1\x00z", 3)), u"?z");

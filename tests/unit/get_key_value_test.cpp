@@ -19,19 +19,21 @@ constexpr char16_t kKeyName[] = u"SOFTWARE\\Glyphery Test";
 constexpr char kValueName[] = "Tool";
 constexpr char16_t kValueNameText[] = u"Tool";
 
-std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Bytes(std::initializer_list<unsigned char> bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 struct ValueCase {
     const char* name;
     int codePage;
-    bool storeKey;     // the key exists
-    bool storeValue;   // the value exists in it
+    bool storeKey;    // the key exists
+    bool storeValue;  // the value exists in it
     std::uint32_t type;
     std::string bytes;
     bool expectedOk;
     std::u16string expectedText;
-    std::string keyPath = kKeyPath;           // where the value is stored, ANSI bytes
-    std::u16string keyName = kKeyName;        // what the reader is asked for
+    std::string keyPath = kKeyPath;     // where the value is stored, ANSI bytes
+    std::u16string keyName = kKeyName;  // what the reader is asked for
 };
 
 void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
@@ -80,14 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"Dword256", 1252, true, true, kRegDword, Bytes({0x00, 0x01, 0x00, 0x00}), true, u"256"},
         ValueCase{"DwordLeastSignificantFirst", 1252, true, true, kRegDword, Bytes({0x78, 0x56, 0x34, 0x12}),
                   true, u"305419896"},
-        ValueCase{"DwordAllOnesIsUnsigned", 1252, true, true, kRegDword, Bytes({0xFF, 0xFF, 0xFF, 0xFF}), true,
-                  u"4294967295"},
+        ValueCase{"DwordAllOnesIsUnsigned", 1252, true, true, kRegDword, Bytes({0xFF, 0xFF, 0xFF, 0xFF}),
+                  true, u"4294967295"},
         ValueCase{"DwordOfThreeBytes", 1252, true, true, kRegDword, Bytes({1, 2, 3}), false, u""},
         ValueCase{"DwordOfEightBytes", 1252, true, true, kRegDword, Bytes({1, 0, 0, 0, 0, 0, 0, 0}), false,
                   u""},
         ValueCase{"ZeroLengthData", 1252, true, true, kRegSz, "", true, u""},
-        ValueCase{"ExpandSzIsNotRead", 1252, true, true, kRegExpandSz, "%SystemRoot%\\x.exe" + std::string(1, '\0'),
-                  false, u""},
+        ValueCase{"ExpandSzIsNotRead", 1252, true, true, kRegExpandSz,
+                  "%SystemRoot%\\x.exe" + std::string(1, '\0'), false, u""},
         ValueCase{"BinaryIsNotRead", 1252, true, true, kRegBinary, Bytes({'a', 'b', 0}), false, u""},
         ValueCase{"MultiSzIsNotRead", 1252, true, true, kRegMultiSz, std::string("a\0b\0\0", 5), false, u""},
         ValueCase{"Exactly1024BytesWithoutZero", 1252, true, true, kRegSz, std::string(1024, 'x'), true,
@@ -133,7 +135,8 @@ private:
 TEST(GetKeyValueFaults, ByteCountBeyondTheBufferIsAFailureAndTheKeyIsClosed) {
     FaultyRegistry registry(FaultyRegistry::Fault::ClaimsTooManyBytes);
     std::u16string value = u"stale";
-    EXPECT_FALSE(GetKeyValue(registry, *FindTableCodePage(1252), kHkeyLocalMachine, kKeyName, kValueNameText, value));
+    EXPECT_FALSE(
+        GetKeyValue(registry, *FindTableCodePage(1252), kHkeyLocalMachine, kKeyName, kValueNameText, value));
     EXPECT_EQ(value, u"");
     EXPECT_EQ(registry.inner.OpenHandleCount(), 0u);
 }
@@ -141,7 +144,8 @@ TEST(GetKeyValueFaults, ByteCountBeyondTheBufferIsAFailureAndTheKeyIsClosed) {
 TEST(GetKeyValueFaults, RegistryThatThrowsIsAFailureAndTheKeyIsClosed) {
     FaultyRegistry registry(FaultyRegistry::Fault::Throws);
     std::u16string value = u"stale";
-    EXPECT_FALSE(GetKeyValue(registry, *FindTableCodePage(1252), kHkeyLocalMachine, kKeyName, kValueNameText, value));
+    EXPECT_FALSE(
+        GetKeyValue(registry, *FindTableCodePage(1252), kHkeyLocalMachine, kKeyName, kValueNameText, value));
     EXPECT_EQ(value, u"");
     EXPECT_EQ(registry.inner.OpenHandleCount(), 0u);
 }
@@ -203,7 +207,8 @@ TEST(GetKeyValueFaults, ConversionTheCodePageRefusesIsAFailure) {
     EXPECT_EQ(registry.OpenHandleCount(), 0u);
 
     // The same reads with conversions that work.
-    EXPECT_TRUE(GetKeyValue(registry, *FindTableCodePage(1252), kHkeyLocalMachine, kKeyName, kValueNameText, value));
+    EXPECT_TRUE(
+        GetKeyValue(registry, *FindTableCodePage(1252), kHkeyLocalMachine, kKeyName, kValueNameText, value));
     EXPECT_EQ(value, u"tool");
 }
 

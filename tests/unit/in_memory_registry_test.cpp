@@ -14,17 +14,17 @@ namespace {
 class InMemoryRegistryTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(registry.SetValue(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool", "Path", kRegSz,
-                                      std::string("C:\\x\0", 5)));
+        ASSERT_TRUE(registry_.SetValue(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool", "Path", kRegSz,
+                                       std::string("C:\\x\0", 5)));
     }
 
     RegistryKey Open(const char* path, std::uint32_t access = kKeyRead) {
         RegistryKey key = 0;
-        EXPECT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, path, 0, access, &key), kErrorSuccess);
+        EXPECT_EQ(registry_.OpenKeyEx(kHkeyLocalMachine, path, 0, access, &key), kErrorSuccess);
         return key;
     }
 
-    TestRegistry registry;
+    TestRegistry registry_;
 };
 
 TEST_F(InMemoryRegistryTest, QueryFollowsTheSizeContract) {
@@ -33,79 +33,84 @@ TEST_F(InMemoryRegistryTest, QueryFollowsTheSizeContract) {
     std::uint32_t size = 0;
 
     // No buffer: the size only.
-    EXPECT_EQ(registry.QueryValueEx(key, "PATH", nullptr, &type, nullptr, &size), kErrorSuccess);
+    EXPECT_EQ(registry_.QueryValueEx(key, "PATH", nullptr, &type, nullptr, &size), kErrorSuccess);
     EXPECT_EQ(size, 5u);
     EXPECT_EQ(type, kRegSz);
 
     // A buffer one byte short: more data, and the size needed.
     std::array<std::uint8_t, 8> buffer{};
     size = 4;
-    EXPECT_EQ(registry.QueryValueEx(key, "Path", nullptr, &type, buffer.data(), &size), kErrorMoreData);
+    EXPECT_EQ(registry_.QueryValueEx(key, "Path", nullptr, &type, buffer.data(), &size), kErrorMoreData);
     EXPECT_EQ(size, 5u);
     EXPECT_EQ(buffer[0], 0);  // nothing written
 
     size = static_cast<std::uint32_t>(buffer.size());
-    EXPECT_EQ(registry.QueryValueEx(key, "Path", nullptr, &type, buffer.data(), &size), kErrorSuccess);
+    EXPECT_EQ(registry_.QueryValueEx(key, "Path", nullptr, &type, buffer.data(), &size), kErrorSuccess);
     EXPECT_EQ(size, 5u);
     EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 5), std::string("C:\\x\0", 5));
 
-    EXPECT_EQ(registry.QueryValueEx(key, "Missing", nullptr, &type, buffer.data(), &size), kErrorFileNotFound);
+    EXPECT_EQ(registry_.QueryValueEx(key, "Missing", nullptr, &type, buffer.data(), &size),
+              kErrorFileNotFound);
     std::uint32_t reserved = 0;
-    EXPECT_EQ(registry.QueryValueEx(key, "Path", &reserved, &type, buffer.data(), &size), kErrorInvalidParameter);
-    EXPECT_EQ(registry.CloseKey(key), kErrorSuccess);
+    EXPECT_EQ(registry_.QueryValueEx(key, "Path", &reserved, &type, buffer.data(), &size),
+              kErrorInvalidParameter);
+    EXPECT_EQ(registry_.CloseKey(key), kErrorSuccess);
 }
 
 TEST_F(InMemoryRegistryTest, HandlesAreFreshAndCloseOnce) {
     const RegistryKey first = Open("SOFTWARE\\Vendor\\Tool");
     const RegistryKey second = Open("SOFTWARE\\Vendor\\Tool");
     EXPECT_NE(first, second);
-    EXPECT_EQ(registry.OpenHandleCount(), 2u);
-    EXPECT_EQ(registry.CloseKey(first), kErrorSuccess);
-    EXPECT_EQ(registry.CloseKey(first), kErrorInvalidHandle);
-    EXPECT_EQ(registry.OpenHandleCount(), 1u);
+    EXPECT_EQ(registry_.OpenHandleCount(), 2u);
+    EXPECT_EQ(registry_.CloseKey(first), kErrorSuccess);
+    EXPECT_EQ(registry_.CloseKey(first), kErrorInvalidHandle);
+    EXPECT_EQ(registry_.OpenHandleCount(), 1u);
 
     std::uint32_t size = 0;
-    EXPECT_EQ(registry.QueryValueEx(first, "Path", nullptr, nullptr, nullptr, &size), kErrorInvalidHandle);
-    EXPECT_EQ(registry.CloseKey(second), kErrorSuccess);
-    EXPECT_EQ(registry.OpenHandleCount(), 0u);
+    EXPECT_EQ(registry_.QueryValueEx(first, "Path", nullptr, nullptr, nullptr, &size), kErrorInvalidHandle);
+    EXPECT_EQ(registry_.CloseKey(second), kErrorSuccess);
+    EXPECT_EQ(registry_.OpenHandleCount(), 0u);
 }
 
 TEST_F(InMemoryRegistryTest, KeysAboveAreCreatedAndRemovalTakesKeysBelow) {
-    EXPECT_TRUE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE\\Vendor"));
-    EXPECT_FALSE(registry.HasKey(kHkeyCurrentUser, "SOFTWARE\\Vendor"));
+    EXPECT_TRUE(registry_.HasKey(kHkeyLocalMachine, "SOFTWARE\\Vendor"));
+    EXPECT_FALSE(registry_.HasKey(kHkeyCurrentUser, "SOFTWARE\\Vendor"));
     RegistryKey missing = 0;
-    EXPECT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Vend", 0, kKeyRead, &missing), kErrorFileNotFound);
+    EXPECT_EQ(registry_.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Vend", 0, kKeyRead, &missing),
+              kErrorFileNotFound);
 
     const RegistryKey stillOpen = Open("SOFTWARE\\Vendor\\Tool");
-    EXPECT_TRUE(registry.RemoveKey(kHkeyLocalMachine, "Software\\Vendor"));
-    EXPECT_FALSE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool"));
-    EXPECT_TRUE(registry.HasKey(kHkeyLocalMachine, "SOFTWARE"));
+    EXPECT_TRUE(registry_.RemoveKey(kHkeyLocalMachine, "Software\\Vendor"));
+    EXPECT_FALSE(registry_.HasKey(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool"));
+    EXPECT_TRUE(registry_.HasKey(kHkeyLocalMachine, "SOFTWARE"));
 
     // A key made again under the same name is not the one the old handle was opened on.
-    registry.SetValue(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool", "Path", kRegSz, "new");
+    registry_.SetValue(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool", "Path", kRegSz, "new");
     std::uint32_t size = 0;
-    EXPECT_EQ(registry.QueryValueEx(stillOpen, "Path", nullptr, nullptr, nullptr, &size), kErrorKeyDeleted);
-    EXPECT_EQ(registry.CloseKey(stillOpen), kErrorSuccess);
+    EXPECT_EQ(registry_.QueryValueEx(stillOpen, "Path", nullptr, nullptr, nullptr, &size), kErrorKeyDeleted);
+    EXPECT_EQ(registry_.CloseKey(stillOpen), kErrorSuccess);
 }
 
 TEST_F(InMemoryRegistryTest, ReadOnlyKeyRefusesWriteAccessButNotReading) {
-    ASSERT_TRUE(registry.SetReadOnly(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool"));
+    ASSERT_TRUE(registry_.SetReadOnly(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool"));
     RegistryKey key = 0;
-    EXPECT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool", 0, kKeyAllAccessSansDelete, &key),
-              kErrorAccessDenied);
-    EXPECT_EQ(registry.OpenHandleCount(), 0u);
-    EXPECT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool", 0, kKeyRead, &key), kErrorSuccess);
-    EXPECT_EQ(registry.CloseKey(key), kErrorSuccess);
-    EXPECT_EQ(registry.RequestedAccess(), (std::vector<std::uint32_t>{kKeyAllAccessSansDelete, kKeyRead}));
+    EXPECT_EQ(
+        registry_.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool", 0, kKeyAllAccessSansDelete, &key),
+        kErrorAccessDenied);
+    EXPECT_EQ(registry_.OpenHandleCount(), 0u);
+    EXPECT_EQ(registry_.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Vendor\\Tool", 0, kKeyRead, &key),
+              kErrorSuccess);
+    EXPECT_EQ(registry_.CloseKey(key), kErrorSuccess);
+    EXPECT_EQ(registry_.RequestedAccess(), (std::vector<std::uint32_t>{kKeyAllAccessSansDelete, kKeyRead}));
 }
 
 TEST_F(InMemoryRegistryTest, MalformedPathsAreRefused) {
     for (const char* path : {"\\SOFTWARE", "SOFTWARE\\", "SOFTWARE\\\\Vendor"}) {
-        EXPECT_FALSE(registry.SetValue(kHkeyLocalMachine, path, "x", kRegSz, "y")) << path;
+        EXPECT_FALSE(registry_.SetValue(kHkeyLocalMachine, path, "x", kRegSz, "y")) << path;
     }
-    EXPECT_FALSE(registry.SetValue(0x1234, "SOFTWARE", "x", kRegSz, "y"));
+    EXPECT_FALSE(registry_.SetValue(0x1234, "SOFTWARE", "x", kRegSz, "y"));
     RegistryKey key = 0;
-    EXPECT_EQ(registry.OpenKeyEx(0x1234, "SOFTWARE", 0, kKeyRead, &key), kErrorInvalidHandle);
+    EXPECT_EQ(registry_.OpenKeyEx(0x1234, "SOFTWARE", 0, kKeyRead, &key), kErrorInvalidHandle);
 }
 
 }  // namespace

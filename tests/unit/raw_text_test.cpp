@@ -52,15 +52,15 @@ void Apply(std::u16string& shown, const RawText::DocumentEdit& edit) {
 ::testing::AssertionResult Consistent(const RawText& raw, const std::u16string& shown) {
     const std::u16string chars = raw.DocumentText();
     if (chars != shown)
-        return ::testing::AssertionFailure() << "the edits made " << Shown(shown) << ", the map "
-                                             << Shown(chars);
-    std::u16string without_display;
+        return ::testing::AssertionFailure()
+               << "the edits made " << Shown(shown) << ", the map " << Shown(chars);
+    std::u16string withoutDisplay;
     std::size_t run = 0;
     std::size_t at = 0;  // raw position of document position i
     for (std::size_t i = 0; i <= chars.size(); ++i) {
         if (raw.ToRaw(i) != at)
-            return ::testing::AssertionFailure() << "ToRaw(" << i << ") = " << raw.ToRaw(i)
-                                                 << ", expected " << at;
+            return ::testing::AssertionFailure()
+                   << "ToRaw(" << i << ") = " << raw.ToRaw(i) << ", expected " << at;
         if (i == chars.size()) break;
         if (raw.IsDisplayBreak(i)) {
             if (i == 0 || i + 1 == chars.size() || chars[i - 1] == kDocumentBreak ||
@@ -69,25 +69,24 @@ void Apply(std::u16string& shown, const RawText::DocumentEdit& edit) {
             run = 0;
             continue;
         }
-        without_display.push_back(chars[i]);
+        withoutDisplay.push_back(chars[i]);
         if (chars[i] == kDocumentBreak) {
             run = 0;
-            at += raw.text().compare(at, 2, u"\r\n") == 0 ? 2 : 1;
+            at += raw.Text().compare(at, 2, u"\r\n") == 0 ? 2 : 1;
         } else {
-            if (++run > raw.limits().longest)
+            if (++run > raw.Limits().longest)
                 return ::testing::AssertionFailure() << "a run longer than the limit at " << i;
             ++at;
         }
     }
-    if (without_display != glyphery::ToDocumentForm(raw.text(), raw.breaks()).chars)
+    if (withoutDisplay != glyphery::ToDocumentForm(raw.Text(), raw.Breaks()).chars)
         return ::testing::AssertionFailure() << "the document without its display breaks differs";
-    for (std::size_t r = 0; r <= raw.size(); ++r) {
+    for (std::size_t r = 0; r <= raw.Size(); ++r) {
         const std::size_t d = raw.ToDocument(r);
-        const bool inside_pair = r > 0 && r < raw.size() && raw.text()[r - 1] == u'\r' &&
-                                 raw.text()[r] == u'\n' && raw.ToRaw(d) == r + 1;
-        if (raw.ToRaw(d) != r && !inside_pair)
-            return ::testing::AssertionFailure() << "ToDocument(" << r << ") maps back to "
-                                                 << raw.ToRaw(d);
+        const bool insidePair = r > 0 && r < raw.Size() && raw.Text()[r - 1] == u'\r' &&
+                                raw.Text()[r] == u'\n' && raw.ToRaw(d) == r + 1;
+        if (raw.ToRaw(d) != r && !insidePair)
+            return ::testing::AssertionFailure() << "ToDocument(" << r << ") maps back to " << raw.ToRaw(d);
         if (d < chars.size() && raw.IsDisplayBreak(d))
             return ::testing::AssertionFailure() << "ToDocument(" << r << ") stops before a display break";
     }
@@ -108,10 +107,10 @@ TEST(RawTextDisplayBreaks, LongRunsAreCutWhereTheyShowLeastAndNowhereElse) {
         {"a run within the limit is left whole", u"abcdefgh", 8, 8, u"", "abcdefgh", "abcdefgh"},
         {"one long word is cut evenly", u"abcdefghijkl", 12, 12, u"", "abcd|efghijkl", "abcd|efghijkl"},
         {"a space near the even cut is taken", u"ab cdefghij", 11, 11, u"", "ab |cdefghij", "ab |cdefghij"},
-        {"a piece that grows past the limit is cut again", u"abcdefghijkl", 6, 6, u"X",
-         "abcd|efghijkl", "abcd|efX|ghijkl"},
-        {"deleting across a display break joins what is left", u"abcdefghijkl", 2, 6, u"",
-         "abcd|efghijkl", "abghijkl"},
+        {"a piece that grows past the limit is cut again", u"abcdefghijkl", 6, 6, u"X", "abcd|efghijkl",
+         "abcd|efX|ghijkl"},
+        {"deleting across a display break joins what is left", u"abcdefghijkl", 2, 6, u"", "abcd|efghijkl",
+         "abghijkl"},
         {"a line break ends a run", u"abcdefghij\r\nklm", 15, 15, u"", "abc|defghij#klm", "abc|defghij#klm"},
         {"a line break typed at a display break takes its place", u"abcdefghijkl", 4, 4, u"\r\n",
          "abcd|efghijkl", "abcd#efghijkl"},
@@ -132,12 +131,12 @@ TEST(RawTextDisplayBreaks, LongRunsAreCutWhereTheyShowLeastAndNowhereElse) {
         expected.replace(c.from, c.to - c.from, c.text);
         Apply(shown, raw.Replace(c.from, c.to, c.text));
         EXPECT_EQ(Drawn(raw), c.after);
-        EXPECT_TRUE(raw.text() == expected) << Shown(raw.text());
+        EXPECT_TRUE(raw.Text() == expected) << Shown(raw.Text());
         EXPECT_TRUE(Consistent(raw, shown));
         // Undone, the text is exactly what it was; the breaks need only be in good places.
         if (expected != c.start) {
             Apply(shown, raw.Undo()->edit);
-            EXPECT_TRUE(raw.text() == c.start) << Shown(raw.text());
+            EXPECT_TRUE(raw.Text() == c.start) << Shown(raw.Text());
             EXPECT_TRUE(Consistent(raw, shown));
         }
     }
@@ -183,16 +182,18 @@ TEST(RawTextDisplayBreaks, RandomEditsKeepTheDocumentAndTheMapRight) {
         for (int step = 0; step < 300; ++step) {
             const std::size_t op = pick(9);
             if (op < 5) {
-                const std::size_t start = pick(raw.size());
-                const std::size_t end = start + std::min(pick(op == 0 ? 40 : 6), raw.size() - start);
+                const std::size_t start = pick(raw.Size());
+                const std::size_t end = start + std::min(pick(op == 0 ? 40 : 6), raw.Size() - start);
                 std::u16string text;
-                for (std::size_t n = op == 1 ? pick(60) : pick(4); n > 0; --n) text.push_back(units[pick(units.size() - 1)]);
+                for (std::size_t n = op == 1 ? pick(60) : pick(4); n > 0; --n)
+                    text.push_back(units[pick(units.size() - 1)]);
                 Apply(shown, raw.Replace(start, end, text));
             } else if (op < 7 && raw.DocumentLength() > 0) {
                 const std::size_t at = pick(raw.DocumentLength());
                 const std::size_t removed = std::min(pick(4), raw.DocumentLength() - at);
                 std::u16string chars;
-                for (std::size_t n = pick(3); n > 0; --n) chars.push_back(pick(4) == 0 ? kDocumentBreak : u'x');
+                for (std::size_t n = pick(3); n > 0; --n)
+                    chars.push_back(pick(4) == 0 ? kDocumentBreak : u'x');
                 raw.Mirror(at, removed, chars);
                 shown.replace(at, removed, chars);
             } else if (const auto restored = op == 7 ? raw.Undo() : raw.Redo()) {
@@ -200,8 +201,9 @@ TEST(RawTextDisplayBreaks, RandomEditsKeepTheDocumentAndTheMapRight) {
             }
             while (const auto edit = raw.TakeJoin()) Apply(shown, *edit);
             while (const auto edit = raw.TakeReflow()) Apply(shown, *edit);
-            ASSERT_TRUE(Consistent(raw, shown)) << "trial " << trial << " step " << step << ": " << Shown(raw.text());
-            if (raw.size() > 300) Apply(shown, raw.Replace(0, 150, {}));
+            ASSERT_TRUE(Consistent(raw, shown))
+                << "trial " << trial << " step " << step << ": " << Shown(raw.Text());
+            if (raw.Size() > 300) Apply(shown, raw.Replace(0, 150, {}));
         }
     }
 }
@@ -222,9 +224,9 @@ TEST(RawTextHistory, TheOldestStepsGoFirstWhenTheHistoryOutgrowsItsBound) {
     EXPECT_EQ(raw.HistoryBytes(), 48u);
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(raw.Undo().has_value());
     EXPECT_FALSE(raw.CanUndo());
-    EXPECT_TRUE(raw.text() == u"aaaa") << Shown(raw.text());  // the first step is no longer undone
+    EXPECT_TRUE(raw.Text() == u"aaaa") << Shown(raw.Text());  // the first step is no longer undone
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(raw.Redo().has_value());
-    EXPECT_TRUE(raw.text() == u"gggffeddddddbbbbcccc") << Shown(raw.text());
+    EXPECT_TRUE(raw.Text() == u"gggffeddddddbbbbcccc") << Shown(raw.Text());
     EXPECT_EQ(raw.HistoryBytes(), 48u);
 }
 
@@ -235,7 +237,7 @@ TEST(RawTextHistory, AStepLargerThanTheBoundIsKeptAlone) {
     EXPECT_EQ(raw.HistorySteps(), 1u);
     EXPECT_EQ(raw.HistoryBytes(), 64u);
     ASSERT_TRUE(raw.Undo().has_value());
-    EXPECT_TRUE(raw.text() == u"ab");
+    EXPECT_TRUE(raw.Text() == u"ab");
     EXPECT_FALSE(raw.CanUndo());
     raw.Replace(2, 2, u"c");  // a new step drops the redo and the large step with it
     EXPECT_EQ(raw.HistorySteps(), 1u);

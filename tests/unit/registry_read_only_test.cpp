@@ -24,8 +24,9 @@ constexpr std::uint32_t kWriteOwner = 0x00080000;
 constexpr std::uint32_t kMaximumAllowed = 0x02000000;
 constexpr std::uint32_t kGenericAll = 0x10000000;
 constexpr std::uint32_t kGenericWrite = 0x40000000;
-constexpr std::uint32_t kWriteRights = kKeySetValue | kKeyCreateSubKey | kKeyCreateLink | kDelete | kWriteDac |
-                                       kWriteOwner | kMaximumAllowed | kGenericAll | kGenericWrite;
+constexpr std::uint32_t kWriteRights = kKeySetValue | kKeyCreateSubKey | kKeyCreateLink | kDelete |
+                                       kWriteDac | kWriteOwner | kMaximumAllowed | kGenericAll |
+                                       kGenericWrite;
 
 static_assert(kKeyRead == 0x20019);
 static_assert((kKeyRead & kWriteRights) == 0);
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RegistryState{"KeysWithoutValues", std::nullopt, std::nullopt, true, 2},
                     RegistryState{"PathEntry", "C:\\Tools\\msinfo32.exe" + kZero, std::nullopt, false, 1},
                     RegistryState{"LocationEntry", std::nullopt, "C:\\Info" + kZero, false, 2},
-                    RegistryState{"BothEntries", "C:\\Tools\\msinfo32.exe" + kZero, "C:\\Info" + kZero, false, 1},
+                    RegistryState{"BothEntries", "C:\\Tools\\msinfo32.exe" + kZero, "C:\\Info" + kZero, false,
+                                  1},
                     RegistryState{"PathOfNoFile", "C:\\Missing.exe" + kZero, "C:\\Info" + kZero, false, 1}),
     [](const testing::TestParamInfo<RegistryState>& info) { return std::string(info.param.name); });
 

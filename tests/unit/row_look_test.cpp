@@ -27,11 +27,11 @@ std::string Hex(char16_t unit) {
 
 TEST(RowLook, EachTellingUnitGetsItsStandIn) {
     const StandInCase cases[] = {
-        {u' ', K::Tag, u"SP"},            // told apart from NBSP
+        {u' ', K::Tag, u"SP"},  // told apart from NBSP
         {0x00A0, K::Tag, u"NBSP"},
-        {0x2800, K::Tag, u"2800"},        // braille blank: a symbol drawn blank, no abbreviation
-        {0x2065, K::Tag, u"2065"},        // unassigned but default ignorable
-        {0x17B4, K::Tag, u"17B4"},        // a vowel with no shape of its own (Mn, ignorable)
+        {0x2800, K::Tag, u"2800"},  // braille blank: a symbol drawn blank, no abbreviation
+        {0x2065, K::Tag, u"2065"},  // unassigned but default ignorable
+        {0x17B4, K::Tag, u"17B4"},  // a vowel with no shape of its own (Mn, ignorable)
         {0xFE0F, K::Tag, u"VS16"},
         {0xFE00, K::Tag, u"VS1"},
         {0x180B, K::Tag, u"FVS1"},
@@ -42,11 +42,11 @@ TEST(RowLook, EachTellingUnitGetsItsStandIn) {
         {u'\t', K::Tag, u"HT"},
         {0x7F, K::Tag, u"DEL"},
         {0x85, K::Tag, u"NEL"},
-        {0x00E9, K::Plain, u"\u00E9"},    // é is a letter, never a mark
+        {0x00E9, K::Plain, u"\u00E9"},  // é is a letter, never a mark
         {0x0301, K::Mark, u"\u25CC\u0301"},
         {0x0903, K::Mark, u"\u25CC\u0903"},  // Mc
         {0x20DD, K::Mark, u"\u25CC\u20DD"},  // Me
-        {0x034F, K::Tag, u"CGJ"},         // Mn, but ignorable: named, not on a circle
+        {0x034F, K::Tag, u"CGJ"},            // Mn, but ignorable: named, not on a circle
         {0x202E, K::Tag, u"RLO"},
         {0x2028, K::Tag, u"2028"},
         {0xFEFF, K::Tag, u"BOM"},
@@ -90,7 +90,8 @@ TEST(RowLook, AReadableLineHoldsNoControlDirectionOrBreakButItsTab) {
         {u"\u00A0\t ASCII:[160]", u"<NBSP>\t ASCII:[160]"},
         {u" \t ASCII:[32]", u"<SP>\t ASCII:[32]"},
         {u"\u202E\t ASCII:[63]", u"<RLO>\t ASCII:[63]"},
-        {u"\u2028\t ASCII:[63]", u"<2028>\t ASCII:[63]"},
+        {u"\u2028\t ASCII:[63]", u"<U+2028>\t ASCII:[63]"},
+        {u"\u2065\t ASCII:[63]", u"<U+2065>\t ASCII:[63]"},  // framed, no abbreviation
         {u"\u0085\t ASCII:[63]", u"<NEL>\t ASCII:[63]"},
         {u"\xD83D\t ASCII:[63]", u"<U+D83D>\t ASCII:[63]"},
         {u"\u0301\t ASCII:[63]", u"\u25CC\u0301\t ASCII:[63]"},

@@ -25,8 +25,7 @@ TEST(RowTip, NamesTheCharacterThenShowsTheRowAsDrawn) {
         std::u16string tip;
     } cases[] = {
         {u"A\t ASCII:[65]", u"U+0041 LATIN CAPITAL LETTER A\n\u2066A\u2069 ASCII:[65]"},
-        {u"\u00E9\t ASCII:[233]",
-         u"U+00E9 LATIN SMALL LETTER E WITH ACUTE\n\u2066\u00E9\u2069 ASCII:[233]"},
+        {u"\u00E9\t ASCII:[233]", u"U+00E9 LATIN SMALL LETTER E WITH ACUTE\n\u2066\u00E9\u2069 ASCII:[233]"},
         // Controls have no name: their alias stands in, and the row shows the short name.
         {u"\r\t ASCII:[13]", u"U+000D CARRIAGE RETURN\n\u2066CR\u2069 ASCII:[13]"},
         {std::u16string(1, u'\0') + u"\t ASCII:[0]", u"U+0000 NULL\n\u2066NUL\u2069 ASCII:[0]"},

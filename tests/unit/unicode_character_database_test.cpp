@@ -16,13 +16,11 @@ namespace {
 using GC = GeneralCategory;
 
 // Binary properties of a case.
-enum : unsigned {
-    kNone = 0,
-    kIgnorable = 1,   // Default_Ignorable_Code_Point
-    kSelector = 2,    // Variation_Selector
-    kBidi = 4,        // Bidi_Control
-    kInvisible = 8,   // IsInvisible
-};
+constexpr unsigned kNone = 0;
+constexpr unsigned kIgnorable = 1;  // Default_Ignorable_Code_Point
+constexpr unsigned kSelector = 2;   // Variation_Selector
+constexpr unsigned kBidi = 4;       // Bidi_Control
+constexpr unsigned kInvisible = 8;  // IsInvisible
 
 struct CharacterCase {
     char32_t c;
@@ -108,7 +106,12 @@ const CharacterCase kCases[] = {
     {0xFEFF, GC::Cf, "ZERO WIDTH NO-BREAK SPACE", {}, "BOM", kIgnorable | kInvisible},
     {0xFE0F, GC::Mn, "VARIATION SELECTOR-16", {}, "VS16", kIgnorable | kSelector | kInvisible},
     {0xE0100, GC::Mn, "VARIATION SELECTOR-17", {}, "VS17", kIgnorable | kSelector | kInvisible},
-    {0x180B, GC::Mn, "MONGOLIAN FREE VARIATION SELECTOR ONE", {}, "FVS1", kIgnorable | kSelector | kInvisible},
+    {0x180B,
+     GC::Mn,
+     "MONGOLIAN FREE VARIATION SELECTOR ONE",
+     {},
+     "FVS1",
+     kIgnorable | kSelector | kInvisible},
     {0xE0001, GC::Cf, "LANGUAGE TAG", {}, {}, kIgnorable | kInvisible},
     {0x17B4, GC::Mn, "KHMER VOWEL INHERENT AQ", {}, {}, kIgnorable | kInvisible},
     {0x17B5, GC::Mn, "KHMER VOWEL INHERENT AA", {}, {}, kIgnorable | kInvisible},
@@ -191,7 +194,8 @@ TEST(UnicodeCharacterDatabase, EveryCharacterButTheControlsHasAName) {
     int named = 0;
     for (char32_t c = 0; c <= kLastCodePoint; ++c) {
         const GeneralCategory category = GeneralCategoryOf(c);
-        const bool nameless = category == GC::Cc || category == GC::Cs || category == GC::Co || category == GC::Cn;
+        const bool nameless =
+            category == GC::Cc || category == GC::Cs || category == GC::Co || category == GC::Cn;
         const std::string name = CharacterName(c);
         named += !name.empty();
         if (name.empty() != nameless && ++differences <= 20) {
@@ -209,21 +213,36 @@ TEST(UnicodeCharacterDatabase, CategoryCodesAndNames) {
         std::string_view name;
     };
     const Names all[kGeneralCategoryCount] = {
-        {GC::Lu, "Lu", "Uppercase Letter"},      {GC::Ll, "Ll", "Lowercase Letter"},
-        {GC::Lt, "Lt", "Titlecase Letter"},      {GC::Lm, "Lm", "Modifier Letter"},
-        {GC::Lo, "Lo", "Other Letter"},          {GC::Mn, "Mn", "Nonspacing Mark"},
-        {GC::Mc, "Mc", "Spacing Mark"},          {GC::Me, "Me", "Enclosing Mark"},
-        {GC::Nd, "Nd", "Decimal Number"},        {GC::Nl, "Nl", "Letter Number"},
-        {GC::No, "No", "Other Number"},          {GC::Pc, "Pc", "Connector Punctuation"},
-        {GC::Pd, "Pd", "Dash Punctuation"},      {GC::Ps, "Ps", "Open Punctuation"},
-        {GC::Pe, "Pe", "Close Punctuation"},     {GC::Pi, "Pi", "Initial Punctuation"},
-        {GC::Pf, "Pf", "Final Punctuation"},     {GC::Po, "Po", "Other Punctuation"},
-        {GC::Sm, "Sm", "Math Symbol"},           {GC::Sc, "Sc", "Currency Symbol"},
-        {GC::Sk, "Sk", "Modifier Symbol"},       {GC::So, "So", "Other Symbol"},
-        {GC::Zs, "Zs", "Space Separator"},       {GC::Zl, "Zl", "Line Separator"},
-        {GC::Zp, "Zp", "Paragraph Separator"},   {GC::Cc, "Cc", "Control"},
-        {GC::Cf, "Cf", "Format"},                {GC::Cs, "Cs", "Surrogate"},
-        {GC::Co, "Co", "Private Use"},           {GC::Cn, "Cn", "Unassigned"},
+        {GC::Lu, "Lu", "Uppercase Letter"},
+        {GC::Ll, "Ll", "Lowercase Letter"},
+        {GC::Lt, "Lt", "Titlecase Letter"},
+        {GC::Lm, "Lm", "Modifier Letter"},
+        {GC::Lo, "Lo", "Other Letter"},
+        {GC::Mn, "Mn", "Nonspacing Mark"},
+        {GC::Mc, "Mc", "Spacing Mark"},
+        {GC::Me, "Me", "Enclosing Mark"},
+        {GC::Nd, "Nd", "Decimal Number"},
+        {GC::Nl, "Nl", "Letter Number"},
+        {GC::No, "No", "Other Number"},
+        {GC::Pc, "Pc", "Connector Punctuation"},
+        {GC::Pd, "Pd", "Dash Punctuation"},
+        {GC::Ps, "Ps", "Open Punctuation"},
+        {GC::Pe, "Pe", "Close Punctuation"},
+        {GC::Pi, "Pi", "Initial Punctuation"},
+        {GC::Pf, "Pf", "Final Punctuation"},
+        {GC::Po, "Po", "Other Punctuation"},
+        {GC::Sm, "Sm", "Math Symbol"},
+        {GC::Sc, "Sc", "Currency Symbol"},
+        {GC::Sk, "Sk", "Modifier Symbol"},
+        {GC::So, "So", "Other Symbol"},
+        {GC::Zs, "Zs", "Space Separator"},
+        {GC::Zl, "Zl", "Line Separator"},
+        {GC::Zp, "Zp", "Paragraph Separator"},
+        {GC::Cc, "Cc", "Control"},
+        {GC::Cf, "Cf", "Format"},
+        {GC::Cs, "Cs", "Surrogate"},
+        {GC::Co, "Co", "Private Use"},
+        {GC::Cn, "Cn", "Unassigned"},
     };
     for (const Names& n : all) {
         EXPECT_EQ(CategoryCode(n.category), n.code);
@@ -234,9 +253,7 @@ TEST(UnicodeCharacterDatabase, CategoryCodesAndNames) {
     EXPECT_EQ(CategoryName(static_cast<GeneralCategory>(255)), "");
 }
 
-TEST(UnicodeCharacterDatabase, TheVersionOfTheData) {
-    EXPECT_EQ(UnicodeVersion(), "15.0.0");
-}
+TEST(UnicodeCharacterDatabase, TheVersionOfTheData) { EXPECT_EQ(UnicodeVersion(), "15.0.0"); }
 
 }  // namespace
 }  // namespace glyphery::unicode

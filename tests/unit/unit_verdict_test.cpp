@@ -16,12 +16,12 @@ namespace glyphery {
 namespace {
 
 std::string Hex(const UnitBytes& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
+    static const char kDigits[] = "0123456789ABCDEF";
     std::string text;
     for (std::uint8_t i = 0; i < bytes.size; ++i) {
         if (i > 0) text += ' ';
-        text += digits[bytes.value[i] >> 4];
-        text += digits[bytes.value[i] & 0xF];
+        text += kDigits[bytes.value[i] >> 4];
+        text += kDigits[bytes.value[i] & 0xF];
     }
     return text;
 }
@@ -50,7 +50,8 @@ constexpr Case kCases[] = {
     {1252, u'?', Verdict::Exact, 63, "3F", "3F", u'?', "the question mark itself is exact"},
     {1252, u'\0', Verdict::Exact, 0, "00", "00", u'\0', "null"},
 
-    {932, u'\u3042', Verdict::Exact, -32096, "82 A0", "82 A0", u'\u3042', "Hiragana A: 0x3042 0x82a0 both ways"},
+    {932, u'\u3042', Verdict::Exact, -32096, "82 A0", "82 A0", u'\u3042',
+     "Hiragana A: 0x3042 0x82a0 both ways"},
     {932, u'\u00A5', Verdict::BestFit, 63, "3F", "5C", u'\\', "yen sign: WCTABLE 0x00a5 0x005c"},
     {932, u'\u00A2', Verdict::BestFit, 63, "3F", "81 91", u'\uFFE0', "cent sign: 0x8191, which is U+FFE0"},
     {932, u'\u00E9', Verdict::BestFit, 63, "3F", "65", u'e', "e acute: WCTABLE 0x00e9 0x0065"},
@@ -101,7 +102,9 @@ TEST(UnitVerdict, AgreesWithTheCodeAndTheDecodingOfEveryUnit) {
             const auto unit = static_cast<char16_t>(value);
             const UnitVerdict v = *JudgeUnit(page, unit);
             ++counts[static_cast<int>(v.verdict)];
-            const auto fail = [&] { return ::testing::Message() << listed.number << " U+" << std::hex << value; };
+            const auto fail = [&] {
+                return ::testing::Message() << listed.number << " U+" << std::hex << value;
+            };
             ASSERT_EQ(v.code, page.CodeOf(unit)) << fail();
             if (v.verdict != Verdict::ExactTooLong) {
                 ASSERT_EQ(v.codeBytes.AsString(), page.Encode(std::u16string(1, unit))) << fail();
@@ -155,7 +158,9 @@ TEST(UnitVerdict, KnowsNoBestFitsOfAPageOutsideTheList) {
     class Oem437 final : public CodePage {
     public:
         int Number() const override { return 437; }
-        std::int16_t CodeOf(char16_t unit) const override { return unit < 0x80 ? unit : kDefaultCharacterCode; }
+        std::int16_t CodeOf(char16_t unit) const override {
+            return unit < 0x80 ? unit : kDefaultCharacterCode;
+        }
         std::string Encode(std::u16string_view) const override { return {}; }
         std::u16string Decode(std::string_view) const override { return {}; }
     };

@@ -11,7 +11,9 @@
 namespace glyphery {
 namespace {
 
-std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Bytes(std::initializer_list<unsigned char> bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 struct CodeCase {
     char16_t unit;
@@ -20,13 +22,11 @@ struct CodeCase {
 
 TEST(Utf8CodeOf, OneAndTwoByteFormsAreTheirBytesLongerFormsAreTheDefault) {
     const CodeCase cases[] = {
-        {u'\0', 0},        {u'\t', 9},       {u'A', 65},       {u'\x7F', 127},
-        {u'\x80', -15744},  // C2 80
-        {u'\u00E9', -15447},  // C3 A9
-        {u'\u07FF', -8257},   // DF BF
-        {u'\u0800', 63},      // E0 A0 80: three bytes do not fit
-        {u'\u20AC', 63},      {u'\uFFFF', 63},  {u'\xD800', 63},  {u'\xDFFF', 63},
-        {u'?', 63},
+        {u'\0', 0},          {u'\t', 9},      {u'A', 65},      {u'\x7F', 127},  {u'\x80', -15744},  // C2 80
+        {u'\u00E9', -15447},                                                                        // C3 A9
+        {u'\u07FF', -8257},                                                                         // DF BF
+        {u'\u0800', 63},  // E0 A0 80: three bytes do not fit
+        {u'\u20AC', 63},     {u'\uFFFF', 63}, {u'\xD800', 63}, {u'\xDFFF', 63}, {u'?', 63},
     };
     for (const CodeCase& c : cases) {
         EXPECT_EQ(Utf8CodeOf(c.unit), c.code) << "U+" << std::hex << int(c.unit);
@@ -47,7 +47,9 @@ TEST(Utf8CodeOf, EveryTwoByteCodeIsItsUtf8BytesReadBack) {
 TEST(Utf8CodePage, EncodesPairsAsOneCharacterAndLoneSurrogatesAsQuestionMarks) {
     EXPECT_EQ(Utf8CodePage().Encode(u"A\u00E9\u20AC\U0001F600"),
               Bytes({'A', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80}));
-    EXPECT_EQ(Utf8CodePage().Encode(u"a\xD800" u"b\xDC00"), "a?b?");
+    EXPECT_EQ(Utf8CodePage().Encode(u"a\xD800"
+                                    u"b\xDC00"),
+              "a?b?");
     EXPECT_EQ(Utf8CodePage().Encode(u""), "");
 }
 
@@ -105,7 +107,9 @@ TEST(StrictUtf8, ConvertsWellFormedTextExactlyAndRefusesEverythingElse) {
         if (c.text) EXPECT_EQ(Utf16ToUtf8(*c.text), c.bytes) << c.name;
     }
     EXPECT_EQ(Utf16ToUtf8(u"a\xD800"), std::nullopt);
-    EXPECT_EQ(Utf16ToUtf8(u"\xDC00" u"a"), std::nullopt);
+    EXPECT_EQ(Utf16ToUtf8(u"\xDC00"
+                          u"a"),
+              std::nullopt);
     EXPECT_EQ(Utf16ToUtf8(u"\xDE00\xD83D"), std::nullopt);  // a pair in the wrong order
     EXPECT_EQ(Utf16ToUtf8(std::u16string(u"a\0b", 3)), std::string("a\0b", 3));
 }

@@ -12,8 +12,8 @@
 #include "platform/win32/control_ids.h"
 #include "platform/win32/form1_window.h"
 #include "platform/win32/system_metrics.h"
-#include "tests/support/test_registry.h"
 #include "resources/windows/resource_ids.h"
+#include "tests/support/test_registry.h"
 #include "win32_test_support.h"
 
 namespace glyphery::win32 {
@@ -24,9 +24,10 @@ using namespace testing_support;
 class AboutBoxTest : public testing::Test {
 protected:
     void SetUp() override {
-        window = Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
-        ASSERT_TRUE(window);
-        window->Show(SW_SHOWNORMAL);
+        window_ =
+            Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry_, [] {});
+        ASSERT_TRUE(window_);
+        window_->Show(SW_SHOWNORMAL);
         Pump(30);
     }
 
@@ -34,16 +35,16 @@ protected:
     // the box has closed, as the menu command does.
     void OpenAboutWith(std::vector<ModalSteps::Step> steps) {
         ModalSteps running(std::move(steps));
-        ::SendMessageW(window->hwnd(), WM_COMMAND, MAKEWPARAM(IDM_MNUFILEABOUT, 0), 0);
-        EXPECT_FALSE(running.timedOut()) << "the About box did not close in time";
-        EXPECT_TRUE(running.finished());
+        ::SendMessageW(window_->Hwnd(), WM_COMMAND, MAKEWPARAM(IDM_MNUFILEABOUT, 0), 0);
+        EXPECT_FALSE(running.TimedOut()) << "the About box did not close in time";
+        EXPECT_TRUE(running.Finished());
     }
 
-    HWND about() const { return window->aboutBox() ? window->aboutBox()->hwnd() : nullptr; }
-    bool AboutIsUp() const { return about() != nullptr && ::IsWindowVisible(about()); }
+    HWND About() const { return window_->OpenedAboutBox() ? window_->OpenedAboutBox()->Hwnd() : nullptr; }
+    bool AboutIsUp() const { return About() != nullptr && ::IsWindowVisible(About()); }
 
-    TestRegistry registry;  // empty: no System Information tool
-    std::unique_ptr<Form1Window> window;
+    TestRegistry registry_;  // empty: no System Information tool
+    std::unique_ptr<Form1Window> window_;
 };
 
 TEST_F(AboutBoxTest, IsModalOverForm1AndShowsTitleAndVersion) {
@@ -54,21 +55,21 @@ TEST_F(AboutBoxTest, IsModalOverForm1AndShowsTitleAndVersion) {
         [&] { return AboutIsUp(); },
         [&] {
             returnedEarly = false;
-            form1Disabled = !::IsWindowEnabled(window->hwnd());
-            caption = WindowText(about());
-            title = WindowText(::GetDlgItem(about(), IDC_LBLTITLE));
-            version = WindowText(::GetDlgItem(about(), IDC_LBLVERSION));
-            description = WindowText(::GetDlgItem(about(), IDC_LBLDESCRIPTION0));
-            ::PostMessageW(::GetDlgItem(about(), IDOK), BM_CLICK, 0, 0);
+            form1Disabled = !::IsWindowEnabled(window_->Hwnd());
+            caption = WindowText(About());
+            title = WindowText(::GetDlgItem(About(), IDC_LBLTITLE));
+            version = WindowText(::GetDlgItem(About(), IDC_LBLVERSION));
+            description = WindowText(::GetDlgItem(About(), IDC_LBLDESCRIPTION0));
+            ::PostMessageW(::GetDlgItem(About(), IDOK), BM_CLICK, 0, 0);
             return true;
         },
     });
     EXPECT_FALSE(returnedEarly) << "the menu command returned before the box closed";
     EXPECT_TRUE(form1Disabled);
-    EXPECT_TRUE(::IsWindowEnabled(window->hwnd()));
+    EXPECT_TRUE(::IsWindowEnabled(window_->Hwnd()));
     EXPECT_EQ(caption, u"About Glyphery");
     EXPECT_EQ(title, u"Glyphery");
-    EXPECT_EQ(version, u"Version 1.0.0");
+    EXPECT_EQ(version, u"Version " GLYPHERY_PROJECT_VERSION);
     EXPECT_EQ(description, FindControl(FrmAboutLayout(), "lblDescription(0)")->text);
 }
 
@@ -78,21 +79,21 @@ TEST_F(AboutBoxTest, AltFThenBOpensTheAboutBox) {
     ModalSteps running({
         [&] { return AboutIsUp(); },
         [&] {
-            caption = WindowText(about());
-            ::PostMessageW(about(), WM_COMMAND, IDOK, 0);
+            caption = WindowText(About());
+            ::PostMessageW(About(), WM_COMMAND, IDOK, 0);
             return true;
         },
     });
-    ::PostMessageW(window->hwnd(), WM_SYSKEYDOWN, VK_MENU, 0x20000001);
-    ::PostMessageW(window->hwnd(), WM_SYSKEYDOWN, 'F', 0x20210001);
-    ::PostMessageW(window->hwnd(), WM_SYSCHAR, 'f', 0x20210001);
-    ::PostMessageW(window->hwnd(), WM_SYSKEYUP, 'F', 0xE0210001);
-    ::PostMessageW(window->hwnd(), WM_KEYUP, VK_MENU, 0xC0380001);
-    ::PostMessageW(window->hwnd(), WM_KEYDOWN, 'B', 0x00300001);
-    ::PostMessageW(window->hwnd(), WM_CHAR, 'b', 0x00300001);
-    ::PostMessageW(window->hwnd(), WM_KEYUP, 'B', 0xC0300001);
-    EXPECT_TRUE(PumpUntil([&] { return running.finished(); }, 10000));
-    EXPECT_FALSE(running.timedOut());
+    ::PostMessageW(window_->Hwnd(), WM_SYSKEYDOWN, VK_MENU, 0x20000001);
+    ::PostMessageW(window_->Hwnd(), WM_SYSKEYDOWN, 'F', 0x20210001);
+    ::PostMessageW(window_->Hwnd(), WM_SYSCHAR, 'f', 0x20210001);
+    ::PostMessageW(window_->Hwnd(), WM_SYSKEYUP, 'F', 0xE0210001);
+    ::PostMessageW(window_->Hwnd(), WM_KEYUP, VK_MENU, 0xC0380001);
+    ::PostMessageW(window_->Hwnd(), WM_KEYDOWN, 'B', 0x00300001);
+    ::PostMessageW(window_->Hwnd(), WM_CHAR, 'b', 0x00300001);
+    ::PostMessageW(window_->Hwnd(), WM_KEYUP, 'B', 0xC0300001);
+    EXPECT_TRUE(PumpUntil([&] { return running.Finished(); }, 10000));
+    EXPECT_FALSE(running.TimedOut());
     EXPECT_EQ(caption, u"About Glyphery");
 }
 
@@ -104,26 +105,26 @@ TEST_F(AboutBoxTest, HasNoTaskbarEntryTheMainIconAFixedFrameAndTheTableSize) {
     OpenAboutWith({
         [&] { return AboutIsUp(); },
         [&] {
-            style = static_cast<DWORD>(::GetWindowLongPtrW(about(), GWL_STYLE));
-            exStyle = static_cast<DWORD>(::GetWindowLongPtrW(about(), GWL_EXSTYLE));
-            owner = ::GetWindow(about(), GW_OWNER);
-            icon = reinterpret_cast<HICON>(::SendMessageW(about(), WM_GETICON, ICON_BIG, 0));
-            smallIcon = reinterpret_cast<HICON>(::SendMessageW(about(), WM_GETICON, ICON_SMALL, 0));
-            ::GetClientRect(about(), &client);
-            ::GetWindowRect(about(), &frame);
-            ::GetWindowRect(window->hwnd(), &form1);
-            ::PostMessageW(about(), WM_COMMAND, IDOK, 0);
+            style = static_cast<DWORD>(::GetWindowLongPtrW(About(), GWL_STYLE));
+            exStyle = static_cast<DWORD>(::GetWindowLongPtrW(About(), GWL_EXSTYLE));
+            owner = ::GetWindow(About(), GW_OWNER);
+            icon = reinterpret_cast<HICON>(::SendMessageW(About(), WM_GETICON, ICON_BIG, 0));
+            smallIcon = reinterpret_cast<HICON>(::SendMessageW(About(), WM_GETICON, ICON_SMALL, 0));
+            ::GetClientRect(About(), &client);
+            ::GetWindowRect(About(), &frame);
+            ::GetWindowRect(window_->Hwnd(), &form1);
+            ::PostMessageW(About(), WM_COMMAND, IDOK, 0);
             return true;
         },
     });
-    EXPECT_EQ(owner, window->hwnd());
+    EXPECT_EQ(owner, window_->Hwnd());
     EXPECT_EQ(exStyle & WS_EX_APPWINDOW, 0u);
     EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
     EXPECT_NE(style & WS_SYSMENU, 0u);
-    EXPECT_EQ(icon, reinterpret_cast<HICON>(::GetClassLongPtrW(window->hwnd(), GCLP_HICON)));
+    EXPECT_EQ(icon, reinterpret_cast<HICON>(::GetClassLongPtrW(window_->Hwnd(), GCLP_HICON)));
     EXPECT_NE(icon, nullptr);
     // The caption's small icon is the one drawn at the small size, as Form1's is.
-    EXPECT_EQ(smallIcon, reinterpret_cast<HICON>(::GetClassLongPtrW(window->hwnd(), GCLP_HICONSM)));
+    EXPECT_EQ(smallIcon, reinterpret_cast<HICON>(::GetClassLongPtrW(window_->Hwnd(), GCLP_HICONSM)));
     EXPECT_NE(smallIcon, icon);
     ICONINFO info{};
     ASSERT_TRUE(::GetIconInfo(smallIcon, &info));
@@ -147,7 +148,6 @@ struct CloseCase {
 
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
-
 class AboutBoxCloses : public AboutBoxTest, public testing::WithParamInterface<CloseCase> {};
 
 TEST_P(AboutBoxCloses, AndOpensAgainLoadedAfresh) {
@@ -156,16 +156,16 @@ TEST_P(AboutBoxCloses, AndOpensAgainLoadedAfresh) {
         OpenAboutWith({
             [&] { return AboutIsUp(); },
             [&] {
-                caption = WindowText(about());
-                version = WindowText(::GetDlgItem(about(), IDC_LBLVERSION));
-                GetParam().close(about());
+                caption = WindowText(About());
+                version = WindowText(::GetDlgItem(About(), IDC_LBLVERSION));
+                GetParam().close(About());
                 return true;
             },
         });
         EXPECT_EQ(caption, u"About Glyphery") << "opening " << opening;
-        EXPECT_EQ(version, u"Version 1.0.0") << "opening " << opening;
-        EXPECT_EQ(about(), nullptr);
-        EXPECT_TRUE(::IsWindowEnabled(window->hwnd()));
+        EXPECT_EQ(version, u"Version " GLYPHERY_PROJECT_VERSION) << "opening " << opening;
+        EXPECT_EQ(About(), nullptr);
+        EXPECT_TRUE(::IsWindowEnabled(window_->Hwnd()));
     }
 }
 
@@ -178,10 +178,11 @@ void PostKey(HWND about, WPARAM key) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWay, AboutBoxCloses,
-    testing::Values(CloseCase{"OkClicked", [](HWND about) { ::PostMessageW(::GetDlgItem(about, IDOK), BM_CLICK, 0, 0); }},
-                    CloseCase{"Enter", [](HWND about) { PostKey(about, VK_RETURN); }},
-                    CloseCase{"Escape", [](HWND about) { PostKey(about, VK_ESCAPE); }},
-                    CloseCase{"CloseButton", [](HWND about) { ::PostMessageW(about, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
+    testing::Values(
+        CloseCase{"OkClicked", [](HWND about) { ::PostMessageW(::GetDlgItem(about, IDOK), BM_CLICK, 0, 0); }},
+        CloseCase{"Enter", [](HWND about) { PostKey(about, VK_RETURN); }},
+        CloseCase{"Escape", [](HWND about) { PostKey(about, VK_ESCAPE); }},
+        CloseCase{"CloseButton", [](HWND about) { ::PostMessageW(about, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
     [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AboutBoxTest, OkIsTheDefaultButtonAndSystemInfoHasItsAccessKey) {
@@ -191,11 +192,11 @@ TEST_F(AboutBoxTest, OkIsTheDefaultButtonAndSystemInfoHasItsAccessKey) {
     OpenAboutWith({
         [&] { return AboutIsUp(); },
         [&] {
-            okStyle = static_cast<DWORD>(::GetWindowLongPtrW(::GetDlgItem(about(), IDOK), GWL_STYLE));
-            okText = WindowText(::GetDlgItem(about(), IDOK));
-            sysInfoText = WindowText(::GetDlgItem(about(), IDC_CMDSYSINFO));
+            okStyle = static_cast<DWORD>(::GetWindowLongPtrW(::GetDlgItem(About(), IDOK), GWL_STYLE));
+            okText = WindowText(::GetDlgItem(About(), IDOK));
+            sysInfoText = WindowText(::GetDlgItem(About(), IDC_CMDSYSINFO));
             focusId = ::GetDlgCtrlID(::GetFocus());
-            ::PostMessageW(about(), WM_COMMAND, IDOK, 0);
+            ::PostMessageW(About(), WM_COMMAND, IDOK, 0);
             return true;
         },
     });
@@ -211,12 +212,12 @@ TEST_F(AboutBoxTest, LabelsAreTransparentOverThePicture) {
     OpenAboutWith({
         [&] { return AboutIsUp(); },
         [&] {
-            HDC dc = ::GetDC(about());
-            brush = ::SendMessageW(about(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                   reinterpret_cast<LPARAM>(::GetDlgItem(about(), IDC_LBLTITLE)));
+            HDC dc = ::GetDC(About());
+            brush = ::SendMessageW(About(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                   reinterpret_cast<LPARAM>(::GetDlgItem(About(), IDC_LBLTITLE)));
             mode = ::GetBkMode(dc);
-            ::ReleaseDC(about(), dc);
-            ::PostMessageW(about(), WM_COMMAND, IDOK, 0);
+            ::ReleaseDC(About(), dc);
+            ::PostMessageW(About(), WM_COMMAND, IDOK, 0);
             return true;
         },
     });
@@ -226,9 +227,9 @@ TEST_F(AboutBoxTest, LabelsAreTransparentOverThePicture) {
 
 TEST(AboutPictureTest, TheJpegIsDecodedByTheSystemAtItsPixelSize) {
     AboutPicture picture(::GetModuleHandleW(nullptr), IDR_ABOUT_BACKGROUND);
-    ASSERT_FALSE(picture.empty());
-    EXPECT_EQ(picture.size().cx, 300);
-    EXPECT_EQ(picture.size().cy, 231);
+    ASSERT_FALSE(picture.Empty());
+    EXPECT_EQ(picture.Size().cx, 300);
+    EXPECT_EQ(picture.Size().cy, 231);
 
     // Drawn pixel for pixel at (0, 0): white at the top left of the gradient, bluer below.
     HDC screen = ::GetDC(nullptr);
@@ -262,12 +263,12 @@ TEST_F(AboutBoxTest, SystemInfoWithoutAToolShowsTheMessageOwnedByTheAboutBox) {
     OpenAboutWith({
         [&] { return AboutIsUp(); },
         [&] {
-            ::PostMessageW(::GetDlgItem(about(), IDC_CMDSYSINFO), BM_CLICK, 0, 0);
+            ::PostMessageW(::GetDlgItem(About(), IDC_CMDSYSINFO), BM_CLICK, 0, 0);
             return true;
         },
         [&] {
             for (HWND dialog : ThreadDialogs()) {
-                if (dialog != about()) box = dialog;
+                if (dialog != About()) box = dialog;
             }
             return box != nullptr;
         },
@@ -275,21 +276,22 @@ TEST_F(AboutBoxTest, SystemInfoWithoutAToolShowsTheMessageOwnedByTheAboutBox) {
             text = WindowText(::GetDlgItem(box, 0xFFFF));
             caption = WindowText(box);
             messageOwner = ::GetWindow(box, GW_OWNER);
-            aboutWhileOpen = about();
-            for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            aboutWhileOpen = About();
+            for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr;
+                 child = ::GetWindow(child, GW_HWNDNEXT)) {
                 buttons += ClassName(child) == u"Button" && ::IsWindowVisible(child) ? 1 : 0;
             }
             HWND iconControl = ::GetDlgItem(box, 0x440);
             iconShown = iconControl != nullptr && ::IsWindowVisible(iconControl) &&
                         ::SendMessageW(iconControl, STM_GETICON, 0, 0) != 0;
-            aboutDisabled = !::IsWindowEnabled(about());
+            aboutDisabled = !::IsWindowEnabled(About());
             ::PostMessageW(box, WM_COMMAND, IDOK, 0);
             return true;
         },
         [&] {
             if (::IsWindow(box)) return false;  // wait for the message box to go
             aboutStillOpen = AboutIsUp();
-            ::PostMessageW(about(), WM_COMMAND, IDOK, 0);
+            ::PostMessageW(About(), WM_COMMAND, IDOK, 0);
             return true;
         },
     });
@@ -302,11 +304,11 @@ TEST_F(AboutBoxTest, SystemInfoWithoutAToolShowsTheMessageOwnedByTheAboutBox) {
     EXPECT_TRUE(aboutDisabled);
     EXPECT_TRUE(aboutStillOpen);
     // The key each read opened was opened for reading only, and closed again.
-    ASSERT_FALSE(registry.RequestedAccess().empty());
-    for (std::uint32_t access : registry.RequestedAccess()) {
+    ASSERT_FALSE(registry_.RequestedAccess().empty());
+    for (std::uint32_t access : registry_.RequestedAccess()) {
         EXPECT_EQ(access, kKeyRead);
     }
-    EXPECT_EQ(registry.OpenHandleCount(), 0u);
+    EXPECT_EQ(registry_.OpenHandleCount(), 0u);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "form1_fixture.h"
 #include "listing/character_line.h"
 #include "platform/active_code_page.h"
-#include "form1_fixture.h"
 #include "win32_test_support.h"
 
 namespace glyphery::win32 {
@@ -40,20 +40,20 @@ protected:
     void SetUp() override {
         Form1Fixture::SetUp();
         if (HasFatalFailure()) return;
-        SetText(text);
-        ASSERT_EQ(ListRowCount(list()), 30000);
+        SetText(text_);
+        ASSERT_EQ(ListRowCount(List()), 30000);
     }
 
     // Scrolls the list so that `top` is its first row and makes `current` its current row, as
     // a reader who clicked there would; the focus goes back to Text1.
     void PlaceReader(int top, int current) {
-        ListView_SetItemState(list(), current, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_SetItemState(List(), current, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         RECT row{LVIR_BOUNDS, 0, 0, 0};
-        ASSERT_TRUE(ListView_GetItemRect(list(), 0, &row, LVIR_BOUNDS));
-        ListView_Scroll(list(), 0, (top - ListView_GetTopIndex(list())) * (row.bottom - row.top));
+        ASSERT_TRUE(ListView_GetItemRect(List(), 0, &row, LVIR_BOUNDS));
+        ListView_Scroll(List(), 0, (top - ListView_GetTopIndex(List())) * (row.bottom - row.top));
         Pump(30);
-        ASSERT_EQ(ListView_GetTopIndex(list()), top);
-        ::SetFocus(window->text1());
+        ASSERT_EQ(ListView_GetTopIndex(List()), top);
+        ::SetFocus(window_->Text1());
     }
 
     // Text1's whole text set to `units`, as a program would set it: no caret of the user's moves.
@@ -62,46 +62,46 @@ protected:
         Pump(30);
     }
 
-    const std::u16string text = ThirtyThousandUnits();
+    const std::u16string text_ = ThirtyThousandUnits();
 };
 
 TEST_F(ListPlaceTest, AUnitAddedAtTheEndKeepsTheTopRowAndTheCurrentRow) {
     PlaceReader(15945, 15950);
-    SetText(text + u'x');
-    ASSERT_EQ(ListRowCount(list()), 30001);
-    EXPECT_EQ(ListRowText(list(), 30000), FormatCharacterLine(u'x', platform::ActiveCodePage()));
-    EXPECT_EQ(ListView_GetTopIndex(list()), 15945);
-    EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_FOCUSED), 15950);
-    EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), 15950);
-    EXPECT_EQ(ListView_GetNextItem(list(), 15950, LVNI_SELECTED), -1);  // only that row
+    SetText(text_ + u'x');
+    ASSERT_EQ(ListRowCount(List()), 30001);
+    EXPECT_EQ(ListRowText(List(), 30000), FormatCharacterLine(u'x', platform::ActiveCodePage()));
+    EXPECT_EQ(ListView_GetTopIndex(List()), 15945);
+    EXPECT_EQ(ListView_GetNextItem(List(), -1, LVNI_FOCUSED), 15950);
+    EXPECT_EQ(ListView_GetNextItem(List(), -1, LVNI_SELECTED), 15950);
+    EXPECT_EQ(ListView_GetNextItem(List(), 15950, LVNI_SELECTED), -1);  // only that row
 
     // Taken away again; the place stays.
-    SetText(text);
-    EXPECT_EQ(ListRowCount(list()), 30000);
-    EXPECT_EQ(ListView_GetTopIndex(list()), 15945);
-    EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), 15950);
+    SetText(text_);
+    EXPECT_EQ(ListRowCount(List()), 30000);
+    EXPECT_EQ(ListView_GetTopIndex(List()), 15945);
+    EXPECT_EQ(ListView_GetNextItem(List(), -1, LVNI_SELECTED), 15950);
 }
 
 TEST_F(ListPlaceTest, AListThatAChangeEmptiesStartsAgainAtTheTopWithNoCurrentRow) {
     PlaceReader(15945, 15950);
-    ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    ::SendMessageW(window_->Text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     Pump(30);
-    EXPECT_EQ(ListRowCount(list()), 0);
-    const std::wstring wide(text.begin(), text.end());
-    ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    EXPECT_EQ(ListRowCount(List()), 0);
+    const std::wstring wide(text_.begin(), text_.end());
+    ::SendMessageW(window_->Text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     Pump(30);
-    ASSERT_EQ(ListRowCount(list()), 30000);
-    EXPECT_EQ(ListView_GetTopIndex(list()), 0);
-    EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), -1);
-    EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_FOCUSED), -1);
+    ASSERT_EQ(ListRowCount(List()), 30000);
+    EXPECT_EQ(ListView_GetTopIndex(List()), 0);
+    EXPECT_EQ(ListView_GetNextItem(List(), -1, LVNI_SELECTED), -1);
+    EXPECT_EQ(ListView_GetNextItem(List(), -1, LVNI_FOCUSED), -1);
 }
 
 TEST_F(ListPlaceTest, ACurrentRowPastTheNewEndIsDroppedAndTheRestStays) {
     PlaceReader(100, 29990);
-    SetText(text.substr(0, 29000));
-    ASSERT_EQ(ListRowCount(list()), 29000);
-    EXPECT_EQ(ListView_GetTopIndex(list()), 100);
-    EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), -1);
+    SetText(text_.substr(0, 29000));
+    ASSERT_EQ(ListRowCount(List()), 29000);
+    EXPECT_EQ(ListView_GetTopIndex(List()), 100);
+    EXPECT_EQ(ListView_GetNextItem(List(), -1, LVNI_SELECTED), -1);
 }
 
 // The list's client area as drawn on the screen, pixel by pixel.
@@ -131,25 +131,25 @@ std::vector<std::uint32_t> ListPixels(HWND list) {
 // the key typed scrolls the list to the caret's row.
 TEST_F(ListPlaceTest, RowsRepaintedAfterAChangeLookAsAFullRepaint) {
     PlaceReader(29980, 29990);
-    for (const std::size_t caret : {text.size(), text.size() - 5, text.size() - 15}) {
+    for (const std::size_t caret : {text_.size(), text_.size() - 5, text_.size() - 15}) {
         SCOPED_TRACE(caret);
-        ::SendMessageW(window->text1(), EM_SETSEL, caret, caret);
-        ::SendMessageW(window->text1(), WM_CHAR, L'\u00E9', 0);
-        ::UpdateWindow(window->hwnd());
-        ::RedrawWindow(list(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ::SendMessageW(window_->Text1(), EM_SETSEL, caret, caret);
+        ::SendMessageW(window_->Text1(), WM_CHAR, L'\u00E9', 0);
+        ::UpdateWindow(window_->Hwnd());
+        ::RedrawWindow(List(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         Pump(30);
-        const std::vector<std::uint32_t> partial = ListPixels(list());
-        ::RedrawWindow(list(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+        const std::vector<std::uint32_t> partial = ListPixels(List());
+        ::RedrawWindow(List(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
         Pump(30);
-        const std::vector<std::uint32_t> full = ListPixels(list());
+        const std::vector<std::uint32_t> full = ListPixels(List());
         ASSERT_EQ(partial.size(), full.size());
         EXPECT_TRUE(partial == full);
     }
     // The list followed the caret, just after the last é typed: that row is current and in view.
-    const int caretRow = static_cast<int>(text.size() - 15 + 1);
-    EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), caretRow);
-    EXPECT_LE(ListView_GetTopIndex(list()), caretRow);
-    EXPECT_GT(ListView_GetTopIndex(list()) + ListView_GetCountPerPage(list()), caretRow);
+    const int caretRow = static_cast<int>(text_.size() - 15 + 1);
+    EXPECT_EQ(ListView_GetNextItem(List(), -1, LVNI_SELECTED), caretRow);
+    EXPECT_LE(ListView_GetTopIndex(List()), caretRow);
+    EXPECT_GT(ListView_GetTopIndex(List()) + ListView_GetCountPerPage(List()), caretRow);
 }
 
 }  // namespace

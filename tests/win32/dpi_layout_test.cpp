@@ -47,7 +47,7 @@ struct DpiCase {
 };
 
 const std::vector<DpiCase>& Cases() {
-    static const std::vector<DpiCase> cases{
+    static const std::vector<DpiCase> kCases{
         {96,
          {217, 320},
          {{IDC_TEXT1, "Text1", {8, 8, 209, 65}}, {IDC_LIST1, "List1", {8, 72, 209, 308}}},
@@ -93,7 +93,7 @@ const std::vector<DpiCase>& Cases() {
           {IDC_LBLDESCRIPTION1, "lblDescription(1)", {48, 320, 342, 358}}},
          {600, 462}},
     };
-    return cases;
+    return kCases;
 }
 
 const DpiCase& CaseFor(int dpi) {
@@ -151,7 +151,7 @@ int FreshListRowHeight(HFONT font) {
         CharacterListView fresh(parent, 1, RECT{0, 0, 300, 300}, platform::ActiveCodePage(), font);
         fresh.ShowCharacters(u"A", 0);
         RECT row{LVIR_BOUNDS, 0, 0, 0};
-        if (::SendMessageW(fresh.hwnd(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row))) {
+        if (::SendMessageW(fresh.Hwnd(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row))) {
             height = row.bottom - row.top;
         }
     }
@@ -191,8 +191,10 @@ void ExpectNothingClipped(HWND about, const std::string& where) {
         RECT place{};
         ::GetClientRect(label, &place);
         const RECT needed = TextExtent(label, true);
-        EXPECT_LE(needed.right, place.right) << where << ": label " << id << " " << testing::PrintToString(WindowText(label));
-        EXPECT_LE(needed.bottom, place.bottom) << where << ": label " << id << " " << testing::PrintToString(WindowText(label));
+        EXPECT_LE(needed.right, place.right)
+            << where << ": label " << id << " " << testing::PrintToString(WindowText(label));
+        EXPECT_LE(needed.bottom, place.bottom)
+            << where << ": label " << id << " " << testing::PrintToString(WindowText(label));
     }
     for (int id : {IDOK, IDC_CMDSYSINFO}) {
         HWND button = ::GetDlgItem(about, id);
@@ -211,15 +213,15 @@ void ExpectNothingClipped(HWND about, const std::string& where) {
 class ClientPixels {
 public:
     explicit ClientPixels(HWND window) {
-        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::RedrawWindow(window, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         RECT client{};
         ::GetClientRect(window, &client);
         width_ = client.right;
         height_ = client.bottom;
         HDC screen = ::GetDC(window);
-        pixels_ = Capture(screen, [&](HDC memory) {
-            ::BitBlt(memory, 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
-        });
+        pixels_ = Capture(
+            screen, [&](HDC memory) { ::BitBlt(memory, 0, 0, width_, height_, screen, 0, 0, SRCCOPY); });
         ::ReleaseDC(window, screen);
     }
     // What `picture` draws at `dpi`, in a surface of the same size.
@@ -232,8 +234,8 @@ public:
         const std::uint32_t p = pixels_[static_cast<std::size_t>(y) * width_ + x];
         return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
 private:
     template <typename Draw>
@@ -264,7 +266,8 @@ private:
 
 bool InsideAny(const std::vector<Box>& boxes, int x, int y) {
     for (const Box& box : boxes) {
-        if (x >= box.rect.left - 2 && x < box.rect.right + 2 && y >= box.rect.top - 2 && y < box.rect.bottom + 2) {
+        if (x >= box.rect.left - 2 && x < box.rect.right + 2 && y >= box.rect.top - 2 &&
+            y < box.rect.bottom + 2) {
             return true;
         }
     }
@@ -275,17 +278,18 @@ bool InsideAny(const std::vector<Box>& boxes, int x, int y) {
 // no control is, exactly what the picture draws at that DPI (at 96 dpi the JPEG's own pixels).
 void ExpectPictureCovers(HWND about, const DpiCase& c, const std::string& where) {
     const ClientPixels shown(about);
-    ASSERT_EQ(shown.width(), c.aboutClient.cx) << where;
-    ASSERT_EQ(shown.height(), c.aboutClient.cy) << where;
+    ASSERT_EQ(shown.Width(), c.aboutClient.cx) << where;
+    ASSERT_EQ(shown.Height(), c.aboutClient.cy) << where;
     const COLORREF grey = ::GetSysColor(COLOR_3DFACE);
-    const int right = shown.width() - 1;
-    const int bottom = shown.height() - 1;
-    for (const POINT corner : {POINT{0, 0}, POINT{right, 0}, POINT{0, bottom}, POINT{right, bottom},
-                               POINT{2, 2}, POINT{right - 2, 2}, POINT{2, bottom - 2}, POINT{right - 2, bottom - 2}}) {
+    const int right = shown.Width() - 1;
+    const int bottom = shown.Height() - 1;
+    for (const POINT corner :
+         {POINT{0, 0}, POINT{right, 0}, POINT{0, bottom}, POINT{right, bottom}, POINT{2, 2},
+          POINT{right - 2, 2}, POINT{2, bottom - 2}, POINT{right - 2, bottom - 2}}) {
         EXPECT_NE(shown.At(corner.x, corner.y), grey) << where << ": corner " << corner.x << "," << corner.y;
     }
     AboutPicture picture(::GetModuleHandleW(nullptr), IDR_ABOUT_BACKGROUND);
-    ASSERT_FALSE(picture.empty());
+    ASSERT_FALSE(picture.Empty());
     const SIZE drawn = picture.SizeAt(c.dpi);
     EXPECT_EQ(drawn.cx, c.picture.cx) << where;
     EXPECT_EQ(drawn.cy, c.picture.cy) << where;
@@ -294,8 +298,8 @@ void ExpectPictureCovers(HWND about, const DpiCase& c, const std::string& where)
         const ClientPixels expected(picture, 96, c.aboutClient);
         int compared = 0;
         int different = 0;
-        for (int y = 0; y < shown.height(); y += 3) {
-            for (int x = 0; x < shown.width(); x += 3) {
+        for (int y = 0; y < shown.Height(); y += 3) {
+            for (int x = 0; x < shown.Width(); x += 3) {
                 if (InsideAny(c.about, x, y)) continue;
                 ++compared;
                 different += shown.At(x, y) != expected.At(x, y) ? 1 : 0;
@@ -307,16 +311,16 @@ void ExpectPictureCovers(HWND about, const DpiCase& c, const std::string& where)
     }
     // Scaled: each pixel near the JPEG's pixel it stands for, x * 96 / dpi, y * 96 / dpi (a filter
     // blends neighbours, which differ much only at the edges of the title and the photo).
-    const ClientPixels original(picture, 96, picture.size());
+    const ClientPixels original(picture, 96, picture.Size());
     int compared = 0;
     int distant = 0;
     long long totalDifference = 0;
-    for (int y = 0; y < shown.height(); y += 3) {
-        for (int x = 0; x < shown.width(); x += 3) {
+    for (int y = 0; y < shown.Height(); y += 3) {
+        for (int x = 0; x < shown.Width(); x += 3) {
             if (InsideAny(c.about, x, y)) continue;
             const COLORREF got = shown.At(x, y);
-            const COLORREF want = original.At(std::min(x * 96 / c.dpi, original.width() - 1),
-                                              std::min(y * 96 / c.dpi, original.height() - 1));
+            const COLORREF want = original.At(std::min(x * 96 / c.dpi, original.Width() - 1),
+                                              std::min(y * 96 / c.dpi, original.Height() - 1));
             const int difference = std::max({std::abs(GetRValue(got) - GetRValue(want)),
                                              std::abs(GetGValue(got) - GetGValue(want)),
                                              std::abs(GetBValue(got) - GetBValue(want))});
@@ -327,44 +331,46 @@ void ExpectPictureCovers(HWND about, const DpiCase& c, const std::string& where)
     }
     EXPECT_GT(compared, 1000) << where;
     EXPECT_LE(totalDifference / std::max(compared, 1), 6) << where << ": mean difference from the JPEG";
-    EXPECT_LE(distant * 100, compared * 3) << where << ": " << distant << " of " << compared << " pixels far from the JPEG";
+    EXPECT_LE(distant * 100, compared * 3)
+        << where << ": " << distant << " of " << compared << " pixels far from the JPEG";
 }
 
 class DpiLayout : public testing::Test {
 protected:
     void SetUp() override {
-        window = Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
-        ASSERT_TRUE(window);
-        window->Show(SW_SHOWNORMAL);
+        window_ =
+            Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry_, [] {});
+        ASSERT_TRUE(window_);
+        window_->Show(SW_SHOWNORMAL);
         Pump(30);
     }
 
-    HWND about() const { return window->aboutBox() ? window->aboutBox()->hwnd() : nullptr; }
+    HWND About() const { return window_->OpenedAboutBox() ? window_->OpenedAboutBox()->Hwnd() : nullptr; }
 
     // Opens the About box and runs `inside` once it is up, then closes it.
     void WithAboutBox(const std::function<void()>& inside) {
         bool ran = false;
         ModalSteps running({
-            [&] { return about() != nullptr && ::IsWindowVisible(about()); },
+            [&] { return About() != nullptr && ::IsWindowVisible(About()); },
             [&] {
                 Pump(30);
                 inside();
                 ran = true;
-                ::PostMessageW(about(), WM_COMMAND, IDOK, 0);
+                ::PostMessageW(About(), WM_COMMAND, IDOK, 0);
                 return true;
             },
         });
-        ::SendMessageW(window->hwnd(), WM_COMMAND, MAKEWPARAM(IDM_MNUFILEABOUT, 0), 0);
-        EXPECT_FALSE(running.timedOut());
+        ::SendMessageW(window_->Hwnd(), WM_COMMAND, MAKEWPARAM(IDM_MNUFILEABOUT, 0), 0);
+        EXPECT_FALSE(running.TimedOut());
         EXPECT_TRUE(ran);
     }
 
-    InMemoryRegistry registry;
-    std::unique_ptr<Form1Window> window;
+    InMemoryRegistry registry_;
+    std::unique_ptr<Form1Window> window_;
 };
 
 using QueryActCtxSettingsFunction = BOOL(WINAPI*)(DWORD, HANDLE, const wchar_t*, const wchar_t*, wchar_t*,
-                                                   SIZE_T, SIZE_T*);
+                                                  SIZE_T, SIZE_T*);
 
 // A setting of the process's manifest as the system's manifest reader sees it: the element in
 // its namespace, or nothing when the element or its namespace is wrong.
@@ -388,26 +394,27 @@ std::wstring ManifestSetting(const wchar_t* nameSpace, const wchar_t* name) {
 TEST_F(DpiLayout, DeclaresPerMonitorAwarenessAndRunsAtThePrefixDpi) {
     EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
               L"PerMonitorV2, PerMonitor");
-    EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
+    EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+              L"true/pm");
     EXPECT_EQ(SystemDpi(), ExpectedDpi()) << "the prefix's LogPixels";
-    EXPECT_EQ(WindowDpi(window->hwnd()), ExpectedDpi());
-    EXPECT_EQ(window->dpi(), ExpectedDpi());
+    EXPECT_EQ(WindowDpi(window_->Hwnd()), ExpectedDpi());
+    EXPECT_EQ(window_->Dpi(), ExpectedDpi());
 }
 
 TEST_F(DpiLayout, Form1IsItsTableInPixelsWithTextThatFits) {
     const DpiCase& c = CaseFor(ExpectedDpi());
-    ExpectGeometry(window->hwnd(), c.form1Client, c.form1, "Form1 at " + std::to_string(c.dpi));
-    HWND list = window->list1().hwnd();
-    EXPECT_EQ(FontOf(window->text1()), window->font());
-    EXPECT_EQ(FontOf(list), window->font());
-    const TEXTMETRICW metrics = MetricsOf(list, window->font());
-    ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"A\r\nB"));
+    ExpectGeometry(window_->Hwnd(), c.form1Client, c.form1, "Form1 at " + std::to_string(c.dpi));
+    HWND list = window_->List1().Hwnd();
+    EXPECT_EQ(FontOf(window_->Text1()), window_->Font());
+    EXPECT_EQ(FontOf(list), window_->Font());
+    const TEXTMETRICW metrics = MetricsOf(list, window_->Font());
+    ::SendMessageW(window_->Text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"A\r\nB"));
     RECT row{LVIR_BOUNDS, 0, 0, 0};
     ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
     EXPECT_GE(row.bottom - row.top, metrics.tmHeight) << "a row holds a line of the font";
-    EXPECT_EQ(row.bottom - row.top, FreshListRowHeight(window->font()));
+    EXPECT_EQ(row.bottom - row.top, FreshListRowHeight(window_->Font()));
     RECT edit{};
-    ::SendMessageW(window->text1(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&edit));
+    ::SendMessageW(window_->Text1(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&edit));
     EXPECT_GE(edit.bottom - edit.top, 2 * metrics.tmHeight) << "Text1 shows two lines at least";
 }
 
@@ -415,10 +422,10 @@ TEST_F(DpiLayout, AboutBoxIsItsTableInPixelsOverTheWholePicture) {
     const DpiCase& c = CaseFor(ExpectedDpi());
     const std::string where = "About at " + std::to_string(c.dpi);
     WithAboutBox([&] {
-        EXPECT_EQ(window->aboutBox()->dpi(), c.dpi);
-        ExpectGeometry(about(), c.aboutClient, c.about, where);
-        ExpectNothingClipped(about(), where);
-        ExpectPictureCovers(about(), c, where);
+        EXPECT_EQ(window_->OpenedAboutBox()->Dpi(), c.dpi);
+        ExpectGeometry(About(), c.aboutClient, c.about, where);
+        ExpectNothingClipped(About(), where);
+        ExpectPictureCovers(About(), c, where);
     });
 }
 
@@ -437,81 +444,84 @@ void SendDpiChange(HWND window, int dpi, SIZE client, bool hasMenu) {
 TEST_F(DpiLayout, Form1MovedFrom96To144IsLaidOutAsAt144) {
     if (ExpectedDpi() != 96) GTEST_SKIP() << "sent at 96 dpi only";
     const DpiCase& at144 = CaseFor(144);
-    HWND list = window->list1().hwnd();
-    ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"A\r\nB"));
+    HWND list = window_->List1().Hwnd();
+    ::SendMessageW(window_->Text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"A\r\nB"));
     RECT rowBefore{LVIR_BOUNDS, 0, 0, 0};
     ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rowBefore)));
-    const TEXTMETRICW before = MetricsOf(list, window->font());
-    const int heightBefore = FontHeight(window->font());
+    const TEXTMETRICW before = MetricsOf(list, window_->Font());
+    const int heightBefore = FontHeight(window_->Font());
 
-    SendDpiChange(window->hwnd(), 144, at144.form1Client, true);
+    SendDpiChange(window_->Hwnd(), 144, at144.form1Client, true);
     Pump(30);
-    EXPECT_EQ(window->dpi(), 144);
-    ExpectGeometry(window->hwnd(), at144.form1Client, at144.form1, "Form1 after 96 -> 144");
-    const TEXTMETRICW after = MetricsOf(list, window->font());
-    EXPECT_NEAR(FontHeight(window->font()) * 2, heightBefore * 3, 1) << "the font at 144 dpi";
+    EXPECT_EQ(window_->Dpi(), 144);
+    ExpectGeometry(window_->Hwnd(), at144.form1Client, at144.form1, "Form1 after 96 -> 144");
+    const TEXTMETRICW after = MetricsOf(list, window_->Font());
+    EXPECT_NEAR(FontHeight(window_->Font()) * 2, heightBefore * 3, 1) << "the font at 144 dpi";
     EXPECT_GT(after.tmHeight, before.tmHeight);
-    EXPECT_EQ(FontOf(window->text1()), window->font());
-    EXPECT_EQ(FontOf(list), window->font());
+    EXPECT_EQ(FontOf(window_->Text1()), window_->Font());
+    EXPECT_EQ(FontOf(list), window_->Font());
     RECT row{LVIR_BOUNDS, 0, 0, 0};
     ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
     EXPECT_GE(row.bottom - row.top, after.tmHeight) << "the rows take the new font's height";
     EXPECT_GT(row.bottom - row.top, rowBefore.bottom - rowBefore.top);
-    EXPECT_EQ(row.bottom - row.top, FreshListRowHeight(window->font())) << "the row height of a list made with the new font";
+    EXPECT_EQ(row.bottom - row.top, FreshListRowHeight(window_->Font()))
+        << "the row height of a list made with the new font";
     EXPECT_EQ(ListRowCount(list), 4);
 
     // A long paragraph makes Text1 again without wrapping: the new one has the 144-dpi font and place.
-    HWND first = window->text1();
+    HWND first = window_->Text1();
     const std::wstring longParagraph(500, L'x');
-    ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longParagraph.c_str()));
+    ::SendMessageW(window_->Text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longParagraph.c_str()));
     Pump(30);
-    ASSERT_NE(window->text1(), first);
-    EXPECT_FALSE(window->text1Wraps());
-    EXPECT_EQ(FontOf(window->text1()), window->font());
-    ExpectGeometry(window->hwnd(), at144.form1Client, at144.form1, "Form1 after 96 -> 144, Text1 made again");
+    ASSERT_NE(window_->Text1(), first);
+    EXPECT_FALSE(window_->Text1Wraps());
+    EXPECT_EQ(FontOf(window_->Text1()), window_->Font());
+    ExpectGeometry(window_->Hwnd(), at144.form1Client, at144.form1,
+                   "Form1 after 96 -> 144, Text1 made again");
 }
 
 TEST_F(DpiLayout, AboutBoxMovedFrom96To144IsLaidOutAsAt144) {
     if (ExpectedDpi() != 96) GTEST_SKIP() << "sent at 96 dpi only";
     const DpiCase& at144 = CaseFor(144);
     WithAboutBox([&] {
-        const int before = FontHeight(FontOf(::GetDlgItem(about(), IDOK)));
-        SendDpiChange(about(), 144, at144.aboutClient, false);
+        const int before = FontHeight(FontOf(::GetDlgItem(About(), IDOK)));
+        SendDpiChange(About(), 144, at144.aboutClient, false);
         Pump(30);
-        EXPECT_EQ(window->aboutBox()->dpi(), 144);
+        EXPECT_EQ(window_->OpenedAboutBox()->Dpi(), 144);
         const std::string where = "About after 96 -> 144";
-        ExpectGeometry(about(), at144.aboutClient, at144.about, where);
-        EXPECT_NEAR(FontHeight(FontOf(::GetDlgItem(about(), IDOK))) * 2, before * 3, 1) << where << ": the font at 144 dpi";
-        ExpectNothingClipped(about(), where);
-        ExpectPictureCovers(about(), at144, where);
+        ExpectGeometry(About(), at144.aboutClient, at144.about, where);
+        EXPECT_NEAR(FontHeight(FontOf(::GetDlgItem(About(), IDOK))) * 2, before * 3, 1)
+            << where << ": the font at 144 dpi";
+        ExpectNothingClipped(About(), where);
+        ExpectPictureCovers(About(), at144, where);
     });
 }
 
 // The Character Details window at its monitor's DPI: its client area is its twips size in
 // pixels, its text fills it in the message font made for that DPI; at 96 dpi, moved to 144.
 TEST_F(DpiLayout, CharacterDetailsWindowIsItsTwipsSizeWithTheFontForItsDpi) {
-    ::SendMessageW(window->text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"A"));
-    window->OpenDetails();
-    CharacterDetailsWindow* details = window->detailsWindow();
+    ::SendMessageW(window_->Text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"A"));
+    window_->OpenDetails();
+    CharacterDetailsWindow* details = window_->DetailsWindow();
     ASSERT_TRUE(details != nullptr && details->IsOpen());
     const auto expect = [&](int dpi, const std::string& where) {
-        EXPECT_EQ(details->dpi(), dpi) << where;
+        EXPECT_EQ(details->Dpi(), dpi) << where;
         RECT client{};
-        ::GetClientRect(details->hwnd(), &client);
+        ::GetClientRect(details->Hwnd(), &client);
         EXPECT_EQ(client.right, TwipsToPixels(CharacterDetailsWindow::kClientWidthTwips, dpi)) << where;
         EXPECT_EQ(client.bottom, TwipsToPixels(CharacterDetailsWindow::kClientHeightTwips, dpi)) << where;
         RECT text{};
-        ::GetWindowRect(details->textBox(), &text);
+        ::GetWindowRect(details->TextBox(), &text);
         EXPECT_EQ(text.right - text.left, client.right) << where << ": the text fills the window";
         EXPECT_EQ(text.bottom - text.top, client.bottom) << where;
         const UniqueFont wanted = CreateMessageFont(dpi);
-        EXPECT_EQ(FontHeight(FontOf(details->textBox())), FontHeight(wanted.get())) << where;
+        EXPECT_EQ(FontHeight(FontOf(details->TextBox())), FontHeight(wanted.Get())) << where;
     };
     expect(ExpectedDpi(), "opened at " + std::to_string(ExpectedDpi()));
     if (ExpectedDpi() != 96) {
         return;
     }
-    SendDpiChange(details->hwnd(), 144,
+    SendDpiChange(details->Hwnd(), 144,
                   SIZE{TwipsToPixels(CharacterDetailsWindow::kClientWidthTwips, 144),
                        TwipsToPixels(CharacterDetailsWindow::kClientHeightTwips, 144)},
                   false);

@@ -21,32 +21,33 @@ namespace glyphery::win32::testing_support {
 class Form1Fixture : public testing::Test {
 protected:
     void SetUp() override {
-        window = Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry, [] {});
-        ASSERT_TRUE(window);
-        window->Show(SW_SHOWNORMAL);
-        ::SetForegroundWindow(window->hwnd());
+        window_ =
+            Form1Window::Create(::GetModuleHandleW(nullptr), platform::ActiveCodePage(), registry_, [] {});
+        ASSERT_TRUE(window_);
+        window_->Show(SW_SHOWNORMAL);
+        ::SetForegroundWindow(window_->Hwnd());
         Pump(30);
         // The lines below are written out for code page 1252, the Wine session's (C.UTF-8).
         ASSERT_EQ(platform::ActiveCodePage().Number(), 1252) << "run under a locale with ANSI code page 1252";
     }
     void TearDown() override { SetModifiers(false, false); }
 
-    HWND list() const { return window->list1().hwnd(); }
-    HWND text1() const { return window->text1(); }
+    HWND List() const { return window_->List1().Hwnd(); }
+    HWND Text1() const { return window_->Text1(); }
 
     void SetText(std::u16string_view text) {
         const std::wstring wide(text.begin(), text.end());
-        ::SendMessageW(text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+        ::SendMessageW(Text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     }
     // The row the user moved to, as a click would leave it: selected and focused.
     void ClickRow(int row) {
-        ListView_SetItemState(list(), row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_SetItemState(List(), row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
-    int CurrentRow() const { return ListView_GetNextItem(list(), -1, LVNI_SELECTED); }
+    int CurrentRow() const { return ListView_GetNextItem(List(), -1, LVNI_SELECTED); }
     std::pair<DWORD, DWORD> Text1Selection() const {
         DWORD start = 0;
         DWORD end = 0;
-        ::SendMessageW(text1(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        ::SendMessageW(Text1(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         return {start, end};
     }
     // Holds Ctrl and Shift down (or lets them go) as the controls see them through GetKeyState.
@@ -63,8 +64,8 @@ protected:
         ::SendMessageW(target, WM_KEYUP, key, 0xC0000001);
     }
 
-    TestRegistry registry;
-    std::unique_ptr<Form1Window> window;
+    TestRegistry registry_;
+    std::unique_ptr<Form1Window> window_;
 };
 
 }  // namespace glyphery::win32::testing_support

@@ -15,7 +15,7 @@ namespace glyphery::win32::testing_support {
 // The captions of the menu's items, as shown; empty when no menu appeared.
 inline std::vector<std::u16string> PickFromListMenu(CharacterListView& list, wchar_t accessKey) {
     std::vector<std::u16string> captions;
-    HWND owner = ::GetParent(list.hwnd());
+    HWND owner = ::GetParent(list.Hwnd());
     ModalSteps steps({[&] {
         HWND menuWindow = ::FindWindowW(L"#32768", nullptr);
         if (menuWindow == nullptr || !::IsWindowVisible(menuWindow)) {

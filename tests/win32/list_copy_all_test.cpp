@@ -17,7 +17,7 @@ using namespace testing_support;
 
 class CopyAllTest : public Form1Fixture {
 protected:
-    std::u16string Clipboard() const { return ClipboardText(window->hwnd()).value_or(u"(nothing)"); }
+    std::u16string Clipboard() const { return ClipboardText(window_->Hwnd()).value_or(u"(nothing)"); }
 };
 
 struct CopyAllCase {
@@ -30,19 +30,21 @@ TEST_F(CopyAllTest, EveryRowIsOneReadableLineAndRowsAreSeparatedByCrLf) {
     const std::vector<CopyAllCase> cases = {
         {"a line end", u"A\r\n", u"A\t ASCII:[65]\r\n<CR>\t ASCII:[13]\r\n<LF>\t ASCII:[10]"},
         {"one row", u"\u00E9", u"\u00E9\t ASCII:[233]"},
-        {"tab, no-break space, space", u"\t\u00A0 ", u"<HT>\t ASCII:[9]\r\n<NBSP>\t ASCII:[160]\r\n<SP>\t ASCII:[32]"},
+        {"tab, no-break space, space", u"\t\u00A0 ",
+         u"<HT>\t ASCII:[9]\r\n<NBSP>\t ASCII:[160]\r\n<SP>\t ASCII:[32]"},
         {"direction and line separators", u"\u202E\u2028\u0085",
-         u"<RLO>\t ASCII:[63]\r\n<2028>\t ASCII:[63]\r\n<NEL>\t ASCII:[63]"},
+         u"<RLO>\t ASCII:[63]\r\n<U+2028>\t ASCII:[63]\r\n<NEL>\t ASCII:[63]"},
         {"a pair and a lone half", u"\U0001F600\xDC00",
          u"<U+D83D>\t ASCII:[63]\r\n<U+DE00>\t ASCII:[63]\r\n<U+DC00>\t ASCII:[63]"},
-        {"a NUL and a euro", std::u16string_view(u"\0\u20AC", 2), u"<NUL>\t ASCII:[0]\r\n\u20AC\t ASCII:[128]"},
+        {"a NUL and a euro", std::u16string_view(u"\0\u20AC", 2),
+         u"<NUL>\t ASCII:[0]\r\n\u20AC\t ASCII:[128]"},
     };
     for (const CopyAllCase& c : cases) {
         SCOPED_TRACE(c.name);
-        window->list1().ShowCharacters(c.text, 0);  // filled directly: Text1 cannot hold a NUL
-        EXPECT_EQ(window->list1().AllReadableLines(), c.lines);
-        ASSERT_TRUE(SetClipboardText(window->hwnd(), u"before"));
-        EXPECT_TRUE(window->list1().CopyAllLines());
+        window_->List1().ShowCharacters(c.text, 0);  // filled directly: Text1 cannot hold a NUL
+        EXPECT_EQ(window_->List1().AllReadableLines(), c.lines);
+        ASSERT_TRUE(SetClipboardText(window_->Hwnd(), u"before"));
+        EXPECT_TRUE(window_->List1().CopyAllLines());
         EXPECT_EQ(Clipboard(), c.lines);
     }
 }
@@ -50,20 +52,20 @@ TEST_F(CopyAllTest, EveryRowIsOneReadableLineAndRowsAreSeparatedByCrLf) {
 TEST_F(CopyAllTest, CtrlShiftCAndTheMenuCopyAllWhileCtrlCCopiesTheExactLine) {
     SetText(u"A\r\n");
     const std::u16string all = u"A\t ASCII:[65]\r\n<CR>\t ASCII:[13]\r\n<LF>\t ASCII:[10]";
-    ::SetFocus(list());
+    ::SetFocus(List());
     ClickRow(1);
-    ASSERT_TRUE(SetClipboardText(window->hwnd(), u"before"));
+    ASSERT_TRUE(SetClipboardText(window_->Hwnd(), u"before"));
     SetModifiers(true, true);
-    ::SendMessageW(list(), WM_KEYDOWN, 'C', 1);
+    ::SendMessageW(List(), WM_KEYDOWN, 'C', 1);
     SetModifiers(false, false);
     EXPECT_EQ(Clipboard(), all) << "Ctrl+Shift+C";
 
     SetModifiers(true, false);
-    ::SendMessageW(list(), WM_KEYDOWN, 'C', 1);
+    ::SendMessageW(List(), WM_KEYDOWN, 'C', 1);
     SetModifiers(false, false);
     EXPECT_EQ(Clipboard(), u"\r\t ASCII:[13]") << "Ctrl+C: the row's exact line";
 
-    const std::vector<std::u16string> captions = PickFromListMenu(window->list1(), L'a');
+    const std::vector<std::u16string> captions = PickFromListMenu(window_->List1(), L'a');
     ASSERT_EQ(captions.size(), 3u);
     EXPECT_EQ(captions[2], u"Copy &All\tCtrl+Shift+C");
     EXPECT_EQ(Clipboard(), all) << "the menu's Copy All";
@@ -72,9 +74,9 @@ TEST_F(CopyAllTest, CtrlShiftCAndTheMenuCopyAllWhileCtrlCCopiesTheExactLine) {
 
 TEST_F(CopyAllTest, AnEmptyListCopiesNothingAndLeavesTheClipboard) {
     SetText(u"");
-    ASSERT_TRUE(SetClipboardText(window->hwnd(), u"kept"));
-    EXPECT_EQ(window->list1().AllReadableLines(), u"");
-    EXPECT_FALSE(window->list1().CopyAllLines());
+    ASSERT_TRUE(SetClipboardText(window_->Hwnd(), u"kept"));
+    EXPECT_EQ(window_->List1().AllReadableLines(), u"");
+    EXPECT_FALSE(window_->List1().CopyAllLines());
     EXPECT_EQ(Clipboard(), u"kept");
 }
 
@@ -84,7 +86,7 @@ TEST_F(CopyAllTest, AHundredThousandRowsGiveAsManyLines) {
         text += u"a\r\n\u00A0";
     }
     SetText(text);
-    const std::u16string lines = window->list1().AllReadableLines();
+    const std::u16string lines = window_->List1().AllReadableLines();
     std::size_t breaks = 0;
     for (std::size_t at = lines.find(u"\r\n"); at != std::u16string::npos; at = lines.find(u"\r\n", at + 2)) {
         ++breaks;

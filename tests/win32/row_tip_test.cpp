@@ -18,20 +18,20 @@ protected:
     std::wstring TipOf(int row, int room = 1024) {
         std::wstring buffer(static_cast<std::size_t>(room), L'x');
         NMLVGETINFOTIPW tip{};
-        tip.hdr.hwndFrom = list();
-        tip.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(list()));
+        tip.hdr.hwndFrom = List();
+        tip.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(List()));
         tip.hdr.code = LVN_GETINFOTIPW;
         tip.pszText = buffer.data();
         tip.cchTextMax = room;
         tip.iItem = row;
-        ::SendMessageW(window->hwnd(), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+        ::SendMessageW(window_->Hwnd(), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
         return std::wstring(buffer.c_str());
     }
 };
 
 TEST_F(RowTipTest, NamesTheCharacterAndShowsTheRowAsDrawnNeverTheRawLine) {
     SetText(u"\u00E9\r\u202E\U0001F600");
-    EXPECT_NE(ListView_GetExtendedListViewStyle(list()) & LVS_EX_INFOTIP, 0u);
+    EXPECT_NE(ListView_GetExtendedListViewStyle(List()) & LVS_EX_INFOTIP, 0u);
     const std::vector<std::wstring> tips = {
         L"U+00E9 LATIN SMALL LETTER E WITH ACUTE\r\n\u2066\u00E9\u2069 ASCII:[233]",
         L"U+000D CARRIAGE RETURN\r\n\u2066CR\u2069 ASCII:[13]",

@@ -62,15 +62,16 @@ bool WaitForStarts(const std::wstring& tool, std::size_t count) {
 class StartSysInfoTest : public testing::Test {
 public:
     void SetUp() override {
-        ASSERT_FALSE(folder.path().empty());
+        ASSERT_FALSE(folder.Path().empty());
         ASSERT_TRUE(pathEntry.Remove());
         ASSERT_TRUE(locationEntry.Remove());
     }
 
     // Copies the stand-in tool to `name` inside the scratch folder; its full path.
     std::wstring PlaceTool(const std::wstring& name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
-        const std::wstring target = folder.path() + L"\\" + name;
-        EXPECT_TRUE(::CopyFileW((ProgramFolder() + L"\\sysinfo_stand_in.exe").c_str(), target.c_str(), FALSE));
+        const std::wstring target = folder.Path() + L"\\" + name;
+        EXPECT_TRUE(
+            ::CopyFileW((ProgramFolder() + L"\\sysinfo_stand_in.exe").c_str(), target.c_str(), FALSE));
         ::SetFileAttributesW(target.c_str(), attributes);
         return target;
     }
@@ -99,7 +100,7 @@ TEST_F(StartSysInfoTest, PathEntryStartsThatProgramOncePerPressInANormalWindow) 
 
 TEST_F(StartSysInfoTest, LocationEntryStartsMsinfo32InThatFolder) {
     const std::wstring tool = PlaceTool(L"MSINFO32.EXE");
-    ASSERT_TRUE(locationEntry.Set(REG_SZ, Ansi(folder.path()) + '\0'));
+    ASSERT_TRUE(locationEntry.Set(REG_SZ, Ansi(folder.Path()) + '\0'));
     Press();
     ASSERT_TRUE(WaitForStarts(tool, 1));
     EXPECT_TRUE(shell.messages.empty());
@@ -114,12 +115,12 @@ struct UnavailableCase {
 
 void PrintTo(const UnavailableCase& c, std::ostream* os) { *os << c.name; }
 
-
-class StartSysInfoUnavailable : public StartSysInfoTest, public testing::WithParamInterface<UnavailableCase> {};
+class StartSysInfoUnavailable : public StartSysInfoTest,
+                                public testing::WithParamInterface<UnavailableCase> {};
 
 TEST_P(StartSysInfoUnavailable, ShowsTheMessageAndStartsNothing) {
     const std::wstring tool = PlaceTool(L"MSINFO32.EXE");
-    GetParam().arrange(*this, folder.path());
+    GetParam().arrange(*this, folder.Path());
     Press();
     Pump(300);
     EXPECT_TRUE(StartsOf(tool).empty());
@@ -135,9 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                         [](StartSysInfoTest& t, const std::wstring& f) {
                             t.pathEntry.Set(REG_SZ, Ansi(f + L"\\missing.exe") + '\0');
                         }},
-        UnavailableCase{"PathIsEmpty", [](StartSysInfoTest& t, const std::wstring&) { t.pathEntry.Set(REG_SZ, std::string(1, '\0')); }},
-        UnavailableCase{"PathNamesAFolder",
-                        [](StartSysInfoTest& t, const std::wstring& f) { t.pathEntry.Set(REG_SZ, Ansi(f) + '\0'); }},
+        UnavailableCase{
+            "PathIsEmpty",
+            [](StartSysInfoTest& t, const std::wstring&) { t.pathEntry.Set(REG_SZ, std::string(1, '\0')); }},
+        UnavailableCase{
+            "PathNamesAFolder",
+            [](StartSysInfoTest& t, const std::wstring& f) { t.pathEntry.Set(REG_SZ, Ansi(f) + '\0'); }},
         UnavailableCase{"PathIsAnExpandableString",
                         [](StartSysInfoTest& t, const std::wstring& f) {
                             t.pathEntry.Set(REG_EXPAND_SZ, Ansi(f + L"\\MSINFO32.EXE") + '\0');

@@ -19,7 +19,9 @@ using namespace testing_support;
 
 constexpr char kTestKey[] = "SOFTWARE\\Glyphery tests\\GetKeyValue";
 
-std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Bytes(std::initializer_list<unsigned char> bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 struct RealValueCase {
     const char* name;
@@ -36,7 +38,7 @@ class RealRegistryTable : public testing::TestWithParam<RealValueCase> {};
 TEST_P(RealRegistryTable, ReadsAsTheRegistryHoldsIt) {
     const RealValueCase& c = GetParam();
     ScratchKey key(kTestKey);
-    ASSERT_TRUE(key.ok());
+    ASSERT_TRUE(key.Ok());
     if (c.type) {
         ASSERT_TRUE(key.SetValue("Value", *c.type, c.bytes));
     }
@@ -52,21 +54,25 @@ const std::string kTools = "C:\\Tools";  // 8 bytes, 9 with its terminating zero
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RealRegistryTable,
-    testing::Values(
-        RealValueCase{"SzOfNineBytesWithItsZero", REG_SZ, kTools + '\0', true, u"C:\\Tools"},
-        RealValueCase{"SzOfEightBytesWithoutZero", REG_SZ, kTools, true, u"C:\\Tools"},
-        RealValueCase{"SzEmptyWithZero", REG_SZ, std::string(1, '\0'), true, u""},
-        RealValueCase{"SzDecodedFromTheCodePage", REG_SZ, Bytes({'C', 'a', 'f', 0xE9, 0}), true, u"Caf\u00E9"},
-        RealValueCase{"DwordZero", REG_DWORD, Bytes({0, 0, 0, 0}), true, u"0"},
-        RealValueCase{"DwordLeastSignificantFirst", REG_DWORD, Bytes({0x78, 0x56, 0x34, 0x12}), true, u"305419896"},
-        RealValueCase{"DwordAllOnesIsUnsigned", REG_DWORD, Bytes({0xFF, 0xFF, 0xFF, 0xFF}), true, u"4294967295"},
-        RealValueCase{"ZeroLengthData", REG_SZ, "", true, u""},
-        RealValueCase{"ExpandSzIsNotRead", REG_EXPAND_SZ, std::string("%SystemRoot%\\x.exe") + '\0', false, u""},
-        RealValueCase{"BinaryIsNotRead", REG_BINARY, Bytes({'a', 'b', 0}), false, u""},
-        RealValueCase{"MultiSzIsNotRead", REG_MULTI_SZ, std::string("a\0b\0\0", 5), false, u""},
-        RealValueCase{"Exactly1024Bytes", REG_SZ, std::string(1023, 'x') + '\0', true, std::u16string(1023, u'x')},
-        RealValueCase{"MoreThan1024Bytes", REG_SZ, std::string(1024, 'x') + '\0', false, u""},
-        RealValueCase{"MissingValue", std::nullopt, "", false, u""}),
+    testing::Values(RealValueCase{"SzOfNineBytesWithItsZero", REG_SZ, kTools + '\0', true, u"C:\\Tools"},
+                    RealValueCase{"SzOfEightBytesWithoutZero", REG_SZ, kTools, true, u"C:\\Tools"},
+                    RealValueCase{"SzEmptyWithZero", REG_SZ, std::string(1, '\0'), true, u""},
+                    RealValueCase{"SzDecodedFromTheCodePage", REG_SZ, Bytes({'C', 'a', 'f', 0xE9, 0}), true,
+                                  u"Caf\u00E9"},
+                    RealValueCase{"DwordZero", REG_DWORD, Bytes({0, 0, 0, 0}), true, u"0"},
+                    RealValueCase{"DwordLeastSignificantFirst", REG_DWORD, Bytes({0x78, 0x56, 0x34, 0x12}),
+                                  true, u"305419896"},
+                    RealValueCase{"DwordAllOnesIsUnsigned", REG_DWORD, Bytes({0xFF, 0xFF, 0xFF, 0xFF}), true,
+                                  u"4294967295"},
+                    RealValueCase{"ZeroLengthData", REG_SZ, "", true, u""},
+                    RealValueCase{"ExpandSzIsNotRead", REG_EXPAND_SZ,
+                                  std::string("%SystemRoot%\\x.exe") + '\0', false, u""},
+                    RealValueCase{"BinaryIsNotRead", REG_BINARY, Bytes({'a', 'b', 0}), false, u""},
+                    RealValueCase{"MultiSzIsNotRead", REG_MULTI_SZ, std::string("a\0b\0\0", 5), false, u""},
+                    RealValueCase{"Exactly1024Bytes", REG_SZ, std::string(1023, 'x') + '\0', true,
+                                  std::u16string(1023, u'x')},
+                    RealValueCase{"MoreThan1024Bytes", REG_SZ, std::string(1024, 'x') + '\0', false, u""},
+                    RealValueCase{"MissingValue", std::nullopt, "", false, u""}),
     [](const testing::TestParamInfo<RealValueCase>& info) { return std::string(info.param.name); });
 
 TEST(RealRegistry, MissingKeyIsAFailure) {
@@ -79,7 +85,7 @@ TEST(RealRegistry, MissingKeyIsAFailure) {
 
 TEST(RealRegistry, KeyOpenedForReadingCannotBeWritten) {
     ScratchKey key(kTestKey);
-    ASSERT_TRUE(key.ok());
+    ASSERT_TRUE(key.Ok());
     SystemRegistry registry;
     RegistryKey opened = 0;
     ASSERT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, kTestKey, 0, kKeyRead, &opened), kErrorSuccess);
@@ -92,7 +98,7 @@ TEST(RealRegistry, KeyOpenedForReadingCannotBeWritten) {
 
 TEST(RealRegistry, TooSmallABufferAsksForMoreAndGivesTheSize) {
     ScratchKey key(kTestKey);
-    ASSERT_TRUE(key.ok() && key.SetValue("Value", REG_SZ, kTools + '\0'));
+    ASSERT_TRUE(key.Ok() && key.SetValue("Value", REG_SZ, kTools + '\0'));
     SystemRegistry registry;
     RegistryKey opened = 0;
     ASSERT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, kTestKey, 0, kKeyRead, &opened), kErrorSuccess);
@@ -116,7 +122,7 @@ TEST(RealRegistry, NameTheSystemCannotConvertIsAFailureNotTheRootKey) {
     EXPECT_EQ(missing.TryEncode(u""), std::string());  // nothing to convert is no failure
 
     ScratchKey key(kTestKey);
-    ASSERT_TRUE(key.ok());
+    ASSERT_TRUE(key.Ok());
     ASSERT_TRUE(key.SetValue("Value", REG_SZ, std::string("tool\0", 5)));
     SystemRegistry registry;
     std::u16string value = u"stale";

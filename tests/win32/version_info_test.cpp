@@ -24,7 +24,9 @@ struct ProjectVersion {
 ProjectVersion ReadProjectVersion() {
     ProjectVersion version;
     char rest = 0;
-    EXPECT_EQ(std::sscanf(GLYPHERY_PROJECT_VERSION, "%u.%u.%u%c", &version.major, &version.minor, &version.patch, &rest), 3)
+    EXPECT_EQ(std::sscanf(GLYPHERY_PROJECT_VERSION, "%u.%u.%u%c", &version.major, &version.minor,
+                          &version.patch, &rest),
+              3)
         << GLYPHERY_PROJECT_VERSION;
     return version;
 }
@@ -38,15 +40,15 @@ protected:
         DWORD ignored = 0;
         const DWORD size = ::GetFileVersionInfoSizeW(exe.c_str(), &ignored);
         ASSERT_GT(size, 0u) << "no version information in Glyphery.exe";
-        block.resize(size);
-        ASSERT_TRUE(::GetFileVersionInfoW(exe.c_str(), 0, size, block.data()));
+        block_.resize(size);
+        ASSERT_TRUE(::GetFileVersionInfoW(exe.c_str(), 0, size, block_.data()));
     }
 
     std::u16string String(const wchar_t* name) {
         const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
         void* value = nullptr;
         UINT length = 0;
-        if (!::VerQueryValueW(block.data(), path.c_str(), &value, &length) || value == nullptr) {
+        if (!::VerQueryValueW(block_.data(), path.c_str(), &value, &length) || value == nullptr) {
             return u"<missing>";
         }
         const auto* text = static_cast<const wchar_t*>(value);
@@ -55,13 +57,13 @@ protected:
         return result;
     }
 
-    std::vector<unsigned char> block;
+    std::vector<unsigned char> block_;
 };
 
 TEST_F(VersionInfoTest, FileAndProductVersionAreTheProjectVersion) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    ASSERT_TRUE(::VerQueryValueW(block_.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
     ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
     const ProjectVersion version = ReadProjectVersion();
@@ -81,7 +83,8 @@ TEST_F(VersionInfoTest, FileAndProductVersionAreTheProjectVersion) {
 TEST_F(VersionInfoTest, TheOnlyTranslationIsUsEnglishUnicode) {
     WORD* pairs = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&pairs), &length));
+    ASSERT_TRUE(::VerQueryValueW(block_.data(), L"\\VarFileInfo\\Translation",
+                                 reinterpret_cast<void**>(&pairs), &length));
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(pairs[0], 0x0409);
     EXPECT_EQ(pairs[1], 0x04B0);

@@ -9,7 +9,7 @@
 namespace glyphery::win32::testing_support {
 namespace {
 
-ModalSteps* g_runningSteps = nullptr;
+ModalSteps* gRunningSteps = nullptr;
 
 BOOL CALLBACK CollectDialog(HWND window, LPARAM found) {
     if (::IsWindowVisible(window) && ClassName(window) == u"#32770") {
@@ -65,9 +65,7 @@ std::u16string ListRowText(HWND listView, int row) {
     return std::u16string(buffer, buffer + std::max<LRESULT>(length, 0));
 }
 
-int ListRowCount(HWND listView) {
-    return static_cast<int>(::SendMessageW(listView, LVM_GETITEMCOUNT, 0, 0));
-}
+int ListRowCount(HWND listView) { return static_cast<int>(::SendMessageW(listView, LVM_GETITEMCOUNT, 0, 0)); }
 
 std::vector<HWND> ThreadDialogs() {
     std::vector<HWND> found;
@@ -77,7 +75,7 @@ std::vector<HWND> ThreadDialogs() {
 
 ModalSteps::ModalSteps(std::vector<Step> steps, int timeoutMs)
     : steps_(std::move(steps)), deadline_(::GetTickCount() + static_cast<DWORD>(timeoutMs)) {
-    g_runningSteps = this;
+    gRunningSteps = this;
     timer_ = ::SetTimer(nullptr, 0, 20, &ModalSteps::Tick);
 }
 
@@ -85,19 +83,19 @@ ModalSteps::~ModalSteps() {
     if (timer_ != 0) {
         ::KillTimer(nullptr, timer_);
     }
-    if (g_runningSteps == this) {
-        g_runningSteps = nullptr;
+    if (gRunningSteps == this) {
+        gRunningSteps = nullptr;
     }
 }
 
 void CALLBACK ModalSteps::Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (g_runningSteps != nullptr) {
-        g_runningSteps->RunStep();
+    if (gRunningSteps != nullptr) {
+        gRunningSteps->RunStep();
     }
 }
 
 void ModalSteps::RunStep() {
-    if (running_ || finished()) {
+    if (running_ || Finished()) {
         return;  // a step that opened a modal loop of its own is still running
     }
     if (static_cast<LONG>(::GetTickCount() - deadline_) >= 0) {

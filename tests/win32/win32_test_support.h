@@ -36,8 +36,8 @@ public:
     ModalSteps(const ModalSteps&) = delete;
     ModalSteps& operator=(const ModalSteps&) = delete;
 
-    bool finished() const { return next_ >= steps_.size(); }
-    bool timedOut() const { return timedOut_; }
+    bool Finished() const { return next_ >= steps_.size(); }
+    bool TimedOut() const { return timedOut_; }
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
@@ -59,8 +59,8 @@ public:
     ScratchKey(const ScratchKey&) = delete;
     ScratchKey& operator=(const ScratchKey&) = delete;
 
-    const std::string& path() const { return path_; }
-    bool ok() const { return ok_; }
+    const std::string& Path() const { return path_; }
+    bool Ok() const { return ok_; }
     bool SetValue(const std::string& name, DWORD type, const std::string& bytes);
 
 private:
@@ -95,7 +95,7 @@ public:
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::wstring& path() const { return path_; }
+    const std::wstring& Path() const { return path_; }
 
 private:
     std::wstring path_;

@@ -96,7 +96,7 @@ TEST(SystemCodePageInLocale, WritesTheBytesOfOurVerdictForEveryUnit) {
     std::map<Verdict, int> counts;
     for (unsigned value = 0; value <= 0xFFFF; ++value) {
         const auto unit = static_cast<char16_t>(value);
-        const UnitVerdict ours = *JudgeUnit(system.Number(), unit);         // our tables only
+        const UnitVerdict ours = *JudgeUnit(system.Number(), unit);        // our tables only
         const std::optional<UnitVerdict> mixed = JudgeUnit(system, unit);  // the system's codes
         const SystemWrites writes = WriteWithBestFit(CP_ACP, unit);
         ++counts[ours.verdict];
@@ -110,8 +110,8 @@ TEST(SystemCodePageInLocale, WritesTheBytesOfOurVerdictForEveryUnit) {
             const std::u16string back = system.Decode(writes.bytes);
             sameStandIn = back == std::u16string(1, ours.writtenStandsFor);
         }
-        const bool sameVerdict = mixed->verdict == ours.verdict && mixed->code == ours.code &&
-                                 mixed->written == ours.written;
+        const bool sameVerdict =
+            mixed->verdict == ours.verdict && mixed->code == ours.code && mixed->written == ours.written;
         if (sameBytes && sameDefault && sameStandIn && sameVerdict) {
             continue;
         }
@@ -123,10 +123,11 @@ TEST(SystemCodePageInLocale, WritesTheBytesOfOurVerdictForEveryUnit) {
             continue;
         }
         if (++differences <= 20) {
-            ADD_FAILURE() << "U+" << std::hex << value << ": ours " << VerdictName(ours.verdict) << Hex(ours.written.AsString())
-                          << " (stands for U+" << static_cast<int>(ours.writtenStandsFor) << "), system writes"
-                          << Hex(writes.bytes) << (writes.usedDefault ? " (default)" : "") << ", through the system's codes "
-                          << VerdictName(mixed->verdict);
+            ADD_FAILURE() << "U+" << std::hex << value << ": ours " << VerdictName(ours.verdict)
+                          << Hex(ours.written.AsString()) << " (stands for U+"
+                          << static_cast<int>(ours.writtenStandsFor) << "), system writes"
+                          << Hex(writes.bytes) << (writes.usedDefault ? " (default)" : "")
+                          << ", through the system's codes " << VerdictName(mixed->verdict);
         }
     }
     EXPECT_EQ(differences, 0);
@@ -136,9 +137,11 @@ TEST(SystemCodePageInLocale, WritesTheBytesOfOurVerdictForEveryUnit) {
     RecordProperty("best_fit", counts[Verdict::BestFit]);
     RecordProperty("no_mapping", counts[Verdict::NoMapping]);
     RecordProperty("private_use_bytes_the_system_leaves_undefined", privateUseLeftUndefined);
-    std::printf("code page %d: %d exact, %d best fit, %d no mapping; %d private-use bytes the system's strict decoding refuses\n",
-                system.Number(), counts[Verdict::Exact], counts[Verdict::BestFit], counts[Verdict::NoMapping],
-                privateUseLeftUndefined);
+    std::printf(
+        "code page %d: %d exact, %d best fit, %d no mapping; %d private-use bytes the system's strict "
+        "decoding refuses\n",
+        system.Number(), counts[Verdict::Exact], counts[Verdict::BestFit], counts[Verdict::NoMapping],
+        privateUseLeftUndefined);
 }
 
 TEST(SystemCodePageInLocale, EncodesAndDecodesAsOurTablesDo) {
@@ -188,20 +191,35 @@ namespace {
 // conversions must be the system's CP_UTF8 ones.
 TEST(Utf8CodePageOnWindows, ConvertsAsTheSystemsUtf8Does) {
     const std::string samples[] = {
-        "Caf\xC3\xA9",     "\xF0\x9F\x98\x80", "a\x80" "b",     "a\xE2\x82",      "\xE2\x82x",
-        "\xC0\xAF",        "\xE0\x80\xAF",     "\xED\xA0\x80",  "\xF4\x90\x80\x80", "\xFF" "a",
-        "\xF0\x9F\x98",    "\xC3",             "\xE2\x82\xAC\xE2",
+        "Caf\xC3\xA9",
+        "\xF0\x9F\x98\x80",
+        "a\x80"
+        "b",
+        "a\xE2\x82",
+        "\xE2\x82x",
+        "\xC0\xAF",
+        "\xE0\x80\xAF",
+        "\xED\xA0\x80",
+        "\xF4\x90\x80\x80",
+        "\xFF"
+        "a",
+        "\xF0\x9F\x98",
+        "\xC3",
+        "\xE2\x82\xAC\xE2",
     };
     for (const std::string& bytes : samples) {
-        const int size = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+        const int size =
+            ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
         std::wstring wide(static_cast<std::size_t>(size), L'\0');
         ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), size);
-        EXPECT_EQ(Utf8CodePage().Decode(bytes), std::u16string(wide.begin(), wide.end())) << bytes.size() << " bytes";
+        EXPECT_EQ(Utf8CodePage().Decode(bytes), std::u16string(wide.begin(), wide.end()))
+            << bytes.size() << " bytes";
     }
     const std::u16string text = u"A\u00E9\u20AC\U0001F600\uFFFF";
     const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
     char bytes[64] = {};
-    const int count = ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), bytes, 64, nullptr, nullptr);
+    const int count =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), bytes, 64, nullptr, nullptr);
     EXPECT_EQ(Utf8CodePage().Encode(text), std::string(bytes, bytes + count));
 }
 
@@ -214,8 +232,8 @@ TEST(Utf8CodePageOnWindows, WritesTheBytesOfOurVerdictForEveryUnit) {
         const UnitVerdict ours = *JudgeUnit(kUtf8CodePageNumber, unit);
         const SystemWrites writes = WriteWithBestFit(CP_UTF8, unit);
         if (writes.bytes != ours.written.AsString() && ++differences <= 20) {
-            ADD_FAILURE() << "U+" << std::hex << value << ": ours" << Hex(ours.written.AsString()) << ", system"
-                          << Hex(writes.bytes);
+            ADD_FAILURE() << "U+" << std::hex << value << ": ours" << Hex(ours.written.AsString())
+                          << ", system" << Hex(writes.bytes);
         }
     }
     EXPECT_EQ(differences, 0);

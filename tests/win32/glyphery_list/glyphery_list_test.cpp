@@ -28,7 +28,8 @@ std::wstring Folder() {
 std::wstring TempPath(const wchar_t* name) {
     wchar_t folder[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, folder);
-    return std::wstring(folder) + L"glyphery-list-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + name;
+    return std::wstring(folder) + L"glyphery-list-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+           name;
 }
 
 void WriteFile(const std::wstring& path, const std::string& bytes) {
@@ -59,12 +60,14 @@ struct ListRun {
 
 // glyphery-list.exe with `arguments`, standard input from `input`, its output and errors kept.
 ListRun RunList(const std::wstring& arguments, const std::string& input = {}) {
-    const std::wstring inPath = TempPath(L"stdin"), outPath = TempPath(L"stdout"), errPath = TempPath(L"stderr");
+    const std::wstring inPath = TempPath(L"stdin"), outPath = TempPath(L"stdout"),
+                       errPath = TempPath(L"stderr");
     WriteFile(inPath, input);
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     ListRun run;
     {
-        Handle in(::CreateFileW(inPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr));
+        Handle in(::CreateFileW(inPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0,
+                                nullptr));
         Handle out(::CreateFileW(outPath.c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr));
         Handle err(::CreateFileW(errPath.c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr));
         STARTUPINFOW startup{};
@@ -76,8 +79,8 @@ ListRun RunList(const std::wstring& arguments, const std::string& input = {}) {
         const std::wstring program = Folder() + L"glyphery-list.exe";
         std::wstring commandLine = L"\"" + program + L"\" " + arguments;
         PROCESS_INFORMATION process{};
-        if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                              &startup, &process)) {
+        if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                              nullptr, &startup, &process)) {
             ADD_FAILURE() << "cannot start glyphery-list.exe: error " << ::GetLastError();
             return run;
         }
@@ -123,8 +126,8 @@ SystemWrites Write(UINT codePage, char16_t unit, DWORD flags) {
     char bytes[8] = {};
     BOOL usedDefault = FALSE;
     const bool utf8 = codePage == CP_UTF8;  // takes no default character
-    const int count = ::WideCharToMultiByte(codePage, utf8 ? 0 : flags, &wide, 1, bytes, sizeof bytes, nullptr,
-                                            utf8 ? nullptr : &usedDefault);
+    const int count = ::WideCharToMultiByte(codePage, utf8 ? 0 : flags, &wide, 1, bytes, sizeof bytes,
+                                            nullptr, utf8 ? nullptr : &usedDefault);
     return {std::string(bytes, bytes + (count > 0 ? count : 0)), usedDefault != FALSE};
 }
 
@@ -146,7 +149,8 @@ TEST(GlypheryListExe, JudgesEveryUnitOfEveryListedCodePageAsTheSystemConvertsIt)
     for (const glyphery::ListedCodePage& listed : glyphery::ListedCodePages()) {
         SCOPED_TRACE("code page " + std::to_string(listed.number));
         const auto page = static_cast<UINT>(listed.number);
-        const ListRun run = RunList(L"--json --code-page " + std::to_wstring(listed.number) + L" \"" + path + L"\"");
+        const ListRun run =
+            RunList(L"--json --code-page " + std::to_wstring(listed.number) + L" \"" + path + L"\"");
         ASSERT_EQ(run.exitCode, 0u) << run.err;
         std::istringstream lines(run.out);
         std::string line;
@@ -185,7 +189,8 @@ TEST(GlypheryListExe, JudgesEveryUnitOfEveryListedCodePageAsTheSystemConvertsIt)
             }
             if (++differences <= 20) {
                 ADD_FAILURE() << line << "\n  system with best fit: " << Hex(bestFit.bytes)
-                              << (bestFit.usedDefault ? " (default)" : "") << ", without: " << Hex(strict.bytes)
+                              << (bestFit.usedDefault ? " (default)" : "")
+                              << ", without: " << Hex(strict.bytes)
                               << (strict.usedDefault ? " (default)" : "");
             }
         }
@@ -203,8 +208,9 @@ TEST(GlypheryListExe, WritesUtf8LinesInTheActiveCodePage) {
     const ListRun run = RunList(L"", "A\xC3\xA9\r\n\xE2\x80\xAE");
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     EXPECT_EQ(::GetACP(), 1252u) << "run through CTest, which sets LC_ALL=en_US.UTF-8";
-    EXPECT_EQ(run.out,
-              "A\t ASCII:[65]\n\xC3\xA9\t ASCII:[233]\n<CR>\t ASCII:[13]\n<LF>\t ASCII:[10]\n<RLO>\t ASCII:[63]\n");
+    EXPECT_EQ(
+        run.out,
+        "A\t ASCII:[65]\n\xC3\xA9\t ASCII:[233]\n<CR>\t ASCII:[13]\n<LF>\t ASCII:[10]\n<RLO>\t ASCII:[63]\n");
     const ListRun raw = RunList(L"--raw --input-encoding utf-16le", std::string("\x3D\xD8", 2));
     EXPECT_EQ(raw.out, "\xED\xA0\xBD\t ASCII:[63]\n");
 }
@@ -215,10 +221,11 @@ TEST(GlypheryListExe, ExitsOneOnFindingsAndTwoOnTrouble) {
     EXPECT_EQ(clean.out, "");
     const ListRun found = RunList(L"--check --code-page 932", "x\r\n\xC3\xA9\xE2\x80\xAE");
     EXPECT_EQ(found.exitCode, 1u);
-    EXPECT_EQ(found.out,
-              "-:2:1: U+00E9 LATIN SMALL LETTER E WITH ACUTE: best fit in code page 932: written as 65, U+0065 e\n"
-              "-:2:2: U+202E RIGHT-TO-LEFT OVERRIDE: bidi control\n"
-              "-:2:2: U+202E RIGHT-TO-LEFT OVERRIDE: no mapping in code page 932\n");
+    EXPECT_EQ(
+        found.out,
+        "-:2:1: U+00E9 LATIN SMALL LETTER E WITH ACUTE: best fit in code page 932: written as 65, U+0065 e\n"
+        "-:2:2: U+202E RIGHT-TO-LEFT OVERRIDE: bidi control\n"
+        "-:2:2: U+202E RIGHT-TO-LEFT OVERRIDE: no mapping in code page 932\n");
     const ListRun missing = RunList(L"--check no-such-file.txt -", "\xE2\x80\xAE");
     EXPECT_EQ(missing.exitCode, 2u);
     EXPECT_NE(missing.err.find("no-such-file.txt"), std::string::npos) << missing.err;
@@ -226,6 +233,62 @@ TEST(GlypheryListExe, ExitsOneOnFindingsAndTwoOnTrouble) {
     const ListRun bad = RunList(L"--code-page 437");
     EXPECT_EQ(bad.exitCode, 2u);
     EXPECT_NE(bad.err.find("unknown code page '437'"), std::string::npos) << bad.err;
+}
+
+// Windows has no SIGPIPE: a write into a pipe nobody reads fails, and that is an error.
+TEST(GlypheryListExe, AWriteThatFailsEndsTheRunWithExitTwo) {
+    const std::wstring inPath = TempPath(L"pipe-stdin"), errPath = TempPath(L"pipe-stderr");
+    WriteFile(inPath, std::string(1 << 20, 'a'));
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+    ::CloseHandle(readEnd);  // the output has no reader
+    DWORD exitCode = 0xFFFFFFFF;
+    {
+        Handle out(writeEnd);
+        Handle in(::CreateFileW(inPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0,
+                                nullptr));
+        Handle err(::CreateFileW(errPath.c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr));
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = in.value;
+        startup.hStdOutput = out.value;
+        startup.hStdError = err.value;
+        const std::wstring program = Folder() + L"glyphery-list.exe";
+        std::wstring commandLine = L"\"" + program + L"\" --code-page 1252";
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                     nullptr, &startup, &process));
+        Handle processHandle(process.hProcess);
+        Handle threadHandle(process.hThread);
+        ASSERT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+        ::GetExitCodeProcess(process.hProcess, &exitCode);
+    }
+    const std::string err = ReadFile(errPath);
+    EXPECT_EQ(exitCode, 2u) << err;
+    EXPECT_NE(err.find("glyphery-list: cannot write the output"), std::string::npos) << err;
+    ::DeleteFileW(inPath.c_str());
+    ::DeleteFileW(errPath.c_str());
+}
+
+// The categories the core adds, through the program: a control, a space, a line end, and a tag
+// character above U+FFFF, each with its line and column.
+TEST(GlypheryListExe, ChecksTheCategoriesOfTheCore) {
+    const ListRun run = RunList(L"--check --code-page 1252", "a\x1B\xC2\xA0\r\nb\n\xF3\xA0\x80\x81");
+    EXPECT_EQ(run.exitCode, 1u) << run.err;
+    EXPECT_EQ(run.out,
+              "-:1:2: U+001B ESCAPE: control character\n"
+              "-:1:3: U+00A0 NO-BREAK SPACE: unusual space\n"
+              "-:2:2: U+000A LINE FEED: unusual line end: LF among CR LF line ends\n"
+              "-:3:1: U+E0001 LANGUAGE TAG: invisible character\n"
+              "-:3:1: U+E0001 LANGUAGE TAG: no mapping in code page 1252\n");
+    const ListRun allowed =
+        RunList(L"--check --code-page 1252 --allow control,space,line-end,invisible,no-mapping",
+                "a\x1B\xC2\xA0\r\nb\n\xF3\xA0\x80\x81");
+    EXPECT_EQ(allowed.exitCode, 0u) << allowed.out;
+    EXPECT_EQ(RunList(L"--allow bidi").exitCode, 2u) << "--allow without --check";
 }
 
 }  // namespace

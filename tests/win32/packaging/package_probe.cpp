@@ -125,7 +125,8 @@ int Icon(const std::wstring& exe, const std::wstring& ico) {
     }
     auto word = [](const unsigned char* at) { return static_cast<unsigned>(at[0] | (at[1] << 8)); };
     auto dword = [](const unsigned char* at) {
-        return static_cast<unsigned>(at[0] | (at[1] << 8) | (at[2] << 16)) | (static_cast<unsigned>(at[3]) << 24);
+        return static_cast<unsigned>(at[0] | (at[1] << 8) | (at[2] << 16)) |
+               (static_cast<unsigned>(at[3]) << 24);
     };
     if (icoBytes.size() < 6 || word(&icoBytes[2]) != 1) {
         return Fail(L"not an icon file: " + ico);
@@ -135,7 +136,8 @@ int Icon(const std::wstring& exe, const std::wstring& ico) {
         return Fail(L"the icon file is cut short: " + ico);
     }
 
-    HMODULE module = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module =
+        ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!module) {
         return Fail(L"cannot open " + exe + L" for its resources");
     }
@@ -149,17 +151,18 @@ int Icon(const std::wstring& exe, const std::wstring& ico) {
     };
     DWORD groupSize = 0;
     const unsigned char* group =
-        first.empty() ? nullptr
-                      : resource(first[0] == L'#' ? MAKEINTRESOURCEW(std::stoi(first.substr(1))) : first.c_str(),
-                                 RT_GROUP_ICON, &groupSize);
+        first.empty()
+            ? nullptr
+            : resource(first[0] == L'#' ? MAKEINTRESOURCEW(std::stoi(first.substr(1))) : first.c_str(),
+                       RT_GROUP_ICON, &groupSize);
     int failures = 0;
     if (!group || groupSize < 6 || groupSize < 6 + 14u * word(group + 4)) {
         ::FreeLibrary(module);
         return Fail(L"no icon group in " + exe);
     }
     const unsigned groupCount = word(group + 4);
-    Print(L"icon images: " + std::to_wstring(groupCount) + L" in the executable, " + std::to_wstring(icoCount) +
-          L" in the icon file");
+    Print(L"icon images: " + std::to_wstring(groupCount) + L" in the executable, " +
+          std::to_wstring(icoCount) + L" in the icon file");
     if (groupCount != icoCount) {
         ++failures;
     }
@@ -177,8 +180,8 @@ int Icon(const std::wstring& exe, const std::wstring& ico) {
             const unsigned char* image = resource(MAKEINTRESOURCEW(word(member + 12)), RT_ICON, &imageSize);
             matched = image && imageSize == size && std::memcmp(image, &icoBytes[offset], size) == 0;
         }
-        Print(std::to_wstring(width) + L"x" + std::to_wstring(width) + L" " + std::to_wstring(bits) + L"-bit: " +
-              (matched ? L"same" : L"missing or different"));
+        Print(std::to_wstring(width) + L"x" + std::to_wstring(width) + L" " + std::to_wstring(bits) +
+              L"-bit: " + (matched ? L"same" : L"missing or different"));
         failures += matched ? 0 : 1;
     }
     ::FreeLibrary(module);
@@ -196,7 +199,8 @@ BOOL CALLBACK FindForm1(HWND window, LPARAM found) {
     ::GetWindowThreadProcessId(window, &owner);
     wchar_t className[64] = {};
     ::GetClassNameW(window, className, 64);
-    if (owner == search->processId && ::IsWindowVisible(window) && std::wstring(className) == L"GlypheryForm1") {
+    if (owner == search->processId && ::IsWindowVisible(window) &&
+        std::wstring(className) == L"GlypheryForm1") {
         search->window = window;
         return FALSE;
     }
@@ -225,7 +229,8 @@ long long RunCommandLine(std::wstring commandLine, DWORD timeoutMs) {
     return exitCode;
 }
 
-int StartShortcut(const std::wstring& shortcut, const std::wstring& expectedTarget, const wchar_t* whileOpen) {
+int StartShortcut(const std::wstring& shortcut, const std::wstring& expectedTarget,
+                  const wchar_t* whileOpen) {
     if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         return Fail(L"COM did not start");
     }
@@ -268,7 +273,8 @@ int StartShortcut(const std::wstring& shortcut, const std::wstring& expectedTarg
     PROCESS_INFORMATION process{};
     if (!::CreateProcessW(target, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           folder[0] ? folder : nullptr, &startup, &process)) {
-        return Fail(L"cannot start " + std::wstring(target) + L" (error " + std::to_wstring(::GetLastError()) + L")");
+        return Fail(L"cannot start " + std::wstring(target) + L" (error " +
+                    std::to_wstring(::GetLastError()) + L")");
     }
     ::CloseHandle(process.hThread);
 
@@ -327,7 +333,8 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"start-shortcut" && (argc == 4 || argc == 5)) {
         return StartShortcut(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     }
-    Print(L"usage: package_probe folders | version <file.exe> | icon <file.exe> <file.ico> |"
-          L" start-shortcut <shortcut.lnk> <expected target> [<command line>]");
+    Print(
+        L"usage: package_probe folders | version <file.exe> | icon <file.exe> <file.ico> |"
+        L" start-shortcut <shortcut.lnk> <expected target> [<command line>]");
     return 2;
 }
