@@ -207,7 +207,7 @@ int WordCost(std::u16string_view word, int limit, int* rare) {
                         cost += costs.spaceAtEdge;
                     if (kind == UnitKind::Junk) cost += costs.junk;
                     // The zero-width space separates the words of Khmer, Thai, Lao and Burmese text.
-                if (kind == UnitKind::Format && c != 0x200B) cost += costs.format;
+                    if (kind == UnitKind::Format && c != 0x200B) cost += costs.format;
                     if (kind == UnitKind::Lost) cost += costs.lost;
                     breakWord();
                     break;

@@ -100,7 +100,8 @@ inline bool GlanceCount::Add(char16_t unit, const UnitClass& unitClass) {
             return true;
         }
         case UnitKind::Mark:
-            return afterLetter_ && unitClass.rarity == 0 && (unitClass.script == 0 || unitClass.script == lastScript_);
+            return afterLetter_ && unitClass.rarity == 0 &&
+                   (unitClass.script == 0 || unitClass.script == lastScript_);
         case UnitKind::Joiner:
             if (unitClass.rarity != 0) return false;
             afterLetter_ = lastAccented_ = false;

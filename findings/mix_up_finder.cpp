@@ -56,10 +56,9 @@ int Threshold(MixUpPage writtenIn) {
     static const std::array<int, kMixUpPageCount> thresholds = [] {
         std::array<int, kMixUpPageCount> built{};
         for (const MixUpPage page : WrittenInPages()) {
-            built[static_cast<std::size_t>(page)] =
-                IsUtf8Page(page) ? kThresholdUtf8
-                : MixUpPageTable(page)->doubleByte ? kThresholdDoubleByte
-                                                   : kThresholdSingleByte;
+            built[static_cast<std::size_t>(page)] = IsUtf8Page(page)                   ? kThresholdUtf8
+                                                    : MixUpPageTable(page)->doubleByte ? kThresholdDoubleByte
+                                                                                       : kThresholdSingleByte;
         }
         return built;
     }();
@@ -146,12 +145,12 @@ struct Candidate {
     std::uint32_t first;  // the run, in the line
     std::uint32_t end;
     int delta;
-    bool standInsLost;         // read with the stand-ins taken as lost bytes
-    std::uint32_t units;       // the repaired word's units
-    int commonness;            // how common its characters are (UnitTables::pageCount)
+    bool standInsLost;                    // read with the stand-ins taken as lost bytes
+    std::uint32_t units;                  // the repaired word's units
+    int commonness;                       // how common its characters are (UnitTables::pageCount)
     std::array<std::uint8_t, 2> scripts;  // the scripts of its letters above ASCII
-    std::uint32_t foreign;     // its letters and marks of a script other than Latin
-    std::uint32_t eastAsian;   // ... of Chinese, Japanese and Korean
+    std::uint32_t foreign;                // its letters and marks of a script other than Latin
+    std::uint32_t eastAsian;              // ... of Chinese, Japanese and Korean
     // The repaired word and where it differs, made only for the candidates taken (and at
     // once when the changes must be checked against ranges).
     bool made = false;
@@ -612,7 +611,8 @@ private:
             for (std::uint32_t i = word.first; i < word.end; ++i) {
                 const char16_t unit = line_[i];
                 if (unit < 0x80 || unit == 0xFFFD) continue;
-                if (dataA.encode[unit >> 8][unit & 0xFF] != dataB.encode[unit >> 8][unit & 0xFF]) return false;
+                if (dataA.encode[unit >> 8][unit & 0xFF] != dataB.encode[unit >> 8][unit & 0xFF])
+                    return false;
             }
         }
         return true;
@@ -723,8 +723,8 @@ private:
             if (delta < leastGain) return;
         }
         if (scratch.undone.text == run) return;
-        Candidate candidate{w, word.first, word.end, weak ? 0 : delta, read->lostBytes > 0, 0, 0, {}, 0, 0,
-                            false, {}, {}};
+        Candidate candidate{
+            w, word.first, word.end, weak ? 0 : delta, read->lostBytes > 0, 0, 0, {}, 0, 0, false, {}, {}};
         const UnitTables& tables = TheUnitTables();
         candidate.units = static_cast<std::uint32_t>(scratch.undone.text.size());
         for (const char16_t unit : scratch.undone.text) {
@@ -732,7 +732,8 @@ private:
             const UnitClass& unitClass = tables.classes[unit];
             candidate.commonness += tables.pageCount[unit];
             if (IsLetterKind(unitClass.kind)) NoteScript(candidate.scripts, unitClass.script);
-            if ((IsLetterKind(unitClass.kind) || unitClass.kind == UnitKind::Mark) && unitClass.script != tables.latin) {
+            if ((IsLetterKind(unitClass.kind) || unitClass.kind == UnitKind::Mark) &&
+                unitClass.script != tables.latin) {
                 ++candidate.foreign;
                 if (unitClass.script == tables.han) ++candidate.eastAsian;
             }
@@ -740,12 +741,14 @@ private:
         // UTF-8's few readings are made at once; the many of the other pages when taken. A step
         // before others must change the text only where the later steps did.
         if (utf8 || within_ != nullptr) {
-            if (!scratch.undone.withPieces) DecodeAsWritten(hypothesis.writtenIn, *read, scratch.undone, true);
+            if (!scratch.undone.withPieces)
+                DecodeAsWritten(hypothesis.writtenIn, *read, scratch.undone, true);
             Make(candidate, *read, scratch.undone);
         }
         if (within_ != nullptr) {
             for (const UndoRegion& region : candidate.regions) {
-                if (!InsideRanges(word.first + region.firstUnit, word.first + region.endUnit, *within_)) return;
+                if (!InsideRanges(word.first + region.firstUnit, word.first + region.endUnit, *within_))
+                    return;
             }
         }
         if (wellFormed) utf8Words_[w] = true;
@@ -811,7 +814,6 @@ private:
         if (a.units != b.units) return a.units < b.units;
         return a.commonness > b.commonness;
     }
-
 
     // The cost of a word once the steps before this one are undone as well, or -1 when that
     // gives no plain text.

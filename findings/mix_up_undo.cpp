@@ -149,7 +149,8 @@ bool DecodeTable(MixUpPage page, const CodePageTableData& data, const ReadBytes&
                 unit = byte;
                 if (byte >= 0x80) {
                     unit = data.single[byte];
-                    const bool undefined = (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF);
+                    const bool undefined =
+                        (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF);
                     if (unit == data.replacement || undefined || !RoundTrips(data, unit, byte)) return false;
                 }
             }

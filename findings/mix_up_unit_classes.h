@@ -103,10 +103,9 @@ Rarity RarityInPage(MixUpPage page, int code);
 UnitClass ClassOfCodePoint(char32_t c);
 
 inline bool IsLetterKind(UnitKind kind) {
-    constexpr unsigned kLetters = 1u << static_cast<unsigned>(UnitKind::AsciiLetter) |
-                                  1u << static_cast<unsigned>(UnitKind::Upper) |
-                                  1u << static_cast<unsigned>(UnitKind::Lower) |
-                                  1u << static_cast<unsigned>(UnitKind::Letter);
+    constexpr unsigned kLetters =
+        1u << static_cast<unsigned>(UnitKind::AsciiLetter) | 1u << static_cast<unsigned>(UnitKind::Upper) |
+        1u << static_cast<unsigned>(UnitKind::Lower) | 1u << static_cast<unsigned>(UnitKind::Letter);
     return ((kLetters >> static_cast<unsigned>(kind)) & 1u) != 0;
 }
 

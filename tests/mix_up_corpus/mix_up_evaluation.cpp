@@ -461,10 +461,10 @@ int main(int argc, char** argv) {
     };
     for (const Way& way : singles) {
         const MixUpStep& step = way.chain.steps[0];
-        const int family = isUtf8(step.writtenIn) ? (doubleByte(step.readAs) ? 1 : 0)
-                           : doubleByte(step.readAs) ? 4
+        const int family = isUtf8(step.writtenIn)       ? (doubleByte(step.readAs) ? 1 : 0)
+                           : doubleByte(step.readAs)    ? 4
                            : doubleByte(step.writtenIn) ? 3
-                                                       : 2;
+                                                        : 2;
         singleFamilies[family].tally.Add(way.tally);
     }
     Family doubleFamilies[] = {
@@ -515,11 +515,12 @@ int main(int argc, char** argv) {
             std::snprintf(measured, sizeof measured, "%.2f %%", target.measured * 100);
             std::snprintf(bound, sizeof bound, "%.0f %%", target.bound * 100);
         }
-        report << "| " << target.what << " | " << measured << " | " << bound << " | " << (ok ? "yes" : "**no**")
-               << " |\n";
+        report << "| " << target.what << " | " << measured << " | " << bound << " | "
+               << (ok ? "yes" : "**no**") << " |\n";
     }
     report << "\n## Single mix-ups by family\n\n| pairs | sentences | repaired exactly | missed | wrong |"
-              " no change (not a mix-up) | lossy | lossy, best repair |\n|---|---:|---:|---:|---:|---:|---:|---:|\n";
+              " no change (not a mix-up) | lossy | lossy, best repair "
+              "|\n|---|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const Family& family : singleFamilies) {
         const Tally& t = family.tally;
         report << "| " << family.name << " | " << t.tested << " | " << Percent(t.exact, t.tested) << " % | "
@@ -539,9 +540,11 @@ int main(int argc, char** argv) {
         for (const MixUpPage readAs : ReadAsPages()) {
             const Way* found = nullptr;
             for (const Way& way : singles) {
-                if (way.chain.steps[0].writtenIn == writtenIn && way.chain.steps[0].readAs == readAs) found = &way;
+                if (way.chain.steps[0].writtenIn == writtenIn && way.chain.steps[0].readAs == readAs)
+                    found = &way;
             }
-            report << " " << (found == nullptr ? std::string("–") : Percent(found->tally.exact, found->tally.tested))
+            report << " "
+                   << (found == nullptr ? std::string("–") : Percent(found->tally.exact, found->tally.tested))
                    << " |";
         }
         report << "\n";
@@ -581,7 +584,8 @@ int main(int argc, char** argv) {
     report << "\n## Correct sentences changed\n\n"
            << clean.changed << " of " << clean.checked << " (" << Percent(clean.changed, clean.checked)
            << " %):\n\n";
-    for (std::size_t i = 0; i < clean.examples.size() && i < 100; ++i) report << "- " << clean.examples[i] << "\n";
+    for (std::size_t i = 0; i < clean.examples.size() && i < 100; ++i)
+        report << "- " << clean.examples[i] << "\n";
 
     std::ostringstream summary;
     for (const Target& target : targets) {
@@ -592,7 +596,8 @@ int main(int argc, char** argv) {
     std::cout << "\n## Examples\n";
     for (const std::vector<Way>* group : {&singles, &doubles, &lossy}) {
         for (const Way& way : *group) {
-            for (const std::string& example : way.tally.examples) std::cout << way.name << ": " << example << "\n";
+            for (const std::string& example : way.tally.examples)
+                std::cout << way.name << ": " << example << "\n";
         }
     }
     if (!options.markdown.empty()) {
