@@ -19,6 +19,7 @@
 #include "findings/mix_up.h"
 #include "findings/mix_up_pages.h"
 #include "listing/utf8_code_page.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::bench {
 namespace {
@@ -31,9 +32,8 @@ std::string Utf8Of(std::u16string_view text) {
     std::string bytes;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (unicode::IsPairAt(text, i)) {
+            c = unicode::JoinSurrogates(text[i], text[i + 1]);
             ++i;
         }
         AppendUtf8(bytes, c);

@@ -2,6 +2,7 @@
 #include "findings/mix_up_costs.h"
 
 #include "findings/mix_up_unit_classes.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
@@ -111,9 +112,8 @@ int WordCost(std::u16string_view word, int limit, int* rare) {
             }
         }
         UnitClass unitClass;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < word.size() && word[i + 1] >= 0xDC00 &&
-            word[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (word[i + 1] - 0xDC00);
+        if (unicode::IsPairAt(word, i)) {
+            c = unicode::JoinSurrogates(word[i], word[i + 1]);
             ++i;
             unitClass = ClassOfCodePoint(c);
         } else {

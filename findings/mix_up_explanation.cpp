@@ -4,29 +4,15 @@
 
 #include "findings/mix_up.h"
 #include "findings/mix_up_undo.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
 
 std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
-void AppendCodePoint(std::u16string& text, char32_t c) {
-    if (c < 0x10000) {
-        text.push_back(static_cast<char16_t>(c));
-    } else {
-        c -= 0x10000;
-        text.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        text.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-}
-
 char32_t CodePointAt(std::u16string_view text, std::size_t i) {
-    const char16_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-        return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-    }
-    return unit;
+    return unicode::IsPairAt(text, i) ? unicode::JoinSurrogates(text[i], text[i + 1]) : text[i];
 }
 
 // One step undone on a text: the text before it, with the bytes between.

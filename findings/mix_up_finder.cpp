@@ -31,6 +31,7 @@
 #include "findings/mix_up_undo.h"
 #include "findings/mix_up_unit_classes.h"
 #include "listing/table_code_page_data.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
@@ -248,7 +249,7 @@ bool RepairIsClean(const Undone& undone) {
     const UnitTables& tables = TheUnitTables();
     for (const char16_t unit : undone.text) {
         const UnitKind kind = tables.classes[unit].kind;
-        if (kind == UnitKind::Junk && !(unit >= 0xD800 && unit <= 0xDFFF)) return false;
+        if (kind == UnitKind::Junk && !unicode::IsSurrogate(unit)) return false;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "findings/mix_up.h"
 #include "listing/table_code_page_data.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
@@ -60,9 +61,7 @@ std::size_t MixUpSegmentEnd(std::u16string_view text, std::size_t start) {
         if (text[i - 1] == u' ' || text[i - 1] == u'\t') return i;
     }
     // No blank: cut anywhere, but not between the halves of a pair.
-    const bool inPair = text[limit - 1] >= 0xD800 && text[limit - 1] <= 0xDBFF && text[limit] >= 0xDC00 &&
-                        text[limit] <= 0xDFFF;
-    return inPair ? limit - 1 : limit;
+    return unicode::IsPairAt(text, limit - 1) ? limit - 1 : limit;
 }
 
 bool MixUpScanner::Scan(std::u16string_view text, std::size_t units, std::vector<MixUp>& out) {

@@ -10,6 +10,7 @@
 #include "listing/table_code_page.h"
 #include "listing/table_code_page_data.h"
 #include "listing/utf8_code_page.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
@@ -95,27 +96,22 @@ const Pages& ThePages() {
     return pages;
 }
 
-bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-
 // UTF-8, or CESU-8 when `halves` is set: a surrogate pair then gives each half's three bytes.
 std::optional<std::string> WriteUtf8(std::u16string_view text, bool halves) {
     std::string bytes;
     bytes.reserve(text.size() * 3);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (!IsSurrogate(unit)) {
+        if (!unicode::IsSurrogate(unit)) {
             AppendUtf8(bytes, unit);
             continue;
         }
-        if (unit > 0xDBFF || i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) {
-            return std::nullopt;  // a lone surrogate
-        }
+        if (!unicode::IsPairAt(text, i)) return std::nullopt;  // a lone surrogate
         if (halves) {
             AppendUtf8(bytes, unit);
             AppendUtf8(bytes, text[i + 1]);
         } else {
-            AppendUtf8(bytes,
-                       0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            AppendUtf8(bytes, unicode::JoinSurrogates(unit, text[i + 1]));
         }
         ++i;
     }

@@ -20,16 +20,6 @@ constexpr char kLostByte = static_cast<char>(0x80);
 
 bool IsContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
 
-void AppendCodePoint(std::u16string& text, char32_t c) {
-    if (c < 0x10000) {
-        text.push_back(static_cast<char16_t>(c));
-    } else {
-        c -= 0x10000;
-        text.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        text.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-}
-
 void AddPiece(Undone& out, std::size_t firstByte, std::size_t endByte, char32_t c, bool lost) {
     const auto firstUnit = static_cast<std::uint32_t>(out.text.size());
     AppendCodePoint(out.text, c);
@@ -112,16 +102,17 @@ bool DecodeUtf8(const ReadBytes& read, bool cesu, Undone& out) {
             i += length;
             continue;
         }
-        if (cesu && c >= 0xD800 && c <= 0xDFFF) {
+        if (cesu && unicode::IsSurrogate(c)) {
             // CESU-8: a high surrogate's three bytes, then the low one's.
             char32_t low = 0;
             bool lowLost = false;
             const std::size_t next = i + length;
-            if (c > 0xDBFF || next >= bytes.size() || read.lost[next] != 0 ||
-                ReadUtf8(read, next, cesu, low, lowLost) != 3 || lowLost || low < 0xDC00 || low > 0xDFFF) {
+            if (!unicode::IsHighSurrogate(c) || next >= bytes.size() || read.lost[next] != 0 ||
+                ReadUtf8(read, next, cesu, low, lowLost) != 3 || lowLost || !unicode::IsLowSurrogate(low)) {
                 return false;
             }
-            AddPiece(out, i, next + 3, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00), false);
+            AddPiece(out, i, next + 3,
+                     unicode::JoinSurrogates(static_cast<char16_t>(c), static_cast<char16_t>(low)), false);
             out.evidence += 5;
             i = next + 3;
             continue;

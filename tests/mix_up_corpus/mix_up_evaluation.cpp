@@ -29,6 +29,7 @@
 #include "listing/utf8_code_page.h"
 #include "tests/support/mix_up_making.h"
 #include "unicode/character_properties.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
@@ -63,9 +64,8 @@ std::string Utf8(std::u16string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (unicode::IsPairAt(text, i)) {
+            c = unicode::JoinSurrogates(text[i], text[i + 1]);
             ++i;
         }
         AppendUtf8(out, c);

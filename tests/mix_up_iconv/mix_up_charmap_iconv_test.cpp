@@ -13,6 +13,7 @@
 #include "findings/mix_up_charmap_tables.h"
 #include "findings/mix_up_pages.h"
 #include "listing/table_code_page_data.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
@@ -100,7 +101,7 @@ TEST_P(CharmapAgainstIconv, EveryUnitEncodes) {
     int mapped = 0;
     for (char32_t c = 0; c <= 0xFFFF; ++c) {
         const auto unit = static_cast<char16_t>(c);
-        if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+        if (unicode::IsSurrogate(unit)) continue;
         const int ours = table->encode[unit >> 8][unit & 0xFF];
         const std::optional<std::string> theirs = fromUtf16.Convert(Utf16Le(unit));
         if (!theirs) {

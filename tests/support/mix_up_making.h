@@ -10,6 +10,7 @@
 
 #include "findings/mix_up_pages.h"
 #include "listing/table_code_page_data.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings::testing {
 
@@ -75,7 +76,7 @@ inline std::u16string BestRepair(std::u16string_view text, MixUpPage writtenIn,
     std::size_t byte = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::size_t units = 1;
-        if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) units = 2;
+        if (unicode::IsHighSurrogate(text[i]) && i + 1 < text.size()) units = 2;
         const std::size_t length =
             WriteInPage(writtenIn, text.substr(i, units)).value_or(std::string()).size();
         bool lost = false;

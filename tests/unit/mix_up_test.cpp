@@ -12,6 +12,7 @@
 #include "findings/mix_up_pages.h"
 #include "listing/utf8_code_page.h"
 #include "tests/support/mix_up_making.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
@@ -334,7 +335,7 @@ TEST(MixUpLines, LineEndsAndSegments) {
     while (pairs.size() < 2 * kMixUpSegmentUnits) pairs += u"x\U0001F600";
     const std::size_t cut = MixUpSegmentEnd(pairs, 0);
     EXPECT_LE(cut, kMixUpSegmentUnits);
-    EXPECT_FALSE(pairs[cut - 1] >= 0xD800 && pairs[cut - 1] <= 0xDBFF);
+    EXPECT_FALSE(unicode::IsHighSurrogate(pairs[cut - 1]));
 }
 
 // A text of many lines, some mixed up, with every line end.
