@@ -48,7 +48,7 @@ struct Sentence {
 
 // The corpus's sentences, or none when GLYPHERY_MIXUP_SENTENCES names no file.
 const std::vector<Sentence>& Sentences() {
-    static const std::vector<Sentence> sentences = [] {
+    static const std::vector<Sentence> kSentences = [] {
         std::vector<Sentence> read;
         const char* path = std::getenv("GLYPHERY_MIXUP_SENTENCES");
         if (path == nullptr) return read;
@@ -64,7 +64,7 @@ const std::vector<Sentence>& Sentences() {
         }
         return read;
     }();
-    return sentences;
+    return kSentences;
 }
 
 bool IsCjk(const std::string& language) {
@@ -121,7 +121,7 @@ bool AnySentence(const Sentence&) { return true; }
 
 // Every text measured, by name: the ASCII shapes, the mixed text, the corpus as it is and mixed up.
 const std::map<std::string, std::u16string>& Texts() {
-    static const std::map<std::string, std::u16string> texts = [] {
+    static const std::map<std::string, std::u16string> kTexts = [] {
         std::map<std::string, std::u16string> built;
         for (const Shape shape : kShapes) built[std::string(ShapeName(shape))] = ShapedText(shape, kUnits);
         built["mixed"] = MixedText(kUnits);
@@ -142,7 +142,7 @@ const std::map<std::string, std::u16string>& Texts() {
                        Mixing({{MixUpPage::Utf8, MixUpPage::Cp1252}, {MixUpPage::Utf8, MixUpPage::Cp1252}}));
         return built;
     }();
-    return texts;
+    return kTexts;
 }
 
 const std::u16string* TextOrSkip(benchmark::State& state, const std::string& name) {
@@ -189,7 +189,7 @@ void BM_MixUpCopy(benchmark::State& state, const std::string& name) {
 }
 
 // Baseline: the text's UTF-8 form decoded to UTF-16, what reading it from a file costs.
-void BM_MixUpUtf8Decode(benchmark::State& state, const std::string& name) {
+void BM_MixUpDecode(benchmark::State& state, const std::string& name) {
     const std::u16string* text = TextOrSkip(state, name);
     if (text == nullptr) return;
     const std::string bytes = Utf8Of(*text);
@@ -210,7 +210,7 @@ const bool kRegistered = [] {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_MixUpCopy/" + text).c_str(), BM_MixUpCopy, text)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_MixUpUtf8Decode/" + text).c_str(), BM_MixUpUtf8Decode, text)
+        benchmark::RegisterBenchmark(("BM_MixUpDecode/" + text).c_str(), BM_MixUpDecode, text)
             ->Unit(benchmark::kMillisecond);
     }
     return true;

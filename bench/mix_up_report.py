@@ -59,7 +59,7 @@ def main():
         for name in names:
             find = figures.get(("Find", name))
             copy = figures.get(("Copy", name))
-            decode = figures.get(("Utf8Decode", name))
+            decode = figures.get(("Decode", name))
             if find is None:
                 out.append("| %s | – | not measured | | | | %.0f MB/s | – |" % (name, target))
                 continue

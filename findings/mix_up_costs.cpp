@@ -33,9 +33,9 @@ int CostAtAGlance(std::u16string_view word, int limit, const UnitTables& tables)
     GlanceCount glance(tables);
     for (const char16_t unit : word) {
         if (!glance.Add(unit, tables.classes[unit])) return -1;
-        if (glance.cost() > limit) return glance.cost();
+        if (glance.Cost() > limit) return glance.Cost();
     }
-    return glance.cost();
+    return glance.Cost();
 }
 
 }  // namespace

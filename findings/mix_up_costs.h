@@ -48,7 +48,7 @@ public:
 
     // Counts the next unit of the word; false once the word takes the full count.
     bool Add(char16_t unit, const UnitClass& unitClass);
-    int cost() const { return cost_; }
+    int Cost() const { return cost_; }
 
 private:
     const UnitTables& tables_;

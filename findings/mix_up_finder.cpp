@@ -54,7 +54,7 @@ constexpr int kPlainCost = 3;
 bool IsUtf8Page(MixUpPage page) { return page == MixUpPage::Utf8 || page == MixUpPage::Cesu8; }
 
 int Threshold(MixUpPage writtenIn) {
-    static const std::array<int, kMixUpPageCount> thresholds = [] {
+    static const std::array<int, kMixUpPageCount> kThresholds = [] {
         std::array<int, kMixUpPageCount> built{};
         for (const MixUpPage page : WrittenInPages()) {
             built[static_cast<std::size_t>(page)] = IsUtf8Page(page)                   ? kThresholdUtf8
@@ -63,24 +63,24 @@ int Threshold(MixUpPage writtenIn) {
         }
         return built;
     }();
-    return thresholds[static_cast<std::size_t>(writtenIn)];
+    return kThresholds[static_cast<std::size_t>(writtenIn)];
 }
 
 // Which of two equally good hypotheses is taken: the one with the more usual reading.
 constexpr MixUpPage kReadAsPreference[] = {
-    MixUpPage::Cp1252,    MixUpPage::Cp1251, MixUpPage::Cp1250, MixUpPage::Cp1253, MixUpPage::Cp1254,
-    MixUpPage::Cp1257,    MixUpPage::Cp1255, MixUpPage::Cp1256, MixUpPage::Cp1258, MixUpPage::Cp874,
-    MixUpPage::Cp932,     MixUpPage::Cp936,  MixUpPage::Cp949,  MixUpPage::Cp950,  MixUpPage::Iso8859_1,
-    MixUpPage::Iso8859_2, MixUpPage::Koi8R,  MixUpPage::Ibm866, MixUpPage::Ibm437, MixUpPage::MacRoman,
+    MixUpPage::Cp1252,       MixUpPage::Cp1251, MixUpPage::Cp1250, MixUpPage::Cp1253, MixUpPage::Cp1254,
+    MixUpPage::Cp1257,       MixUpPage::Cp1255, MixUpPage::Cp1256, MixUpPage::Cp1258, MixUpPage::Cp874,
+    MixUpPage::Cp932,        MixUpPage::Cp936,  MixUpPage::Cp949,  MixUpPage::Cp950,  MixUpPage::Iso8859Part1,
+    MixUpPage::Iso8859Part2, MixUpPage::Koi8R,  MixUpPage::Ibm866, MixUpPage::Ibm437, MixUpPage::MacRoman,
 };
 // The indexes (ReadAsIndex) of kReadAsPreference, in its order.
 const std::array<int, kReadAsPageCount>& ReadAsPreference() {
-    static const std::array<int, kReadAsPageCount> indexes = [] {
+    static const std::array<int, kReadAsPageCount> kIndexes = [] {
         std::array<int, kReadAsPageCount> built{};
         for (std::size_t i = 0; i < built.size(); ++i) built[i] = ReadAsIndex(kReadAsPreference[i]);
         return built;
     }();
-    return indexes;
+    return kIndexes;
 }
 
 // Among the double-byte pages, Korean first: its syllables lie where GB2312's common hanzi do
@@ -192,7 +192,7 @@ struct UndefinedBytes {
 };
 
 const UndefinedBytes& TheUndefinedBytes() {
-    static const UndefinedBytes undefined = [] {
+    static const UndefinedBytes kUndefined = [] {
         UndefinedBytes built;
         for (const MixUpPage page : WrittenInPages()) {
             const code_page_tables::CodePageTableData* data = MixUpPageTable(page);
@@ -208,7 +208,7 @@ const UndefinedBytes& TheUndefinedBytes() {
         }
         return built;
     }();
-    return undefined;
+    return kUndefined;
 }
 
 // Whether a word's bytes under a read-as page can be UTF-8 (or CESU-8): every byte above 0x7F in
@@ -439,7 +439,7 @@ private:
     void CollectWords() {
         const UnitTables& tables = TheUnitTables();
         constexpr PageMask kLow = (PageMask{1} << kSecondByteShift) - 1;
-        static const PageMask cp932 = PageMask{1} << ReadAsIndex(MixUpPage::Cp932);
+        static const PageMask kCp932 = PageMask{1} << ReadAsIndex(MixUpPage::Cp932);
         const auto size = static_cast<std::uint32_t>(line_.size());
         std::uint32_t i = 0;
         std::size_t r = 0;  // the first range that does not end before the word (they are in order)
@@ -529,8 +529,8 @@ private:
                     continue;
                 }
                 // 932's stand-in for a pair it does not define is lost bytes there, itself elsewhere.
-                const PageMask lanes = (unit == 0x30FB ? kLow & ~cp932 : kLow) & live;
-                if (unit == 0x30FB) lose(cp932);
+                const PageMask lanes = (unit == 0x30FB ? kLow & ~kCp932 : kLow) & live;
+                if (unit == 0x30FB) lose(kCp932);
                 step(lanes, unitPages.continuation & kLow, unitPages.lead2 & kLow, unitPages.lead3 & kLow,
                      unitPages.lead4 & kLow, 0);
                 const PageMask pairs = unitPages.pair & lanes;
@@ -546,7 +546,7 @@ private:
             if (!high || (pages == 0 && within_ == nullptr)) continue;
             word.pages = pages;
             word.utf8 = multi & ~invalid & pages;
-            if (glancing) word.cost = word.shape = glance.cost();  // (no rare character in it)
+            if (glancing) word.cost = word.shape = glance.Cost();  // (no rare character in it)
             words_.push_back(word);
         }
     }

@@ -17,15 +17,15 @@ bool IsLineEndUnit(char16_t unit) {
 // Whether ISO-8859-1 or -2 gives the unit for a byte of a UTF-8 sequence before its last: U+0085
 // after it is a byte of a mixed-up character too (х is D1 85, … is E2 80 A6), not a line end.
 bool IsLeadOfNextLine(char16_t unit) {
-    static const std::vector<bool> leads = [] {
+    static const std::vector<bool> kLeads = [] {
         std::vector<bool> built(0x10000);
-        for (const MixUpPage page : {MixUpPage::Iso8859_1, MixUpPage::Iso8859_2}) {
+        for (const MixUpPage page : {MixUpPage::Iso8859Part1, MixUpPage::Iso8859Part2}) {
             const code_page_tables::CodePageTableData& data = *MixUpPageTable(page);
             for (int byte = 0x80; byte <= 0xF4; ++byte) built[data.single[byte]] = true;
         }
         return built;
     }();
-    return leads[unit];
+    return kLeads[unit];
 }
 
 bool IsLineEndAt(std::u16string_view text, std::size_t i) {

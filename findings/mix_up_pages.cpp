@@ -40,8 +40,8 @@ constexpr std::array<PageFacts, kMixUpPageCount> kPages = {{
     {MixUpPage::Cp1256, "1256", 1256},
     {MixUpPage::Cp1257, "1257", 1257},
     {MixUpPage::Cp1258, "1258", 1258},
-    {MixUpPage::Iso8859_1, "ISO-8859-1", 28591},
-    {MixUpPage::Iso8859_2, "ISO-8859-2", 28592},
+    {MixUpPage::Iso8859Part1, "ISO-8859-1", 28591},
+    {MixUpPage::Iso8859Part2, "ISO-8859-2", 28592},
     {MixUpPage::Ibm437, "IBM437", 437},
     {MixUpPage::Ibm866, "IBM866", 866},
     {MixUpPage::MacRoman, "Mac Roman", 10000},
@@ -56,10 +56,11 @@ constexpr std::array<MixUpPage, 16> kWrittenIn = {
 };
 
 constexpr std::array<MixUpPage, 20> kReadAs = {
-    MixUpPage::Cp874,     MixUpPage::Cp932,  MixUpPage::Cp936,  MixUpPage::Cp949,    MixUpPage::Cp950,
-    MixUpPage::Cp1250,    MixUpPage::Cp1251, MixUpPage::Cp1252, MixUpPage::Cp1253,   MixUpPage::Cp1254,
-    MixUpPage::Cp1255,    MixUpPage::Cp1256, MixUpPage::Cp1257, MixUpPage::Cp1258,   MixUpPage::Iso8859_1,
-    MixUpPage::Iso8859_2, MixUpPage::Ibm437, MixUpPage::Ibm866, MixUpPage::MacRoman, MixUpPage::Koi8R,
+    MixUpPage::Cp874,  MixUpPage::Cp932,  MixUpPage::Cp936,        MixUpPage::Cp949,
+    MixUpPage::Cp950,  MixUpPage::Cp1250, MixUpPage::Cp1251,       MixUpPage::Cp1252,
+    MixUpPage::Cp1253, MixUpPage::Cp1254, MixUpPage::Cp1255,       MixUpPage::Cp1256,
+    MixUpPage::Cp1257, MixUpPage::Cp1258, MixUpPage::Iso8859Part1, MixUpPage::Iso8859Part2,
+    MixUpPage::Ibm437, MixUpPage::Ibm866, MixUpPage::MacRoman,     MixUpPage::Koi8R,
 };
 
 const PageFacts& Facts(MixUpPage page) { return kPages[static_cast<std::size_t>(page)]; }
@@ -73,7 +74,7 @@ struct Pages {
 };
 
 const Pages& ThePages() {
-    static const Pages pages = [] {
+    static const Pages kThePages = [] {
         Pages built;
         for (const PageFacts& facts : kPages) {
             const auto index = static_cast<std::size_t>(facts.page);
@@ -93,7 +94,7 @@ const Pages& ThePages() {
         }
         return built;
     }();
-    return pages;
+    return kThePages;
 }
 
 // UTF-8, or CESU-8 when `halves` is set: a surrogate pair then gives each half's three bytes.

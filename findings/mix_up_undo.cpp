@@ -192,7 +192,7 @@ bool DecodeTable(MixUpPage page, const CodePageTableData& data, const ReadBytes&
 }  // namespace
 
 int ReadAsIndex(MixUpPage page) {
-    static const std::array<int, kMixUpPageCount> indexes = [] {
+    static const std::array<int, kMixUpPageCount> kIndexes = [] {
         std::array<int, kMixUpPageCount> built{};
         const auto pages = ReadAsPages();
         for (int page = 0; page < kMixUpPageCount; ++page) {
@@ -201,18 +201,18 @@ int ReadAsIndex(MixUpPage page) {
         }
         return built;
     }();
-    return indexes[static_cast<std::size_t>(page)];
+    return kIndexes[static_cast<std::size_t>(page)];
 }
 
 MixUpPage ReadAsPageAt(int index) { return ReadAsPages()[static_cast<std::size_t>(index)]; }
 
 const CodePageTableData& ReadAsTableAt(int index) {
-    static const std::array<const CodePageTableData*, 20> tables = [] {
+    static const std::array<const CodePageTableData*, 20> kTables = [] {
         std::array<const CodePageTableData*, 20> built{};
         for (std::size_t i = 0; i < built.size(); ++i) built[i] = MixUpPageTable(ReadAsPages()[i]);
         return built;
     }();
-    return *tables[static_cast<std::size_t>(index)];
+    return *kTables[static_cast<std::size_t>(index)];
 }
 
 bool EncodeAsRead(int readAsIndex, std::u16string_view run, bool standInsLost, ReadBytes& out) {

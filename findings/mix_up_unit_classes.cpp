@@ -64,7 +64,7 @@ bool IsDoubleBytePage(MixUpPage page) {
 }
 
 bool IsWindowsPage(MixUpPage page) {
-    return page != MixUpPage::Utf8 && page != MixUpPage::Cesu8 && page < MixUpPage::Iso8859_1;
+    return page != MixUpPage::Utf8 && page != MixUpPage::Cesu8 && page < MixUpPage::Iso8859Part1;
 }
 
 // Calls visit(unit, code) for every unit the page gives from bytes above 0x7F and writes back
@@ -193,7 +193,7 @@ struct ScriptGroups {
 };
 
 const ScriptGroups& TheScriptGroups() {
-    static const ScriptGroups groups = [] {
+    static const ScriptGroups kGroups = [] {
         ScriptGroups built;
         for (const char* name : {"Han", "Hiragana", "Katakana", "Hangul"}) {
             if (const auto script = unicode::FindScript(name)) built.eastAsian.set(*script);
@@ -205,7 +205,7 @@ const ScriptGroups& TheScriptGroups() {
         }
         return built;
     }();
-    return groups;
+    return kGroups;
 }
 
 std::uint8_t GroupOf(char32_t c) {
@@ -306,8 +306,8 @@ std::unique_ptr<Built> Build() {
 }
 
 const Built& TheBuilt() {
-    static const std::unique_ptr<Built> built = Build();
-    return *built;
+    static const std::unique_ptr<Built> kBuilt = Build();
+    return *kBuilt;
 }
 
 }  // namespace
@@ -315,7 +315,7 @@ const Built& TheBuilt() {
 const UnitTables& TheUnitTables() { return TheBuilt().tables; }
 
 PageMask DoubleBytePages() {
-    static const PageMask pages = [] {
+    static const PageMask kPages = [] {
         PageMask built = 0;
         const auto readAs = ReadAsPages();
         for (std::size_t bit = 0; bit < readAs.size(); ++bit) {
@@ -323,7 +323,7 @@ PageMask DoubleBytePages() {
         }
         return built;
     }();
-    return pages;
+    return kPages;
 }
 
 Rarity RarityInPage(MixUpPage page, int code) {

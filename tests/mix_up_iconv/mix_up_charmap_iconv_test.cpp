@@ -24,8 +24,9 @@ struct CharmapPage {
 };
 
 constexpr CharmapPage kCharmapPages[] = {
-    {MixUpPage::Iso8859_1, "ISO-8859-1"}, {MixUpPage::Iso8859_2, "ISO-8859-2"}, {MixUpPage::Ibm437, "IBM437"},
-    {MixUpPage::Ibm866, "IBM866"},        {MixUpPage::MacRoman, "MACINTOSH"},   {MixUpPage::Koi8R, "KOI8-R"},
+    {MixUpPage::Iso8859Part1, "ISO-8859-1"}, {MixUpPage::Iso8859Part2, "ISO-8859-2"},
+    {MixUpPage::Ibm437, "IBM437"},           {MixUpPage::Ibm866, "IBM866"},
+    {MixUpPage::MacRoman, "MACINTOSH"},      {MixUpPage::Koi8R, "KOI8-R"},
 };
 
 // One iconv conversion descriptor, closed when it goes.

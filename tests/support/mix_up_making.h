@@ -29,7 +29,7 @@ inline Reading ReadLosing(std::string_view bytes, MixUpPage readAs, char16_t sta
     const auto roundTrips = [&data](char16_t unit, int code) {
         return static_cast<std::uint16_t>(data.encode[unit >> 8][unit & 0xFF]) == code;
     };
-    const bool windows = readAs < MixUpPage::Iso8859_1;
+    const bool windows = readAs < MixUpPage::Iso8859Part1;
     Reading reading;
     reading.lostBytes.assign(bytes.size(), false);
     for (std::size_t i = 0; i < bytes.size(); ++i) {

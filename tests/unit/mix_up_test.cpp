@@ -250,7 +250,7 @@ TEST(MixUpChainText, NamesTheSteps) {
     EXPECT_EQ(chain({{MixUpPage::Cp1251, MixUpPage::Koi8R}, kUtf8As1252}),
               "1251 read as KOI8-R, then UTF-8 read as 1252");
     EXPECT_EQ(chain({{MixUpPage::Cesu8, MixUpPage::MacRoman}}), "CESU-8 read as Mac Roman");
-    EXPECT_EQ(chain({{MixUpPage::Utf8, MixUpPage::Iso8859_1}, {MixUpPage::Utf8, MixUpPage::Ibm866}}),
+    EXPECT_EQ(chain({{MixUpPage::Utf8, MixUpPage::Iso8859Part1}, {MixUpPage::Utf8, MixUpPage::Ibm866}}),
               "UTF-8 read as ISO-8859-1, then as IBM866");
     EXPECT_EQ(chain({}), "");
 }
@@ -474,7 +474,7 @@ TEST(MixUpPages, NamesAndStrictWriting) {
     EXPECT_FALSE(IsReadAsPage(MixUpPage::Utf8));
     EXPECT_FALSE(IsWrittenInPage(MixUpPage::Koi8R));
     EXPECT_EQ(MixUpPageName(MixUpPage::MacRoman), "Mac Roman");
-    EXPECT_EQ(MixUpPageName(MixUpPage::Iso8859_1), "ISO-8859-1");
+    EXPECT_EQ(MixUpPageName(MixUpPage::Iso8859Part1), "ISO-8859-1");
     // Only exact forms: ā has none in 1252 (its best fit a is not taken), a lone surrogate none in UTF-8.
     EXPECT_EQ(WriteInPage(MixUpPage::Cp1252, u"\u0101"), std::nullopt);
     EXPECT_EQ(WriteInPage(MixUpPage::Cp1252, u"?\u20AC"), "?\x80");
