@@ -157,6 +157,10 @@ struct Candidate {
     bool made = false;
     std::u16string repaired;
     std::vector<UndoRegion> regions;  // relative to the run
+    // Whether it is plain only once the steps before this one are undone too, and the scripts of
+    // the letters above ASCII it then gives.
+    bool nested = false;
+    std::array<std::uint8_t, 2> earlierScripts{};
 };
 
 struct Hypothesis {
@@ -664,7 +668,28 @@ private:
             hypothesis.total = 0;
             hypothesis.candidates.clear();
         }
+        if (utf8) DropNestedThatDoNotFit(hypothesis);
         Sum(hypothesis);
+    }
+
+    // A word mixed up through several steps must give, once they are all undone, letters of the
+    // scripts of the line's words this hypothesis leaves as they are (a word of Traditional
+    // Chinese read as 936 does not come from a Latin one through two steps).
+    void DropNestedThatDoNotFit(Hypothesis& hypothesis) {
+        bool anyNested = false;
+        for (const Candidate& candidate : hypothesis.candidates) anyNested = anyNested || candidate.nested;
+        if (!anyNested) return;
+        std::vector<char>& repaired = TheScratch().repairedWords;
+        repaired.assign(words_.size(), 0);
+        for (const Candidate& candidate : hypothesis.candidates) repaired[candidate.word] = 1;
+        std::array<std::uint8_t, 2> others{};
+        if (!ScriptsOfOtherWords(repaired, others)) return;
+        auto& list = hypothesis.candidates;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&others](const Candidate& c) {
+                                      return c.nested && !AmongScripts(c.earlierScripts, others);
+                                  }),
+                   list.end());
     }
 
     // A hypothesis's total, commonness and units, from its candidates.
@@ -700,6 +725,8 @@ private:
         const int bound = word.cost + scratch.undone.evidence - scratch.undone.extraCost;
         const int after = WordCost(repaired, bound) + scratch.undone.extraCost;
         const int lostCost = LostUnits(scratch.undone) * kMixUpCosts.lost;
+        bool nested = false;  // the word is plain text only once earlier steps are undone too
+        std::array<std::uint8_t, 2> earlierScripts{};
         int delta = word.cost - after + scratch.undone.evidence;
         // A word that reads as plainly both ways goes with a hypothesis the line's other words
         // make (the short words of a sentence: "à" for "а"), adding nothing to it.
@@ -717,11 +744,12 @@ private:
             // is undone: it counts when undoing the steps before gives plain text.
             if (!wellFormed || depth_ + 1 >= kMaxMixUpSteps) return;
             const Undone undone = scratch.undone;
-            const int earlier = CostBeforeEarlierSteps(undone.text);
+            const int earlier = CostBeforeEarlierSteps(undone.text, earlierScripts);
             scratch.undone = undone;
             if (earlier < 0) return;
             delta = word.cost - earlier + undone.evidence;
             if (delta < leastGain) return;
+            nested = true;
         }
         if (scratch.undone.text == run) return;
         Candidate candidate{
@@ -753,6 +781,8 @@ private:
             }
         }
         if (wellFormed) utf8Words_[w] = true;
+        candidate.nested = nested;
+        candidate.earlierScripts = earlierScripts;
         hypothesis.total += delta;
         hypothesis.candidates.push_back(std::move(candidate));
     }
@@ -817,8 +847,8 @@ private:
     }
 
     // The cost of a word once the steps before this one are undone as well, or -1 when that
-    // gives no plain text.
-    int CostBeforeEarlierSteps(const std::u16string& word) const {
+    // gives no plain text; the scripts of the letters above ASCII it gives go to `scripts`.
+    int CostBeforeEarlierSteps(const std::u16string& word, std::array<std::uint8_t, 2>& scripts) const {
         const std::vector<AppliedRun> runs = LineStep(word, nullptr, depth_ + 1).Run();
         if (runs.empty()) return -1;
         std::u16string earlier;
@@ -829,6 +859,11 @@ private:
             position = run.end;
         }
         earlier.append(word, position);
+        const UnitTables& tables = TheUnitTables();
+        for (const char16_t unit : earlier) {
+            if (unit >= 0x80 && IsLetterKind(tables.classes[unit].kind))
+                NoteScript(scripts, tables.classes[unit].script);
+        }
         const int cost = WordCost(earlier);
         return PlainText(earlier, cost) ? cost : -1;
     }
@@ -863,9 +898,20 @@ private:
         repaired.assign(words_.size(), 0);
         for (const Candidate& candidate : hypothesis.candidates) repaired[candidate.word] = 1;
         std::array<std::uint8_t, 2> others{};
+        if (!ScriptsOfOtherWords(repaired, others)) return others[0] == 0;
+        for (const Candidate& candidate : hypothesis.candidates) {
+            if (!AmongScripts(candidate.scripts, others)) return false;
+        }
+        return true;
+    }
+
+    // The scripts of the letters above ASCII of the words not marked in `left`, when there are
+    // one or two of them (false for none, or more: then they tell nothing).
+    bool ScriptsOfOtherWords(const std::vector<char>& left, std::array<std::uint8_t, 2>& others) const {
+        others = {};
         bool many = false;
         for (std::size_t w = 0; w < words_.size(); ++w) {
-            if (repaired[w] != 0) continue;
+            if (left[w] != 0) continue;
             for (const std::uint8_t script : words_[w].scripts) {
                 if (script != 0 && script != others[0] && script != others[1]) {
                     many = many || others[1] != 0;
@@ -873,11 +919,13 @@ private:
                 }
             }
         }
-        if (others[0] == 0 || many) return others[0] == 0;
-        for (const Candidate& candidate : hypothesis.candidates) {
-            for (const std::uint8_t script : candidate.scripts) {
-                if (script != 0 && script != others[0] && script != others[1]) return false;
-            }
+        return others[0] != 0 && !many;
+    }
+
+    static bool AmongScripts(const std::array<std::uint8_t, 2>& scripts,
+                             const std::array<std::uint8_t, 2>& among) {
+        for (const std::uint8_t script : scripts) {
+            if (script != 0 && script != among[0] && script != among[1]) return false;
         }
         return true;
     }

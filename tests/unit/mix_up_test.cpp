@@ -172,6 +172,9 @@ const Correct kCorrect[] = {
     {u"\u0432\u0441\u0435 \u0441\u0435\u043A \u0448\u0430\u0433 \u0442\u0438\u043F \u0445\u043E\u0434",
      "short Russian words are UTF-8 in IBM866 (р..я lead, а..п continue) and mean nothing"},
     {u"\u8A73\u898B GtkMisc::xalign", "Chinese whose GBK bytes are UTF-8: a Cyrillic pair that is no word"},
+    {u"\u7121\u6548\u7684 DNS \u985E\u5225",
+     "Traditional Chinese: 類別 in 936 is EE 90 84 65, UTF-8 of a private use character and e, which "
+     "1252 read as 936 makes of üùe; a Latin word in a Chinese line is no repair"},
     {u"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440! \u041A\u0430\u043A "
      u"\u0434\u0435\u043B\u0430?",
      "Russian"},
