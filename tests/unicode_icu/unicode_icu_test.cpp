@@ -1,9 +1,10 @@
 // The generated Unicode tables compared with ICU's at every code point, U+0000 to U+10FFFF:
-// the general category, the name, the correction alias and the binary properties; and the
-// Unicode categories of findings, each code point scanned alone, as a unit or a pair.
+// the general category, the name, the correction alias, the binary properties and the script; and
+// the Unicode categories of findings, each code point scanned alone, as a unit or a pair.
 #include <gtest/gtest.h>
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include "listing/utf8_code_page.h"
 #include "unicode/character_names.h"
 #include "unicode/character_properties.h"
+#include "unicode/character_scripts.h"
 
 namespace glyphery::unicode {
 namespace {
@@ -189,6 +191,40 @@ TEST_F(UnicodeAgainstIcu, BinaryPropertiesAtEveryCodePoint) {
         }
         EXPECT_EQ(differences, 0) << property.name;
     }
+}
+
+TEST_F(UnicodeAgainstIcu, ScriptAtEveryCodePoint) {
+    int differences = 0;
+    for (char32_t c = 0; c <= kLastCodePoint; ++c) {
+        const std::string_view ours = ScriptCode(ScriptOf(c));
+        UErrorCode error = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
+        ASSERT_TRUE(U_SUCCESS(error)) << Hex(c) << ": " << u_errorName(error);
+        const std::string_view icu = uscript_getShortName(script);
+        if (ours != icu && ++differences <= kNamedDifferences) {
+            ADD_FAILURE() << Hex(c) << ": " << ours << ", ICU has " << icu;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+// Every script the table numbers has ICU's long name and is found again by both its names.
+TEST_F(UnicodeAgainstIcu, ScriptNames) {
+    ASSERT_GT(ScriptCount(), 150);
+    EXPECT_EQ(ScriptCode(kUnknownScript), "Zzzz");
+    for (int i = 0; i < ScriptCount(); ++i) {
+        const auto script = static_cast<ScriptId>(i);
+        const int32_t icu = u_getPropertyValueEnum(UCHAR_SCRIPT, std::string(ScriptCode(script)).c_str());
+        ASSERT_NE(icu, UCHAR_INVALID_CODE) << ScriptCode(script);
+        std::string name = u_getPropertyValueName(UCHAR_SCRIPT, icu, U_LONG_PROPERTY_NAME);
+        for (char& ch : name) {
+            ch = ch == '_' ? ' ' : ch;
+        }
+        EXPECT_EQ(ScriptName(script), name);
+        EXPECT_EQ(FindScript(ScriptCode(script)), script);
+        EXPECT_EQ(FindScript(ScriptName(script)), script);
+    }
+    EXPECT_EQ(FindScript("Klingon"), std::nullopt);
 }
 
 // The categories of a text of one code point as ICU's properties say: the rules of each
