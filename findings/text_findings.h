@@ -81,6 +81,10 @@ public:
     // first one.
     CategorySet CategoriesOfUnit(std::size_t unit) const;
 
+    // The place of unit `unit` (a line and a column, as the list of findings counts them); it may
+    // scan up to one chunk's units, or the rest of the text where it is not scanned yet.
+    TextPosition PlaceOf(std::size_t unit) const { return PositionOf(unit); }
+
     // The heap the findings take beyond the text: their store and the chunks.
     std::size_t MemoryBytes() const;
 
