@@ -2,33 +2,136 @@
 #include "platform/qt/character_list_model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "listing/row_look.h"
 #include "listing/row_tip.h"
 #include "platform/qt/qt_text.h"
 
 namespace glyphery::qt {
+namespace {
+
+constexpr auto kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
+
+// The number of units at the end of `a` and `b` that are the same, compared in blocks from the
+// end: a unit typed in the middle of 1,000,000 leaves half a million to compare.
+std::size_t CommonSuffixLength(std::u16string_view a, std::u16string_view b) noexcept {
+    constexpr std::size_t kBlock = 2048;
+    const std::size_t common = std::min(a.size(), b.size());
+    const char16_t* aEnd = a.data() + a.size();
+    const char16_t* bEnd = b.data() + b.size();
+    std::size_t same = 0;
+    while (same + kBlock <= common &&
+           std::memcmp(aEnd - same - kBlock, bEnd - same - kBlock, kBlock * sizeof(char16_t)) == 0) {
+        same += kBlock;
+    }
+    while (same < common &&
+           aEnd[-1 - static_cast<std::ptrdiff_t>(same)] == bEnd[-1 - static_cast<std::ptrdiff_t>(same)])
+        ++same;
+    return same;
+}
+
+}  // namespace
 
 CharacterListModel::CharacterListModel(const CodePage& page, QObject* parent)
     : QAbstractListModel(parent), listing_(page) {}
 
 void CharacterListModel::ShowCharacters(std::u16string_view text, std::size_t known) {
-    beginResetModel();
-    const std::size_t unchanged = listing_.Update(text, known);
-    endResetModel();
-    constexpr auto kMaxRow = static_cast<std::size_t>(std::numeric_limits<int>::max());
-    emit RowsChangeFrom(static_cast<int>(std::min(unchanged, kMaxRow)));
+    const std::optional<std::size_t> vouched = std::exchange(expectedSuffix_, std::nullopt);
+    const std::u16string_view old(listing_.Text());
+    const std::size_t oldSize = old.size();
+    const std::size_t newSize = text.size();
+    const std::size_t sure = std::min({known, oldSize, newSize});
+    const std::size_t prefix = sure + CommonPrefixLength(old.substr(sure), text.substr(sure));
+    const std::size_t room = std::min(oldSize, newSize) - prefix;
+    const std::size_t suffix =
+        vouched ? std::min(*vouched, room) : CommonSuffixLength(old.substr(prefix), text.substr(prefix));
+    const std::size_t removed = oldSize - prefix - suffix;
+    const std::size_t inserted = newSize - prefix - suffix;
+    if (removed == 0 && inserted == 0) return;
+    if ((oldSize > 0 && prefix == 0 && suffix == 0) || oldSize > kMaxRows || newSize > kMaxRows) {
+        // Nothing of the old text is left (or the rows are too many for the views to count).
+        beginResetModel();
+        try {
+            listing_.Update(text, prefix);
+        } catch (...) {
+            endResetModel();
+            throw;
+        }
+        endResetModel();
+        return;
+    }
+
+    const std::u16string_view units = text.substr(prefix, inserted);
+    const int first = static_cast<int>(prefix);
+    if (removed == inserted) {
+        listing_.Replace(prefix, removed, units);
+        CheckListed(text);
+        emit dataChanged(index(first), index(static_cast<int>(prefix + removed - 1)));
+        return;
+    }
+    const int lastRemoved = static_cast<int>(prefix + removed) - 1;
+    const int lastInserted = static_cast<int>(prefix + inserted) - 1;
+    // If the new text cannot be taken in, the views are told what they were promised and then
+    // that everything may have changed: they never see rows the model does not hold.
+    const auto take = [&] {
+        try {
+            listing_.Replace(prefix, removed, units);
+            CheckListed(text);
+        } catch (...) {
+            hiddenCount_ = 0;
+            if (removed > 0)
+                endRemoveRows();
+            else
+                endInsertRows();
+            beginResetModel();
+            endResetModel();
+            throw;
+        }
+    };
+    if (removed == 0) {
+        beginInsertRows({}, first, lastInserted);
+        take();
+        endInsertRows();
+        return;
+    }
+    beginRemoveRows({}, first, lastRemoved);
+    take();
+    if (inserted == 0) {
+        endRemoveRows();
+        return;
+    }
+    // Units replaced by a different number of units: the old rows go, then the new ones come.
+    // Until they come, the rows the listing already holds for them stay hidden.
+    hiddenFrom_ = prefix;
+    hiddenCount_ = inserted;
+    endRemoveRows();
+    beginInsertRows({}, first, lastInserted);
+    hiddenCount_ = 0;
+    endInsertRows();
+}
+
+void CharacterListModel::CheckListed([[maybe_unused]] std::u16string_view text) const {
+    // Only the changed rows are copied, trusting what the caller vouched for; checked whole in
+    // debugging builds.
+    Q_ASSERT_X(listing_.Text() == text, "CharacterListModel", "the rows kept are not the text's");
+}
+
+std::size_t CharacterListModel::ListingRow(int row) const {
+    const auto at = static_cast<std::size_t>(row);
+    return at < hiddenFrom_ ? at : at + hiddenCount_;
 }
 
 int CharacterListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    constexpr auto kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
-    return static_cast<int>(std::min(listing_.RowCount(), kMaxRows));
+    return static_cast<int>(std::min(listing_.RowCount() - hiddenCount_, kMaxRows));
 }
 
 QString CharacterListModel::LineAt(int row) const {
-    const std::u16string line = listing_.LineAt(static_cast<std::size_t>(row));
+    const std::u16string line = listing_.LineAt(ListingRow(row));
     return ToQString(line);
 }
 
@@ -56,10 +159,10 @@ QString CharacterListModel::ReadableListing() const {
 
 QVariant CharacterListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-    const auto row = static_cast<std::size_t>(index.row());
+    const std::size_t row = ListingRow(index.row());
     switch (role) {
         case Qt::DisplayRole:
-            return LineAt(index.row());
+            return ToQString(listing_.LineAt(row));
         case Qt::AccessibleTextRole: {
             // Accessible names travel over D-Bus as UTF-8: a NUL or a lone surrogate is read as
             // its short name ("NUL", "D83D") instead of nothing or a question mark.

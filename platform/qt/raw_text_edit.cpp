@@ -166,6 +166,23 @@ void RawTextEdit::SetRawText(const QString& text) {
     });
 }
 
+void RawTextEdit::ForgetUndoHistory() {
+    Guarded("forgetting the history", [this] {
+        if (editDepth_ > 0) return;
+        FlushPending();
+        raw_.ForgetHistory();
+        mergeCaret_.reset();
+        if (undoWas_) {
+            undoWas_ = false;
+            emit undoAvailable(false);
+        }
+        if (redoWas_) {
+            redoWas_ = false;
+            emit redoAvailable(false);
+        }
+    });
+}
+
 void RawTextEdit::undo() {
     Guarded("undoing", [this] {
         if (editDepth_ > 0) return;

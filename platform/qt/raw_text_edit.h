@@ -31,9 +31,14 @@ public:
     const std::u16string& RawUnits() const { return raw_.Text(); }
     // The units no edit has touched since markListed (none before the first call).
     std::size_t UnchangedPrefix() const { return raw_.UnchangedPrefix(); }
+    // ... and at the end of the text.
+    std::size_t UnchangedSuffix() const { return raw_.UnchangedSuffix(); }
     void MarkListed() { raw_.MarkListed(); }
     // Replaces the whole text; one change, which Undo takes back.
     void SetRawText(const QString& text);
+    // Forgets every change so far: Undo and Redo have nothing to take back (for the text a box
+    // starts with, which is none of the user's).
+    void ForgetUndoHistory();
 
     // The caret and the selection in raw units, and where a unit is drawn (viewport
     // coordinates); for the accessible text.
