@@ -5,10 +5,13 @@
 #include "platform/qt/qt_document_breaks.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/raw_text_accessible.h"
+#include "platform/qt/raw_word_bounds.h"
 
 #include <QAccessible>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
@@ -237,6 +240,10 @@ void RawTextEdit::keyPressEvent(QKeyEvent* e) {
             });
             return;
         }
+        if (HandleWordKey(e)) {
+            e->accept();
+            return;
+        }
         const bool typing = IsTypingKey(e);
         if (!typing) mergeCaret_.reset();
         if (!typing) StepOverDisplayBreakBefore(e);
@@ -271,14 +278,131 @@ void RawTextEdit::mousePressEvent(QMouseEvent* e) {
     Guarded("handling a click", [&] {
         FlushPending();
         mergeCaret_.reset();
+        const QPoint point = e->position().toPoint();
+        const bool triple = e->button() == Qt::LeftButton && sinceDoubleClick_.isValid() &&
+                            !sinceDoubleClick_.hasExpired(QApplication::doubleClickInterval()) &&
+                            (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
+        sinceDoubleClick_.invalidate();
+        mouseUnit_ = MouseUnit::None;
         QPlainTextEdit::mousePressEvent(e);
+        if (triple) {
+            // The paragraph with its line break, as the document's own triple click selects a
+            // block: here the raw paragraph, however many pieces show it.
+            const RawSpan paragraph = ParagraphAt(raw_.Text(), RawPositionAt(point), kDocumentBreaks);
+            SelectByMouse(paragraph.start, paragraph.end, MouseUnit::Paragraph);
+        }
+    });
+}
+
+void RawTextEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+    Guarded("handling a double click", [&] {
+        FlushPending();
+        mergeCaret_.reset();
+        QPlainTextEdit::mouseDoubleClickEvent(e);
+        if (e->button() != Qt::LeftButton) return;
+        // The word under the click in the raw text: the document's would end at a display break.
+        const QPoint point = e->position().toPoint();
+        const RawSpan word = WordAt(raw_.Text(), RawPositionAt(point), kDocumentBreaks);
+        SelectByMouse(word.start, word.end, MouseUnit::Word);
+        sinceDoubleClick_.start();
+        doubleClickPoint_ = point;
     });
 }
 
 void RawTextEdit::mouseMoveEvent(QMouseEvent* e) {
+    if (mouseUnit_ != MouseUnit::None && (e->buttons() & Qt::LeftButton)) {
+        Guarded("extending the selection", [&] { ExtendByMouse(RawPositionAt(e->position().toPoint())); });
+        return;
+    }
     // A drag out of the box starts here and, when it moves the text, removes it here.
     Guarded("handling a drag",
             [&] { RunEdit(EditKind::Command, [&] { QPlainTextEdit::mouseMoveEvent(e); }); });
+}
+
+void RawTextEdit::mouseReleaseEvent(QMouseEvent* e) {
+    Guarded("handling a release", [&] {
+        QPlainTextEdit::mouseReleaseEvent(e);
+        if (!(e->buttons() & Qt::LeftButton)) mouseUnit_ = MouseUnit::None;
+    });
+}
+
+void RawTextEdit::SelectByMouse(std::size_t start, std::size_t end, MouseUnit unit) {
+    SetRawCaret(start, end);
+    mouseUnit_ = start < end ? unit : MouseUnit::None;
+    mouseSpan_ = {start, end};
+    OfferSelection();
+}
+
+void RawTextEdit::ExtendByMouse(std::size_t position) {
+    // Inside the unit clicked first, that unit; beyond it, from its far end to the edge of the
+    // word or paragraph the mouse is over.
+    const auto [first, last] = mouseSpan_;
+    if (position >= first && position <= last) {
+        SetRawCaret(first, last);
+    } else {
+        const std::u16string_view raw = raw_.Text();
+        const RawSpan there = mouseUnit_ == MouseUnit::Word ? WordAt(raw, position, kDocumentBreaks)
+                                                            : ParagraphAt(raw, position, kDocumentBreaks);
+        if (position < first)
+            SetRawCaret(last, std::min(there.start, first));
+        else
+            SetRawCaret(first, std::max(there.end, last));
+    }
+    ensureCursorVisible();
+}
+
+void RawTextEdit::OfferSelection() {
+    // The X11 primary selection holds what a click selected, as the document's own click offers it.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection() || !textCursor().hasSelection()) return;
+    clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
+}
+
+bool RawTextEdit::HandleWordKey(const QKeyEvent* e) {
+    enum class Act { Move, Select, Delete };
+    struct WordKey {
+        QKeySequence::StandardKey key;
+        Act act;
+        bool forward;
+    };
+    static constexpr WordKey kWordKeys[] = {
+        {QKeySequence::MoveToNextWord, Act::Move, true},
+        {QKeySequence::MoveToPreviousWord, Act::Move, false},
+        {QKeySequence::SelectNextWord, Act::Select, true},
+        {QKeySequence::SelectPreviousWord, Act::Select, false},
+        {QKeySequence::DeleteEndOfWord, Act::Delete, true},
+        {QKeySequence::DeleteStartOfWord, Act::Delete, false},
+    };
+    const auto found = std::find_if(std::begin(kWordKeys), std::end(kWordKeys),
+                                    [e](const WordKey& word) { return e->matches(word.key); });
+    if (found == std::end(kWordKeys)) return false;
+    mergeCaret_.reset();
+    const QTextCursor cursor = textCursor();
+    const std::size_t anchor = raw_.ToRaw(static_cast<std::size_t>(cursor.anchor()));
+    const std::size_t position = raw_.ToRaw(static_cast<std::size_t>(cursor.position()));
+    const std::u16string_view raw = raw_.Text();
+    const auto wordEdge = [&] {
+        return found->forward ? NextWordPosition(raw, position, kDocumentBreaks)
+                              : PreviousWordPosition(raw, position, kDocumentBreaks);
+    };
+    if (found->act != Act::Delete) {
+        const std::size_t to = wordEdge();
+        SetRawCaret(found->act == Act::Select ? anchor : to, to);
+        ensureCursorVisible();
+        return true;
+    }
+    if (isReadOnly()) return true;
+    // A selection goes as it is; else the units to the word's edge.
+    const std::size_t to = cursor.hasSelection() ? anchor : wordEdge();
+    const std::size_t start = std::min(position, to);
+    const std::size_t end = std::max(position, to);
+    if (start == end) return true;
+    RunEdit(EditKind::Command, [&] {
+        ApplyDocumentEdit(raw_.Replace(start, end, {}));
+        SetRawCaret(start, start);
+        ensureCursorVisible();
+    });
+    return true;
 }
 
 void RawTextEdit::contextMenuEvent(QContextMenuEvent* e) {

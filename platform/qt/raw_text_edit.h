@@ -2,7 +2,9 @@
 // pasted or dropped into it (CR LF, lone CR or LF, U+2028, U+2029, U+00A0, U+FDD0, ...).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QString>
 
 #include <optional>
@@ -79,6 +81,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
@@ -103,6 +107,15 @@ private:
     void SchedulePendingFlush();
     void ScheduleRelease();
     void StepOverDisplayBreakBefore(const QKeyEvent* e);
+    // Word moves and deletes on the raw text (the document's own would stop at display breaks);
+    // false for any other key.
+    bool HandleWordKey(const QKeyEvent* e);
+    // Selects raw units [start, end) as a double or triple click does; a drag then extends the
+    // selection by the same unit.
+    enum class MouseUnit { None, Word, Paragraph };
+    void SelectByMouse(std::size_t start, std::size_t end, MouseUnit unit);
+    void ExtendByMouse(std::size_t position);
+    void OfferSelection();
     void ResyncDocument();
     void Restore(const RawText::Restored& restored);
     void SetRawCaret(std::size_t anchor, std::size_t position);
@@ -126,6 +139,10 @@ private:
     std::optional<std::pair<std::size_t, std::size_t>> highlight_;  // raw units marked for the list
     bool undoWas_ = false;  // what undoAvailable and redoAvailable last said
     bool redoWas_ = false;
+    MouseUnit mouseUnit_ = MouseUnit::None;          // what a drag with the button held extends by
+    std::pair<std::size_t, std::size_t> mouseSpan_;  // the word or paragraph clicked first
+    QElapsedTimer sinceDoubleClick_;                 // a triple click follows a double click
+    QPoint doubleClickPoint_;
 };
 
 }  // namespace glyphery::qt
