@@ -16,6 +16,9 @@ WINE_PACKAGES=(wine wine32:i386 fonts-wine fonts-wqy-microhei)
 # The README's screenshots (scripts/screenshots.sh): capture and input tools, a light window
 # manager for the Linux window frames, a PNG optimiser and a font with CJK characters.
 SCREENSHOT_PACKAGES=(imagemagick xdotool xclip x11-utils openbox optipng fonts-wqy-microhei)
+# The screen reader's view (tools/check_accessibility.sh): a private display, D-Bus session and
+# AT-SPI bus, Python's AT-SPI client, and keys and clipboard through the X server.
+ACCESSIBILITY_CHECK_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" dbus-daemon at-spi2-core python3-pyatspi xdotool xclip)
 # The Debian package: cpack's DEB generator (dpkg-shlibdeps from dpkg-dev, file) and lintian; its
 # test also starts the installed program on a virtual display and drives it with xdotool.
 LINUX_PACKAGE_PACKAGES=(dpkg-dev file lintian)

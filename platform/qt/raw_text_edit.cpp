@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -835,6 +837,26 @@ QRect RawTextEdit::RawUnitRect(std::size_t position) const {
         if (after.top() == rect.top() && after.left() > rect.left()) rect.setRight(after.left() - 1);
     }
     return rect;
+}
+
+std::pair<std::size_t, std::size_t> RawTextEdit::RawLineAt(std::size_t position) const {
+    position = std::min(position, raw_.Size());
+    std::size_t at = raw_.ToDocument(position);
+    if (at > 0 && raw_.ToRaw(at) > position) --at;  // between a CR and its LF: the line they end
+    const QTextBlock block = document()->findBlock(static_cast<int>(at));
+    if (!block.isValid()) return {position, position};
+    // A block lays out its lines when it is first shown or measured; this one may not have been.
+    if (block.layout()->lineCount() == 0) document()->documentLayout()->blockBoundingRect(block);
+    const int blockEnd = block.length() - 1;  // before the block's break
+    int start = 0;
+    int end = blockEnd;
+    const QTextLine line = block.layout()->lineForTextPosition(static_cast<int>(at) - block.position());
+    if (line.isValid()) {
+        start = line.textStart();
+        end = std::min(line.textStart() + line.textLength(), blockEnd);
+    }
+    return {raw_.ToRaw(static_cast<std::size_t>(block.position() + start)),
+            raw_.ToRaw(static_cast<std::size_t>(block.position() + end))};
 }
 
 void RawTextEdit::HighlightRawUnits(std::size_t start, std::size_t end) {

@@ -48,6 +48,9 @@ public:
     std::pair<std::size_t, std::size_t> RawSelection() const;
     void SetRawSelection(std::size_t anchor, std::size_t position);
     QRect RawUnitRect(std::size_t position) const;
+    // The units shown on the line of the screen that holds `position` (a line ends where the box
+    // wraps, at a line break, which is not part of it, and at a display break): [start, end).
+    std::pair<std::size_t, std::size_t> RawLineAt(std::size_t position) const;
     // Marks units [start, end) without selecting them (an extra selection, which no key
     // replaces), puts the caret after them without a selection and scrolls them into view.
     // The mark goes when the box takes the focus or its caret moves; for the list's current row.
