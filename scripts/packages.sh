@@ -4,7 +4,8 @@
 BUILD_PACKAGES=(g++ cmake ninja-build python3 pkg-config qt6-base-dev libgl-dev fonts-dejavu-core fonts-freefont-ttf
   unicode-data)
 # libicu-dev: ICU, which the Linux tests compare the Unicode tables with code point by code point.
-TEST_PACKAGES=(libgtest-dev libgmock-dev strace desktop-file-utils appstream libicu-dev)
+# xclip: the other program of the Qt tests of the X11 clipboard.
+TEST_PACKAGES=(libgtest-dev libgmock-dev strace desktop-file-utils appstream libicu-dev xclip)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The layout and naming check (scripts/check-style.sh).
 STYLE_PACKAGES=(clang-format clang-tidy git)

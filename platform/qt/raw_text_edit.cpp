@@ -65,7 +65,11 @@ bool IsRedoKey(const QKeyEvent* e) {
 bool IsEnterKey(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 // The text of a clipboard or drag, every unit kept. QMimeData::text() decodes UTF-8 data with a
-// leading byte order mark taken away; here a leading U+FEFF is part of the text.
+// leading byte order mark taken away; here a leading U+FEFF is part of the text. From the X11
+// clipboard, text() reads the MIME target text/plain;charset=utf-8 exactly when the source
+// offers it; from the X11 string targets alone (UTF8_STRING, STRING, TEXT, text/plain) Qt drops
+// one NUL at the end, which those targets may carry as a C string's end: there a trailing NUL
+// cannot be told from that end, and the data as sent is not to be had through Qt.
 QString ExactText(const QMimeData* source) {
     QString text = source->text();
     if (text.startsWith(QChar(0xFEFF))) return text;
@@ -78,6 +82,39 @@ QString ExactText(const QMimeData* source) {
     QString exact = decode(bytes);
     if (decode.hasError() || exact.size() != text.size() + 1 || exact.mid(1) != text) return text;
     return exact;
+}
+
+// What the box copies or drags: its text as text/plain and also as text/plain;charset=utf-8. A
+// program that reads the X11 string targets (UTF8_STRING, STRING, TEXT, text/plain) takes a NUL
+// at the end for a C string's end and drops it; the MIME target with its charset is read as it
+// is, trailing NULs and all. Read as text in this program, both give the units exactly.
+class ExactTextMimeData final : public QMimeData {
+public:
+    explicit ExactTextMimeData(const QString& text) : text_(text) { setText(text); }
+
+    QStringList formats() const override {
+        QStringList all = QMimeData::formats();
+        if (!all.contains(Utf8())) all.append(Utf8());
+        return all;
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (mimeType != Utf8()) return QMimeData::retrieveData(mimeType, type);
+        if (type.id() == QMetaType::QString) return text_;  // lone surrogates too
+        return text_.toUtf8();
+    }
+
+private:
+    static QString Utf8() { return QStringLiteral("text/plain;charset=utf-8"); }
+    QString text_;
+};
+
+// Text to paste or drop: QMimeData::hasText() looks for text/plain only, and misses a source that
+// offers its text as text/plain;charset=utf-8 alone, which text() reads all the same.
+bool HasText(const QMimeData* source) {
+    return source != nullptr &&
+           (source->hasText() || source->hasFormat(QStringLiteral("text/plain;charset=utf-8")));
 }
 
 // A key that moves the caret by characters or words, with or without the selection.
@@ -495,25 +532,24 @@ void RawTextEdit::dropEvent(QDropEvent* e) {
 // --- clipboard -------------------------------------------------------------------------------
 
 QMimeData* RawTextEdit::createMimeDataFromSelection() const {
-    auto data = std::make_unique<QMimeData>();
+    std::unique_ptr<QMimeData> data = std::make_unique<QMimeData>();
     try {
         const QTextCursor cursor = textCursor();
         const std::size_t start = raw_.ToRaw(static_cast<std::size_t>(cursor.selectionStart()));
         const std::size_t end = raw_.ToRaw(static_cast<std::size_t>(cursor.selectionEnd()));
-        data->setText(ToQString(std::u16string_view(raw_.Text()).substr(start, end - start)));
+        data = std::make_unique<ExactTextMimeData>(
+            ToQString(std::u16string_view(raw_.Text()).substr(start, end - start)));
     } catch (const std::exception& error) {
         qWarning("RawTextEdit: copying failed: %s", error.what());
     }
     return data.release();  // the caller owns it
 }
 
-bool RawTextEdit::canInsertFromMimeData(const QMimeData* source) const {
-    return source != nullptr && source->hasText();
-}
+bool RawTextEdit::canInsertFromMimeData(const QMimeData* source) const { return HasText(source); }
 
 void RawTextEdit::insertFromMimeData(const QMimeData* source) {
     Guarded("pasting", [&] {
-        if (source == nullptr || !source->hasText() || isReadOnly()) return;
+        if (!HasText(source) || isReadOnly()) return;
         // No conversion: CR, CR LF, U+00A0, U+FEFF and the rest come in unchanged.
         const std::u16string text = ToU16String(ExactText(source));
         FlushPending();
