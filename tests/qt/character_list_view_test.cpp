@@ -105,6 +105,37 @@ const std::vector<EditCase>& Cases() {
          [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, Letters(300).insert(250, QChar(u'x'))},
         {"TypingWhileARowIsHighlighted", Letters(300), -1, 2, 300,
          [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, Letters(300) + "x"},
+        {"DeletingTheCurrentRow", Letters(300), -1, -1, 5,
+         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_Delete); }, Letters(300).remove(5, 1)},
+        {"TypingOverAShownUnit", Letters(300), -1, -1, 0,
+         [](RawTextEdit* t) {
+             t->SetRawSelection(6, 7);
+             QTest::keyClick(t, Qt::Key_X);
+         },
+         Letters(300).replace(6, 1, QStringLiteral("x"))},
+        {"TypingOverThreeShownUnits", Letters(300), -1, -1, 0,
+         [](RawTextEdit* t) {
+             t->SetRawSelection(3, 6);
+             QTest::keyClick(t, Qt::Key_X);
+         },
+         Letters(300).replace(3, 3, QStringLiteral("x"))},
+        {"PastingAmongTheShownRows", Letters(300), -1, -1, 4,
+         [](RawTextEdit* t) { t->insertPlainText(QStringLiteral("PASTED")); },
+         Letters(300).insert(4, QStringLiteral("PASTED"))},
+        {"DeletingAboveTheScrolledRows", Letters(300), 100, -1, 0,
+         [](RawTextEdit* t) {
+             t->SetRawSelection(50, 55);
+             QTest::keyClick(t, Qt::Key_Delete);
+         },
+         Letters(300).remove(50, 5)},
+        {"DeletingAcrossTheTopShownRow", Letters(300), 100, -1, 0,
+         [](RawTextEdit* t) {
+             t->SetRawSelection(98, 103);
+             QTest::keyClick(t, Qt::Key_Delete);
+         },
+         Letters(300).remove(98, 5)},
+        {"BackspaceAtTheEndOfAListShownToItsEnd", Letters(300), -1, -1, 300,
+         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_Backspace); }, Letters(299)},
         {"PastingOverAHighlightedShortText", Letters(4), -1, 1, 4,
          [](RawTextEdit* t) {
              QTest::keyClick(t, Qt::Key_Backspace);
