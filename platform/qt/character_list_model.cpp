@@ -2,11 +2,11 @@
 #include "platform/qt/character_list_model.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
 
+#include "listing/character_line.h"
 #include "listing/row_look.h"
 #include "listing/row_tip.h"
 #include "platform/qt/qt_text.h"
@@ -16,39 +16,19 @@ namespace {
 
 constexpr auto kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
 
-// The number of units at the end of `a` and `b` that are the same, compared in blocks from the
-// end: a unit typed in the middle of 1,000,000 leaves half a million to compare.
-std::size_t CommonSuffixLength(std::u16string_view a, std::u16string_view b) noexcept {
-    constexpr std::size_t kBlock = 2048;
-    const std::size_t common = std::min(a.size(), b.size());
-    const char16_t* aEnd = a.data() + a.size();
-    const char16_t* bEnd = b.data() + b.size();
-    std::size_t same = 0;
-    while (same + kBlock <= common &&
-           std::memcmp(aEnd - same - kBlock, bEnd - same - kBlock, kBlock * sizeof(char16_t)) == 0) {
-        same += kBlock;
-    }
-    while (same < common &&
-           aEnd[-1 - static_cast<std::ptrdiff_t>(same)] == bEnd[-1 - static_cast<std::ptrdiff_t>(same)])
-        ++same;
-    return same;
-}
-
 }  // namespace
 
 CharacterListModel::CharacterListModel(const CodePage& page, QObject* parent)
-    : QAbstractListModel(parent), listing_(page) {}
+    : QAbstractListModel(parent), listed_(page) {}
 
 void CharacterListModel::ShowCharacters(std::u16string_view text, std::size_t known) {
     const std::optional<std::size_t> vouched = std::exchange(expectedSuffix_, std::nullopt);
-    const std::u16string_view old(listing_.Text());
-    const std::size_t oldSize = old.size();
+    const std::size_t oldSize = listed_.Size();
     const std::size_t newSize = text.size();
     const std::size_t sure = std::min({known, oldSize, newSize});
-    const std::size_t prefix = sure + CommonPrefixLength(old.substr(sure), text.substr(sure));
+    const std::size_t prefix = sure + listed_.CommonPrefixFrom(text, sure);
     const std::size_t room = std::min(oldSize, newSize) - prefix;
-    const std::size_t suffix =
-        vouched ? std::min(*vouched, room) : CommonSuffixLength(old.substr(prefix), text.substr(prefix));
+    const std::size_t suffix = vouched ? std::min(*vouched, room) : listed_.CommonSuffix(text, room);
     const std::size_t removed = oldSize - prefix - suffix;
     const std::size_t inserted = newSize - prefix - suffix;
     if (removed == 0 && inserted == 0) return;
@@ -56,7 +36,7 @@ void CharacterListModel::ShowCharacters(std::u16string_view text, std::size_t kn
         // Nothing of the old text is left (or the rows are too many for the views to count).
         beginResetModel();
         try {
-            listing_.Update(text, prefix);
+            listed_.Assign(text);
         } catch (...) {
             endResetModel();
             throw;
@@ -68,7 +48,7 @@ void CharacterListModel::ShowCharacters(std::u16string_view text, std::size_t kn
     const std::u16string_view units = text.substr(prefix, inserted);
     const int first = static_cast<int>(prefix);
     if (removed == inserted) {
-        listing_.Replace(prefix, removed, units);
+        listed_.Replace(prefix, removed, units);
         CheckListed(text);
         emit dataChanged(index(first), index(static_cast<int>(prefix + removed - 1)));
         return;
@@ -79,7 +59,7 @@ void CharacterListModel::ShowCharacters(std::u16string_view text, std::size_t kn
     // that everything may have changed: they never see rows the model does not hold.
     const auto take = [&] {
         try {
-            listing_.Replace(prefix, removed, units);
+            listed_.Replace(prefix, removed, units);
             CheckListed(text);
         } catch (...) {
             hiddenCount_ = 0;
@@ -117,7 +97,7 @@ void CharacterListModel::ShowCharacters(std::u16string_view text, std::size_t kn
 void CharacterListModel::CheckListed([[maybe_unused]] std::u16string_view text) const {
     // Only the changed rows are copied, trusting what the caller vouched for; checked whole in
     // debugging builds.
-    Q_ASSERT_X(listing_.Text() == text, "CharacterListModel", "the rows kept are not the text's");
+    Q_ASSERT_X(listed_.Equals(text), "CharacterListModel", "the rows kept are not the text's");
 }
 
 std::size_t CharacterListModel::ListingRow(int row) const {
@@ -127,16 +107,17 @@ std::size_t CharacterListModel::ListingRow(int row) const {
 
 int CharacterListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return static_cast<int>(std::min(listing_.RowCount() - hiddenCount_, kMaxRows));
+    return static_cast<int>(std::min(listed_.Size() - hiddenCount_, kMaxRows));
 }
 
 QString CharacterListModel::LineAt(int row) const {
-    const std::u16string line = listing_.LineAt(ListingRow(row));
+    const std::u16string line = FormatCharacterLine(listed_.UnitAt(ListingRow(row)), listed_.Page());
     return ToQString(line);
 }
 
 QString CharacterListModel::ReadableListing() const {
-    const std::u16string& text = listing_.Text();
+    const CharacterListing& listing = listed_.Listing();
+    const std::u16string& text = listing.Text();
     QString all;
     // Built in pieces, so the whole listing is held once, not also as a second copy.
     constexpr std::size_t kPieceRows = 1 << 16;
@@ -150,7 +131,7 @@ QString CharacterListModel::ReadableListing() const {
         const std::size_t end = std::min(text.size(), start + kPieceRows);
         for (std::size_t row = start; row < end; ++row) {
             if (row > 0) piece.push_back(u'\n');
-            AppendReadableLine(piece, text[row], listing_.Page());
+            AppendReadableLine(piece, text[row], listing.Page());
         }
         all.append(reinterpret_cast<const QChar*>(piece.data()), static_cast<qsizetype>(piece.size()));
     }
@@ -159,30 +140,29 @@ QString CharacterListModel::ReadableListing() const {
 
 QVariant CharacterListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-    const std::size_t row = ListingRow(index.row());
+    const char16_t unit = listed_.UnitAt(ListingRow(index.row()));
+    const CodePage& page = listed_.Page();
     switch (role) {
         case Qt::DisplayRole:
-            return ToQString(listing_.LineAt(row));
+            return ToQString(FormatCharacterLine(unit, page));
         case Qt::AccessibleTextRole: {
             // Accessible names travel over D-Bus as UTF-8: a NUL or a lone surrogate is read as
             // its short name ("NUL", "D83D") instead of nothing or a question mark.
-            const std::u16string line = listing_.LineAt(row);
+            const std::u16string line = FormatCharacterLine(unit, page);
             return ToQString(LineFor(line, TextCarrier::Utf8));
         }
         case Qt::ToolTipRole: {
             // Which character, then the row as drawn, its first field isolated: the raw line of
             // an RLO would mirror itself.
-            const std::u16string line = listing_.LineAt(row);
+            const std::u16string line = FormatCharacterLine(unit, page);
             return ToQString(RowTip(line));
         }
         case Qt::AccessibleDescriptionRole:
-            return QStringLiteral("U+%1")
-                .arg(unsigned{listing_.UnitAt(row)}, 4, 16, QLatin1Char('0'))
-                .toUpper();
+            return QStringLiteral("U+%1").arg(unsigned{unit}, 4, 16, QLatin1Char('0')).toUpper();
         case UnitRole:
-            return unsigned{listing_.UnitAt(row)};
+            return unsigned{unit};
         case CodeRole:
-            return int{listing_.CodeAt(row)};
+            return int{AnsiCodeOf(unit, page)};
         default:
             return {};
     }

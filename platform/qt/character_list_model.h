@@ -8,6 +8,7 @@
 
 #include "listing/character_listing.h"
 #include "listing/fill_character_list.h"
+#include "platform/qt/spliced_listing.h"
 
 namespace glyphery::qt {
 
@@ -33,7 +34,8 @@ public:
     // new text are the last `units` of the text listed now, so they need not be compared.
     void ExpectUnchangedSuffix(std::size_t units) { expectedSuffix_ = units; }
 
-    const CharacterListing& Listing() const { return listing_; }
+    // The listing of the rows shown now (the last small change written into it).
+    const CharacterListing& Listing() const { return listed_.Listing(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -46,12 +48,12 @@ public:
     QString ReadableListing() const;
 
 private:
-    // The listing's row behind a model row: between the removal and the insertion of a
+    // The listed row behind a model row: between the removal and the insertion of a
     // replacement, the listing already holds the new units, which the model does not show yet.
     std::size_t ListingRow(int row) const;
     void CheckListed(std::u16string_view text) const;
 
-    CharacterListing listing_;
+    SplicedListing listed_;
     std::size_t hiddenFrom_ = 0;  // rows [hiddenFrom_, hiddenFrom_ + hiddenCount_) not yet shown
     std::size_t hiddenCount_ = 0;
     std::optional<std::size_t> expectedSuffix_;

@@ -254,7 +254,7 @@ void RawTextEdit::redo() {
 bool RawTextEdit::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(e);
-        if (IsUndoKey(key) || IsRedoKey(key)) {
+        if (!IsTypingKey(key) && (IsUndoKey(key) || IsRedoKey(key))) {
             e->accept();  // ours, not a window shortcut's
             return true;
         }
@@ -265,12 +265,14 @@ bool RawTextEdit::event(QEvent* e) {
 void RawTextEdit::keyPressEvent(QKeyEvent* e) {
     Guarded("handling a key", [&] {
         FlushPending();
-        if (IsUndoKey(e) || IsRedoKey(e)) {
+        // A typed character has no Ctrl, Alt or Meta: none of the keys below can be it.
+        const bool typing = IsTypingKey(e);
+        if (!typing && (IsUndoKey(e) || IsRedoKey(e))) {
             e->accept();
             if (!isReadOnly()) IsUndoKey(e) ? undo() : redo();
             return;
         }
-        if (IsEnterKey(e) && !isReadOnly()) {
+        if (!typing && IsEnterKey(e) && !isReadOnly()) {
             e->accept();
             mergeCaret_.reset();
             RunEdit(EditKind::Command, [this] {
@@ -279,11 +281,10 @@ void RawTextEdit::keyPressEvent(QKeyEvent* e) {
             });
             return;
         }
-        if (HandleWordKey(e)) {
+        if (!typing && HandleWordKey(e)) {
             e->accept();
             return;
         }
-        const bool typing = IsTypingKey(e);
         if (!typing) mergeCaret_.reset();
         if (!typing) StepOverDisplayBreakBefore(e);
         const ScopedAssign hint(hint_, typing ? ToU16String(e->text()) : std::u16string());

@@ -270,6 +270,7 @@ TEST_F(ModelSignalsTest, TextsOfEveryShapeKeepTheRowsRightThroughManyEdits) {
     // checks every signal as it comes, and the rows are compared with the text after each.
     const std::u16string texts[] = {
         std::u16string(3000, u'7'),
+        std::u16string(20'000, u'8'),  // long enough for a change to wait beside the listing
         u"4f 6b 20 61 62 63 64 65 66 67 68 69 6a 6b 6c 6d 6e 6f\r\n70 71 72 73 74 75 76 77",
         u"QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo+/0123456789abcdefghij==",
         u"{\"a\":1,\"bb\":[2,3],\"ccc\":\"dddd\",\"e\":null}\u2028\U0001F600\u00A0\r\u0000",
