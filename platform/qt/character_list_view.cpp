@@ -349,7 +349,9 @@ void CharacterListView::rowsInserted(const QModelIndex& parent, int start, int e
     QAbstractItemView::rowsInserted(parent, start, end);
     if (parent != rootIndex()) return;
     ShiftRowsFrom(start, end - start + 1);
-    updateGeometries();  // a longer list: the top row stays where it is
+    // A longer list: the top row stays where it is. Only the scroll bars change (the view's own
+    // geometry update would also look for editors and more rows at each key).
+    UpdateScrollRanges();
 }
 
 void CharacterListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
@@ -361,7 +363,7 @@ void CharacterListView::rowsAboutToBeRemoved(const QModelIndex& parent, int star
 
 void CharacterListView::OnRowsRemoved(const QModelIndex& parent, int, int) {
     // A shorter list may end above the bottom row shown: the scroll bar then scrolls back.
-    if (parent == rootIndex()) updateGeometries();
+    if (parent == rootIndex()) UpdateScrollRanges();
 }
 
 void CharacterListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -388,6 +390,11 @@ void CharacterListView::dataChanged(const QModelIndex& topLeft, const QModelInde
 }
 
 void CharacterListView::updateGeometries() {
+    UpdateScrollRanges();
+    QAbstractItemView::updateGeometries();
+}
+
+void CharacterListView::UpdateScrollRanges() {
     const int count = Rows();
     const int visible = FullyVisibleRows();
     QScrollBar* vertical = verticalScrollBar();
@@ -400,8 +407,6 @@ void CharacterListView::updateGeometries() {
     horizontal->setSingleStep(std::max(1, RowHeight()));
     horizontal->setPageStep(viewport()->width());
     horizontal->setRange(0, std::max(0, width - viewport()->width()));
-
-    QAbstractItemView::updateGeometries();
 }
 
 QSize CharacterListView::viewportSizeHint() const {

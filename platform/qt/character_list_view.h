@@ -78,6 +78,8 @@ private:
     // and the strip they leave is drawn again.
     void ShiftRowsFrom(int row, int by);
     void OnRowsRemoved(const QModelIndex& parent, int start, int end);
+    // The scroll bars' ranges and steps for the rows and the viewport now.
+    void UpdateScrollRanges();
 
     mutable QSize rowSize_;  // empty until measured
     QMetaObject::Connection rowsRemoved_;
