@@ -367,7 +367,8 @@ void ShapeKey(benchmark::State& state, Shape shape, std::size_t n, std::int64_t 
 // again at each key, and every shape but lines is one paragraph: where that takes longer than the
 // limit (the text's setting included, which lays it out too), the size is left out.
 void ShapeBareKey(benchmark::State& state, Shape shape, std::size_t n, std::int64_t where) {
-    const std::string key = (where == 0 ? "bare-key-end/" : "bare-key-middle/") + std::string(ShapeName(shape));
+    const std::string key =
+        (where == 0 ? "bare-key-end/" : "bare-key-middle/") + std::string(ShapeName(shape));
     if (!ShapeBudget::Get().Allows(state, key, n)) return;
     QWidget window;
     auto* edit = AddTextBox<QPlainTextEdit>(window);

@@ -27,29 +27,32 @@ namespace {
 
 using testing_support::Shown;
 
+class ModelTesterLog;
+ModelTesterLog* currentLog = nullptr;  // the log the message handler writes to
+
 // Collects what Qt's model tester reports (it warns in the "qt.modeltest" category).
 class ModelTesterLog {
 public:
     ModelTesterLog() {
-        log_ = this;
+        currentLog = this;
         previous_ = qInstallMessageHandler(&Handle);
     }
     ~ModelTesterLog() {
         qInstallMessageHandler(previous_);
-        log_ = nullptr;
+        currentLog = nullptr;
     }
     const std::vector<std::string>& Failures() const { return failures_; }
 
 private:
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (log_ != nullptr && context.category != nullptr &&
+        if (currentLog != nullptr && context.category != nullptr &&
             std::string(context.category) == "qt.modeltest") {
-            log_->failures_.push_back(message.toStdString());
+            currentLog->failures_.push_back(message.toStdString());
             return;
         }
-        if (log_ != nullptr && log_->previous_ != nullptr) log_->previous_(type, context, message);
+        if (currentLog != nullptr && currentLog->previous_ != nullptr)
+            currentLog->previous_(type, context, message);
     }
-    static inline ModelTesterLog* log_ = nullptr;
     QtMessageHandler previous_ = nullptr;
     std::vector<std::string> failures_;
 };
