@@ -13,4 +13,5 @@ xvfb=$!
 runtime="$(mktemp -d)"
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$runtime"' EXIT
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime" "$@"
+# No session bus: the tests need none, and the D-Bus library would otherwise try to start one.
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS=disabled: "$@"
