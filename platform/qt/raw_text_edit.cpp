@@ -399,19 +399,22 @@ void RawTextEdit::OfferSelection() {
 }
 
 bool RawTextEdit::HandleWordKey(const QKeyEvent* e) {
-    enum class Act { Move, Select, Delete };
+    enum class Act { Move, Select, DeleteWord, DeleteToLineEnd };
     struct WordKey {
         QKeySequence::StandardKey key;
         Act act;
         bool forward;
     };
+    // Deleting to the end of a line (Ctrl+K on X11) takes what the document's own takes, to the
+    // end of its paragraph: here of the raw paragraph, not of a piece of it.
     static constexpr WordKey kWordKeys[] = {
         {QKeySequence::MoveToNextWord, Act::Move, true},
         {QKeySequence::MoveToPreviousWord, Act::Move, false},
         {QKeySequence::SelectNextWord, Act::Select, true},
         {QKeySequence::SelectPreviousWord, Act::Select, false},
-        {QKeySequence::DeleteEndOfWord, Act::Delete, true},
-        {QKeySequence::DeleteStartOfWord, Act::Delete, false},
+        {QKeySequence::DeleteEndOfWord, Act::DeleteWord, true},
+        {QKeySequence::DeleteStartOfWord, Act::DeleteWord, false},
+        {QKeySequence::DeleteEndOfLine, Act::DeleteToLineEnd, true},
     };
     const auto found = std::find_if(std::begin(kWordKeys), std::end(kWordKeys),
                                     [e](const WordKey& word) { return e->matches(word.key); });
@@ -425,17 +428,25 @@ bool RawTextEdit::HandleWordKey(const QKeyEvent* e) {
         return found->forward ? NextWordPosition(raw, position, kDocumentBreaks)
                               : PreviousWordPosition(raw, position, kDocumentBreaks);
     };
-    if (found->act != Act::Delete) {
+    if (found->act == Act::Move || found->act == Act::Select) {
         const std::size_t to = wordEdge();
         SetRawCaret(found->act == Act::Select ? anchor : to, to);
         ensureCursorVisible();
         return true;
     }
     if (isReadOnly()) return true;
-    // A selection goes as it is; else the units to the word's edge.
-    const std::size_t to = cursor.hasSelection() ? anchor : wordEdge();
-    const std::size_t start = std::min(position, to);
-    const std::size_t end = std::max(position, to);
+    std::size_t to = 0;
+    if (found->act == Act::DeleteWord) {
+        // A selection goes as it is; else the units to the word's edge.
+        to = cursor.hasSelection() ? anchor : wordEdge();
+    } else {
+        // From the anchor to the end of the caret's paragraph, its line break left.
+        to = position;
+        while (to < raw.size() && !kDocumentBreaks.IsBreak(raw[to])) ++to;
+    }
+    const std::size_t from = found->act == Act::DeleteWord ? position : anchor;
+    const std::size_t start = std::min(from, to);
+    const std::size_t end = std::max(from, to);
     if (start == end) return true;
     RunEdit(EditKind::Command, [&] {
         ApplyDocumentEdit(raw_.Replace(start, end, {}));

@@ -110,8 +110,8 @@ private:
     void SchedulePendingFlush();
     void ScheduleRelease();
     void StepOverDisplayBreakBefore(const QKeyEvent* e);
-    // Word moves and deletes on the raw text (the document's own would stop at display breaks);
-    // false for any other key.
+    // Word moves and deletes, and the delete to a line's end, on the raw text (the document's own
+    // would stop at display breaks); false for any other key.
     bool HandleWordKey(const QKeyEvent* e);
     // Selects raw units [start, end) as a double or triple click does; a drag then extends the
     // selection by the same unit.
