@@ -10,7 +10,8 @@ BUILD_PACKAGES=(g++ cmake ninja-build python3 pkg-config qt6-base-dev libgl-dev 
 # LC_MESSAGES/*.mo) into the mix-up corpus. A fresh system's own packages (coreutils, apt, dpkg,
 # grep, sed, tar ...) and gettext's and locales' translations give more than 60 languages, Arabic,
 # Hebrew, Thai, Greek, Cyrillic and CJK ones among them.
-TEST_PACKAGES=(libgtest-dev libgmock-dev strace desktop-file-utils appstream libicu-dev gettext)
+# xclip: the other program of the Qt tests of the X11 clipboard.
+TEST_PACKAGES=(libgtest-dev libgmock-dev strace desktop-file-utils appstream libicu-dev gettext xclip)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The layout and naming check (scripts/check-style.sh).
 STYLE_PACKAGES=(clang-format clang-tidy git)
@@ -22,6 +23,9 @@ WINE_PACKAGES=(wine wine32:i386 fonts-wine fonts-wqy-microhei)
 # The README's screenshots (scripts/screenshots.sh): capture and input tools, a light window
 # manager for the Linux window frames, a PNG optimiser and a font with CJK characters.
 SCREENSHOT_PACKAGES=(imagemagick xdotool xclip x11-utils openbox optipng fonts-wqy-microhei)
+# The screen reader's view (tools/check_accessibility.sh): a private display, D-Bus session and
+# AT-SPI bus, Python's AT-SPI client, and keys and clipboard through the X server.
+ACCESSIBILITY_CHECK_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" dbus-daemon at-spi2-core python3-pyatspi xdotool xclip)
 # The Debian package: cpack's DEB generator (dpkg-shlibdeps from dpkg-dev, file) and lintian; its
 # test also starts the installed program on a virtual display and drives it with xdotool.
 LINUX_PACKAGE_PACKAGES=(dpkg-dev file lintian)
