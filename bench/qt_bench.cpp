@@ -1,8 +1,9 @@
 // The Qt front-end offscreen: a paste into Text1 until the list shows its first rows painted,
 // split into the list's share and the text box's share; the literal algorithm on a QListWidget;
 // one keystroke in a 1,000,000-unit text beside the same keystroke in a bare QPlainTextEdit; and
-// a paste and a keystroke for every shape of text people paste (--shapes-max-units caps their
-// sizes, --shapes-op-limit leaves out a size whose steps would take too long); the caret and the
+// a paste and a keystroke for every shape of text people paste, the keystroke also in a bare
+// QPlainTextEdit (--shapes-max-units caps their sizes, --shapes-op-limit leaves out a size whose
+// steps would take too long); the caret and the
 // list following each other, both ways, and Copy All, on 10,000,000-unit texts of every shape.
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +20,7 @@
 
 #include <QAbstractItemView>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -360,6 +362,30 @@ void ShapeKey(benchmark::State& state, Shape shape, std::size_t n, std::int64_t 
     if (!Whole(form, n)) state.SkipWithError("units or rows lost");
 }
 
+// The baseline of a shape's key: the same key typed into a bare QPlainTextEdit of Text1's size
+// and settings holding the same text, until it has painted. A bare box lays out a whole paragraph
+// again at each key, and every shape but lines is one paragraph: where that takes longer than the
+// limit (the text's setting included, which lays it out too), the size is left out.
+void ShapeBareKey(benchmark::State& state, Shape shape, std::size_t n, std::int64_t where) {
+    const std::string key =
+        (where == 0 ? "bare-key-end/" : "bare-key-middle/") + std::string(ShapeName(shape));
+    if (!ShapeBudget::Get().Allows(state, key, n)) return;
+    QWidget window;
+    auto* edit = AddTextBox<QPlainTextEdit>(window);
+    edit->setUndoRedoEnabled(false);
+    window.show();
+    QElapsedTimer setting;
+    setting.start();
+    edit->setPlainText(qt::ToQString(ShapedText(shape, n)));
+    PrepareTyping(edit, where);
+    PaintWait painted{edit->viewport()};
+    painted.Settle();
+    const double settingSeconds = static_cast<double>(setting.nsecsElapsed()) / 1e9;
+    double slowest = 0.0;
+    TimeKeystrokes(state, edit, painted, n, &slowest);
+    ShapeBudget::Get().Record(key, n, std::max(slowest, settingSeconds));
+}
+
 // --- the caret and the list following each other; Copy All ----------------------------------
 
 // The size of text the link and Copy All are measured at.
@@ -616,6 +642,12 @@ void RegisterShapeBenchmarks(const ShapeLimits& limits) {
                 benchmark::RegisterBenchmark(
                     ((where == 0 ? "BM_ShapeKeyEnd/" : "BM_ShapeKeyMiddle/") + suffix).c_str(),
                     [shape, n, where](benchmark::State& state) { ShapeKey(state, shape, n, where); })
+                    ->UseManualTime()
+                    ->MinTime(0.2)
+                    ->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark(
+                    ((where == 0 ? "BM_ShapeBareKeyEnd/" : "BM_ShapeBareKeyMiddle/") + suffix).c_str(),
+                    [shape, n, where](benchmark::State& state) { ShapeBareKey(state, shape, n, where); })
                     ->UseManualTime()
                     ->MinTime(0.2)
                     ->Unit(benchmark::kMicrosecond);

@@ -121,6 +121,35 @@ def qt_shapes(qt, out, targets):
             v = qt.get("%s/%s/1000000" % (bench, shape))
             targets.append(("%s of %s ≤ 20 ms at 1,000,000 units (Qt)" % (what, shape),
                             measured(v), at_most(v, 20.0, 1)))
+    qt_shapes_against_bare(qt, out, targets)
+
+
+BARE_FACTOR = 1.5  # a key in Form1 against the same key in a bare QPlainTextEdit
+
+
+def qt_shapes_against_bare(qt, out, targets):
+    """A key of every shape in Form1 beside the same key in a bare QPlainTextEdit."""
+    if not any(k.startswith("BM_ShapeBareKey") for k in qt) and not any(
+            k.startswith("BM_ShapeBareKey") for k in LEFT_OUT):
+        return
+    out.append("\n**Shapes of text, Form1 against a bare QPlainTextEdit, Qt offscreen** (one key typed "
+               "at the end or in the middle until painted, in Form1 and in a bare QPlainTextEdit of "
+               "Text1's size holding the same text; cp 1252. The bare box lays out a whole paragraph "
+               "again at each key, and every shape but lines is one paragraph)\n")
+    out.append("| shape | n | key at end | bare | Form1 / bare | key in middle | bare | Form1 / bare |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|---:|")
+    for n in SHAPE_SIZES:
+        for shape in SHAPES:
+            cells = []
+            for ours, bare, what in (("BM_ShapeKeyEnd", "BM_ShapeBareKeyEnd", "key at the end"),
+                                     ("BM_ShapeKeyMiddle", "BM_ShapeBareKeyMiddle", "key in the middle")):
+                f = qt.get("%s/%s/%d" % (ours, shape, n))
+                b = qt.get("%s/%s/%d" % (bare, shape, n))
+                cells += [measured(f), measured(b), measured(f and b, ratio(f, b))]
+                targets.append(("%s of %s in Form1 ≤ %.1f × in a bare QPlainTextEdit at %s units (Qt)" % (
+                                    what, shape, BARE_FACTOR, f"{n:,}"),
+                                measured(f and b, ratio(f, b)), at_most(f, b, BARE_FACTOR)))
+            out.append("| %s | %s | %s |" % (shape, f"{n:,}", " | ".join(cells)))
 
 
 LINK_TEXTS = ["mixed"] + SHAPES
@@ -459,8 +488,8 @@ def main():
         r = qt.get("BM_RawTextKeystroke/middle:%d" % arg)
         b = qt.get("BM_BareKeystroke/middle:%d" % arg)
         out.append("| %s | %s | %s | %s | %s |" % (where, ms(f), ms(r), ms(b), ratio(f, b)))
-        targets.append(("keystroke %s ≤ 2 × bare QPlainTextEdit" % where, ratio(f, b),
-                        f is not None and b and f <= 2 * b))
+        targets.append(("keystroke %s: Form1 ≤ %.1f × bare QPlainTextEdit" % (where, BARE_FACTOR), ratio(f, b),
+                        f is not None and b and f <= BARE_FACTOR * b))
 
     qt_shapes(qt, out, targets)
     qt_link_and_copy_all(qt, out, targets)

@@ -2,12 +2,19 @@
 // longest start of a well-formed sequence that cannot be finished is one U+FFFD. A table code
 // page decodes as listing/table_code_page.cpp does (a lead byte takes the next byte as its
 // trail, whatever it is), with a byte or pair the page does not define being invalid.
+//
+// The listing's UTF-8 code page (listing/utf8_code_page.cpp) cuts bad bytes otherwise, and must:
+// it is the system's ANSI code page 65001 and decodes as the system's CP_UTF8 conversion does,
+// which takes an out-of-range second byte into the bad part (ED A0 80 is two U+FFFD there, the
+// bytes ED A0 and then 80). Here the bytes are a file's, reported to its reader byte by byte, and
+// Unicode's rule (three U+FFFD, one per maximal subpart) is the one other tools give them.
 #include "cli/input_decoding.h"
 
 #include <map>
 #include <memory>
 
 #include "listing/table_code_page.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::cli {
 
@@ -184,7 +191,30 @@ SecondByte SecondByteFor(unsigned char lead) {
     return {0x80, 0xBF};
 }
 
+std::size_t Utf8LengthOf(unsigned char lead) {
+    return lead >= 0xC2 && lead <= 0xDF   ? 2
+           : lead >= 0xE0 && lead <= 0xEF ? 3
+           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                          : 0;
+}
+
+bool FitsAt(std::size_t position, unsigned char byte, const SecondByte& second) {
+    return position == 1 ? byte >= second.low && byte <= second.high : byte >= 0x80 && byte <= 0xBF;
+}
+
 }  // namespace
+
+std::size_t WellFormedUtf8Length(const unsigned char* bytes, std::size_t size) {
+    if (size == 0) return 0;
+    if (bytes[0] < 0x80) return 1;
+    const std::size_t length = Utf8LengthOf(bytes[0]);
+    if (length == 0 || size < length) return 0;
+    const SecondByte second = SecondByteFor(bytes[0]);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!FitsAt(i, bytes[i], second)) return 0;
+    }
+    return length;
+}
 
 std::size_t InputDecoder::DecodeUtf8(const unsigned char* bytes, std::size_t size, bool last,
                                      DecodedBlock& out) {
@@ -197,10 +227,7 @@ std::size_t InputDecoder::DecodeUtf8(const unsigned char* bytes, std::size_t siz
             ++i;
             continue;
         }
-        const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                                   : lead >= 0xE0 && lead <= 0xEF ? 3
-                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                                  : 0;
+        const std::size_t length = Utf8LengthOf(lead);
         if (length == 0) {
             writer.Invalid(bytes, i, 1);
             ++i;
@@ -209,13 +236,7 @@ std::size_t InputDecoder::DecodeUtf8(const unsigned char* bytes, std::size_t siz
         // How many bytes of the sequence are well formed.
         std::size_t good = 1;
         const SecondByte second = SecondByteFor(lead);
-        while (good < length && i + good < size) {
-            const unsigned char next = bytes[i + good];
-            const bool fits =
-                good == 1 ? next >= second.low && next <= second.high : next >= 0x80 && next <= 0xBF;
-            if (!fits) break;
-            ++good;
-        }
+        while (good < length && i + good < size && FitsAt(good, bytes[i + good], second)) ++good;
         if (good < length) {
             if (i + good == size && !last) break;  // finished by the next block, perhaps
             writer.Invalid(bytes, i, good);
@@ -227,9 +248,8 @@ std::size_t InputDecoder::DecodeUtf8(const unsigned char* bytes, std::size_t siz
         if (c < 0x10000) {
             writer.Unit(static_cast<char16_t>(c), i);
         } else {
-            c -= 0x10000;
-            writer.Unit(static_cast<char16_t>(0xD800 + (c >> 10)), i);
-            writer.Unit(static_cast<char16_t>(0xDC00 + (c & 0x3FF)), i);
+            writer.Unit(unicode::HighSurrogateOf(c), i);
+            writer.Unit(unicode::LowSurrogateOf(c), i);
         }
         i += length;
     }

@@ -29,6 +29,10 @@ struct DecodedBlock {
     std::vector<InvalidBytes> invalid;   // ascending by unitIndex
 };
 
+// The length of the well-formed UTF-8 sequence at the start of `bytes`, by the same rules as
+// the decoder; 0 where none starts there.
+std::size_t WellFormedUtf8Length(const unsigned char* bytes, std::size_t size);
+
 struct CodePageBytes;  // input_decoding.cpp
 
 class InputDecoder {

@@ -1,6 +1,6 @@
-// Reads every input in blocks of 256 KiB, carries an unfinished sequence across blocks, and
+// Reads every input in blocks of 64 KiB, carries an unfinished sequence across blocks, and
 // hands the units to UnitListing; an input that cannot be opened or read is reported and the
-// next one listed.
+// next one listed. A write that fails ends the run: nothing more is read.
 #include "cli/list_command.h"
 
 #include <cerrno>
@@ -8,6 +8,7 @@
 
 #include "cli/input_decoding.h"
 #include "cli/list_options.h"
+#include "cli/output_buffer.h"
 #include "cli/unit_listing.h"
 #include "core/app_identity.h"
 #include "listing/code_page_catalog.h"
@@ -15,15 +16,16 @@
 namespace glyphery::cli {
 namespace {
 
-constexpr std::size_t kBlock = 1 << 18;
-constexpr std::size_t kCarry = 8;  // room in front of a block for an unfinished sequence
+constexpr std::size_t kBlock = 1 << 16;  // a block's units and offsets stay in the cache while listed
+constexpr std::size_t kCarry = 8;        // room in front of a block for an unfinished sequence
 
 void Complain(const ListEnvironment& environment, const std::string& message) {
     std::fputs(("glyphery-list: " + message + "\n").c_str(), environment.errors);
     std::fflush(environment.errors);
 }
 
-// Lists one open input; false when reading it failed part way (what was read is listed).
+// Lists one open input; false when reading it failed part way (what was read is listed) or a
+// write failed (then nothing more is read).
 bool ListInput(std::FILE* file, const std::string& name, const ListOptions& options, UnitListing& listing,
                std::string& error) {
     InputDecoder decoder(options.encoding);
@@ -43,6 +45,7 @@ bool ListInput(std::FILE* file, const std::string& name, const ListOptions& opti
             begun = true;
         }
         if (begun) listing.Take(block);
+        if (listing.Failed()) return false;
         if (last) {
             // Decode with `last` consumes everything, but a short read may not be the end of a
             // pipe: read on until the stream says it ended.
@@ -57,7 +60,21 @@ bool ListInput(std::FILE* file, const std::string& name, const ListOptions& opti
         std::memmove(buffer.data(), buffer.data() + used, carried);
     }
     listing.EndInput();
-    return true;
+    return !listing.Failed();
+}
+
+// The exit status of a run whose output failed: its message, if standard error still takes one.
+int WriteFailed(const ListEnvironment& environment, int error) {
+    Complain(environment, std::string("cannot write the output: ") + std::strerror(error));
+    return kExitTrouble;
+}
+
+// Writes a whole text and flushes it: --help and --version.
+int WriteText(const ListEnvironment& environment, const std::string& text) {
+    OutputBuffer out(environment.output);
+    out.Append(text);
+    if (!out.Flush()) return WriteFailed(environment, out.Error());
+    return kExitClean;
 }
 
 }  // namespace
@@ -69,16 +86,11 @@ int RunList(const std::vector<std::string>& arguments, const ListEnvironment& en
         return kExitTrouble;
     }
     const ListOptions& options = parsed.options;
-    if (options.help) {
-        std::fputs(ListUsage().c_str(), environment.output);
-        return kExitClean;
-    }
+    if (options.help) return WriteText(environment, ListUsage());
     if (options.version) {
-        const std::string version = "glyphery-list (Glyphery) " + std::to_string(kVersionMajor) + "." +
-                                    std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision) +
-                                    "\n";
-        std::fputs(version.c_str(), environment.output);
-        return kExitClean;
+        return WriteText(environment, "glyphery-list (Glyphery) " + std::to_string(kVersionMajor) + "." +
+                                          std::to_string(kVersionMinor) + "." +
+                                          std::to_string(kVersionRevision) + "\n");
     }
     const CodePage& page =
         options.codePage ? *FindListedCodePage(*options.codePage)->page : *environment.activeCodePage;
@@ -98,23 +110,25 @@ int RunList(const std::vector<std::string>& arguments, const ListEnvironment& en
             errno = 0;
             const UniqueFile opened = environment.open(file);
             if (!opened) {
-                Complain(environment, file + ": " + std::strerror(errno));
+                const int openError = errno;
+                if (!out.Flush()) break;
+                Complain(environment, file + ": " + std::strerror(openError));
                 trouble = true;
                 continue;
             }
             listed = ListInput(opened.get(), file, options, listing, error);
         }
+        if (listing.Failed()) break;
         if (!listed) {
-            out.Flush();
+            if (!out.Flush()) break;
             Complain(environment, error);
             trouble = true;
         }
     }
     out.Flush();
-    if (out.Failed()) {
-        Complain(environment, std::string("cannot write the output: ") + std::strerror(errno));
-        return kExitTrouble;
-    }
+    diagnostics.Flush();
+    if (out.Failed()) return WriteFailed(environment, out.Error());
+    if (diagnostics.Failed()) return kExitTrouble;  // standard error itself cannot be written
     if (trouble) return kExitTrouble;
     return listing.Found() ? kExitFindings : kExitClean;
 }

@@ -10,9 +10,6 @@
 namespace glyphery::cli {
 namespace {
 
-constexpr Finding kFindings[] = {Finding::NoMapping, Finding::BestFit,       Finding::Bidi,
-                                 Finding::Invisible, Finding::LoneSurrogate, Finding::Invalid};
-
 std::optional<int> Number(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -29,30 +26,60 @@ std::string CodePageList() {
     return list;
 }
 
-}  // namespace
-
-std::string_view FindingName(Finding finding) {
-    switch (finding) {
-        case Finding::NoMapping:
-            return "no-mapping";
-        case Finding::BestFit:
-            return "best-fit";
-        case Finding::Bidi:
-            return "bidi";
-        case Finding::Invisible:
-            return "invisible";
-        case Finding::LoneSurrogate:
-            return "lone-surrogate";
-        case Finding::Invalid:
-            return "invalid";
+std::string Lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    return "";
+    return lowered;
 }
+
+std::optional<InputEncoding> EncodingNamed(std::string_view name) {
+    const std::string lowered = Lowered(name);
+    if (lowered == "utf-8" || lowered == "utf8") return InputEncoding{InputEncoding::Kind::Utf8, 0};
+    if (lowered == "utf-16le") return InputEncoding{InputEncoding::Kind::Utf16Le, 0};
+    if (lowered == "utf-16be") return InputEncoding{InputEncoding::Kind::Utf16Be, 0};
+    if (lowered.rfind("cp", 0) == 0) {
+        const std::optional<int> number = Number(std::string_view(lowered).substr(2));
+        if (number && FindTableCodePage(*number) != nullptr)
+            return InputEncoding{InputEncoding::Kind::CodePage, *number};
+    }
+    return std::nullopt;
+}
+
+// `words` after `lead` (the option and its padding, kHelpIndent wide), wrapped so that no line
+// of the help is wider than kHelpWidth.
+constexpr std::size_t kHelpIndent = 24;
+constexpr std::size_t kHelpWidth = 79;
+std::string HelpEntry(std::string_view lead, std::string_view words) {
+    std::string entry(lead);
+    entry.resize(kHelpIndent, ' ');
+    std::size_t lineStart = 0;
+    bool first = true;
+    while (!words.empty()) {
+        const std::size_t space = words.find(' ');
+        const std::string_view word = words.substr(0, space);
+        if (!first && entry.size() - lineStart + 1 + word.size() > kHelpWidth) {
+            entry += "\n";
+            lineStart = entry.size();
+            entry.append(kHelpIndent, ' ');
+        } else if (!first) {
+            entry += " ";
+        }
+        entry += word;
+        first = false;
+        words = space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
+    }
+    return entry + "\n";
+}
+
+}  // namespace
 
 ParsedOptions ParseListOptions(const std::vector<std::string>& arguments) {
     ParsedOptions parsed;
     ListOptions& options = parsed.options;
     bool optionsEnded = false;
+    bool allowGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument == "-" || argument.size() < 2 || argument[0] != '-') {
@@ -111,77 +138,60 @@ ParsedOptions ParseListOptions(const std::vector<std::string>& arguments) {
             options.codePage = *number;
         } else if (name == "--input-encoding") {
             if (!takeValue()) return parsed;
-            const std::string& encoding = *value;
-            if (encoding == "utf-8" || encoding == "utf8") {
-                options.encoding = {InputEncoding::Kind::Utf8, 0};
-            } else if (encoding == "utf-16le") {
-                options.encoding = {InputEncoding::Kind::Utf16Le, 0};
-            } else if (encoding == "utf-16be") {
-                options.encoding = {InputEncoding::Kind::Utf16Be, 0};
-            } else if (const std::optional<int> number = encoding.rfind("cp", 0) == 0
-                                                             ? Number(std::string_view(encoding).substr(2))
-                                                             : std::nullopt;
-                       number && FindTableCodePage(*number) != nullptr) {
-                options.encoding = {InputEncoding::Kind::CodePage, *number};
-            } else {
-                parsed.error = "unknown input encoding '" + encoding +
+            const std::optional<InputEncoding> encoding = EncodingNamed(*value);
+            if (!encoding) {
+                parsed.error = "unknown input encoding '" + *value +
                                "' (known: utf-8, utf-16le, utf-16be, cp874, cp932, cp936, cp949, "
                                "cp950, cp1250 to cp1258)";
                 return parsed;
             }
+            options.encoding = *encoding;
         } else if (name == "--allow") {
             if (!takeValue()) return parsed;
-            std::string_view rest = *value;
-            while (true) {
-                const std::size_t comma = rest.find(',');
-                const std::string_view item = rest.substr(0, comma);
-                bool known = false;
-                for (const Finding finding : kFindings) {
-                    if (item == FindingName(finding)) {
-                        options.findings &= static_cast<std::uint8_t>(~static_cast<std::uint8_t>(finding));
-                        known = true;
-                    }
-                }
-                if (!known) {
-                    parsed.error = "unknown category '" + std::string(item) +
-                                   "' in --allow (known: no-mapping, best-fit, bidi, invisible, "
-                                   "lone-surrogate, invalid)";
-                    return parsed;
-                }
-                if (comma == std::string_view::npos) break;
-                rest.remove_prefix(comma + 1);
+            std::string unknown;
+            const std::optional<findings::CategorySet> allowed =
+                findings::ParseCategoryList(*value, &unknown);
+            if (!allowed) {
+                parsed.error =
+                    "unknown category '" + unknown + "' in --allow (known: " + findings::OptionList() + ")";
+                return parsed;
             }
+            options.allowed |= *allowed;
+            allowGiven = true;
         } else {
             parsed.error = "unknown option '" + name + "'";
             return parsed;
         }
+    }
+    if (allowGiven && options.form != OutputForm::Check && !options.help && !options.version) {
+        parsed.error = "--allow is for --check, which was not given";
     }
     return parsed;
 }
 
 std::string ListUsage() {
     return "Usage: glyphery-list [OPTION]... [FILE]...\n"
-           "List every UTF-16 code unit of each FILE on a line of its own, with its code in an\n"
-           "ANSI code page, as the Glyphery window lists text. With no FILE, or when FILE is -,\n"
-           "read standard input.\n"
+           "List every UTF-16 code unit of each FILE on a line of its own, with its code in\n"
+           "an ANSI code page, as the Glyphery window lists text. With no FILE, or when\n"
+           "FILE is -, read standard input.\n"
+           "\n" +
+           HelpEntry("  --code-page N",
+                     "judge in code page N (" + CodePageList() + "); default: the active one") +
+           HelpEntry("  --input-encoding ENC",
+                     "read the input as utf-8 (default), utf-16le, utf-16be or cpNNN, in any case; a byte "
+                     "order mark always wins") +
+           HelpEntry("  --raw", "write each unit as it is, not its readable stand-in") +
+           HelpEntry("  --details", "add code point, name, verdict, UTF-16 index and byte offset") +
+           HelpEntry("  --json", "one JSON object per unit (JSON Lines)") +
+           HelpEntry("  --check", "write only the findings, FILE:LINE:COLUMN: ...; exit 1 if any") +
+           HelpEntry("  --allow LIST", "with --check, the categories not to report, comma-separated: " +
+                                           findings::OptionList()) +
+           HelpEntry("  -h, --help", "show this help and exit") +
+           HelpEntry("  --version", "show the version and exit") +
            "\n"
-           "  --code-page N         judge in code page N (" +
-           CodePageList() +
-           ");\n"
-           "                        default: the active one\n"
-           "  --input-encoding ENC  read the input as utf-8 (default), utf-16le, utf-16be or\n"
-           "                        cpNNN; a byte order mark always wins\n"
-           "  --raw                 write each unit as it is, not its readable stand-in\n"
-           "  --details             add code point, name, verdict, UTF-16 index and byte offset\n"
-           "  --json                one JSON object per unit (JSON Lines)\n"
-           "  --check               write only the findings, FILE:LINE:COLUMN: ...; exit 1 if any\n"
-           "  --allow LIST          categories that are no findings: no-mapping, best-fit, bidi,\n"
-           "                        invisible, lone-surrogate, invalid (comma-separated)\n"
-           "  --help                show this help and exit\n"
-           "  --version             show the version and exit\n"
-           "\n"
-           "Exit status: 0 when all went well, 1 when --check found something, 2 on a bad option\n"
-           "or a file that could not be read (the other files are still listed).\n";
+           "Exit status: 0 when all went well, 1 when --check found something, 2 on a bad\n"
+           "option, an input that could not be read (the other inputs are still listed) or\n"
+           "output that could not be written.\n";
 }
 
 }  // namespace glyphery::cli

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "findings/finding_category.h"
+
 namespace glyphery::cli {
 
 // How the input's bytes are read when no byte order mark says otherwise.
@@ -17,20 +19,6 @@ struct InputEncoding {
     int codePage = 0;  // Kind::CodePage only: one of the 14 table code pages
 };
 
-// The kinds of finding --check reports; --allow turns some of them off.
-enum class Finding : std::uint8_t {
-    NoMapping = 1 << 0,
-    BestFit = 1 << 1,
-    Bidi = 1 << 2,
-    Invisible = 1 << 3,
-    LoneSurrogate = 1 << 4,
-    Invalid = 1 << 5,
-};
-inline constexpr std::uint8_t kAllFindings = 0x3F;
-
-// "no-mapping", "best-fit", "bidi", "invisible", "lone-surrogate", "invalid".
-std::string_view FindingName(Finding finding);
-
 enum class OutputForm { List, Details, Json, Check };
 
 struct ListOptions {
@@ -39,7 +27,7 @@ struct ListOptions {
     std::optional<int> codePage;  // --code-page; the active one when absent
     OutputForm form = OutputForm::List;
     bool raw = false;
-    std::uint8_t findings = kAllFindings;  // the kinds --check reports
+    findings::CategorySet allowed;  // --allow: the categories --check does not report
     bool help = false;
     bool version = false;
 };
@@ -49,7 +37,8 @@ struct ParsedOptions {
     std::string error;  // empty when the command line is good
 };
 
-// Parses the arguments after the program's name. "--" ends the options.
+// Parses the arguments after the program's name. "--" ends the options. Option names are
+// exact; the names of input encodings may be in any case ("UTF-8", "CP932").
 ParsedOptions ParseListOptions(const std::vector<std::string>& arguments);
 
 // The text --help prints.

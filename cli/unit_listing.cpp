@@ -1,32 +1,45 @@
 // The per-unit output of glyphery-list. The plain listing writes each unit's line from a table
-// filled on first use, so a large input costs one look-up and one copy per unit.
+// filled on first use; the other forms run the core's scan over each block and write each unit
+// from its constant parts, made once, and the few numbers that change.
 #include "cli/unit_listing.h"
 
 #include <charconv>
 #include <optional>
 
+#include "findings/finding_text.h"
 #include "listing/character_line.h"
 #include "listing/row_look.h"
 #include "listing/unit_verdict.h"
 #include "listing/utf8_code_page.h"
 #include "unicode/character_names.h"
-#include "unicode/character_properties.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::cli {
 namespace {
 
-constexpr std::uint8_t kKnown = 0x80;
+using findings::CategorySet;
+using findings::FindingCategory;
+using findings::ScannedUnit;
+using findings::TextPosition;
 
-bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-
-std::uint8_t Bit(Finding finding) { return static_cast<std::uint8_t>(finding); }
+using unicode::IsSurrogate;
 
 void AppendNumber(std::string& out, std::uint64_t value) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     out.append(digits, result.ptr);
+}
+
+char* Put(char* at, std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+}
+
+// A literal whose size the compiler knows, copied as such.
+template <std::size_t Size>
+char* PutLiteral(char* at, const char (&literal)[Size]) {
+    std::memcpy(at, literal, Size - 1);
+    return at + Size - 1;
 }
 
 void AppendHex(std::string& out, unsigned value, int width) {
@@ -57,7 +70,7 @@ void AppendJsonString(std::string& out, std::u16string_view text) {
     out.push_back('"');
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        const bool pair = IsHigh(unit) && i + 1 < text.size() && IsLow(text[i + 1]);
+        const bool pair = unicode::IsPairAt(text, i);
         if (unit == u'"' || unit == u'\\') {
             out.push_back('\\');
             out.push_back(static_cast<char>(unit));
@@ -82,7 +95,7 @@ void AppendJsonString(std::string& out, std::u16string_view text) {
 }
 
 void AppendJsonString(std::string& out, std::string_view ascii) {
-    std::u16string wide(ascii.begin(), ascii.end());
+    const std::u16string wide(ascii.begin(), ascii.end());
     AppendJsonString(out, wide);
 }
 
@@ -92,49 +105,142 @@ std::string NameOf(char32_t c, bool surrogate) {
     return unicode::DisplayName(c);
 }
 
+void AppendReadable(std::string& out, char32_t c) {
+    std::u16string readable;
+    AppendReadableCharacter(readable, c);
+    AppendWtf8(out, readable);
+}
+
 }  // namespace
-
-void OutputBuffer::Write(const char* bytes, std::size_t size) {
-    if (size > 0 && !failed_) failed_ = std::fwrite(bytes, 1, size, stream_) != size;
-}
-
-void OutputBuffer::Flush() {
-    Write(buffer_.get(), size_);
-    size_ = 0;
-    if (!failed_) std::fflush(stream_);
-}
 
 void AppendWtf8(std::string& out, std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (unicode::IsPairAt(text, i)) {
+            c = unicode::JoinSurrogates(text[i], text[i + 1]);
             ++i;
         }
         AppendUtf8(out, c);
     }
 }
 
+void AppendJsonFileName(std::string& out, std::string_view name) {
+    out.push_back('"');
+    while (!name.empty()) {
+        const std::size_t length =
+            WellFormedUtf8Length(reinterpret_cast<const unsigned char*>(name.data()), name.size());
+        if (length == 0) {
+            out += "\\uDC";
+            AppendHex(out, static_cast<unsigned char>(name[0]), 2);
+            name.remove_prefix(1);
+            continue;
+        }
+        const unsigned char lead = static_cast<unsigned char>(name[0]);
+        if (lead == '"' || lead == '\\') {
+            out.push_back('\\');
+            out.push_back(static_cast<char>(lead));
+        } else if (lead < 0x20 || lead == 0x7F) {
+            out += "\\u";
+            AppendHex(out, lead, 4);
+        } else {
+            out.append(name.substr(0, length));
+        }
+        name.remove_prefix(length);
+    }
+    out.push_back('"');
+}
+
+// --check: each finding of the scan, but the categories --allow takes away.
+class UnitListing::CheckSink {
+public:
+    static constexpr bool kEveryUnit = false;
+    explicit CheckSink(UnitListing& listing) : listing_(listing) {}
+    void Found(const ScannedUnit& unit) {
+        const CategorySet categories = unit.categories.Without(listing_.options_.allowed);
+        if (!categories.Empty()) listing_.EmitFinding(unit, categories);
+    }
+
+private:
+    UnitListing& listing_;
+};
+
+// --check: the one unit that stands for invalid bytes, whatever the scan makes of U+FFFD.
+class UnitListing::InvalidSink {
+public:
+    static constexpr bool kEveryUnit = true;
+    explicit InvalidSink(UnitListing& listing) : listing_(listing) {}
+    void Unit(const ScannedUnit& unit) {
+        const InvalidBytes* invalid = listing_.TakeInvalid(unit.index);
+        if (invalid == nullptr) return;
+        if (listing_.options_.allowed.Has(FindingCategory::Invalid)) {
+            listing_.Diagnose(*invalid);  // allowed, but never silent
+        } else {
+            listing_.EmitInvalid(unit.position, *invalid, listing_.OffsetOf(unit.index));
+        }
+    }
+
+private:
+    UnitListing& listing_;
+};
+
+// --details and --json: every unit, a pair's halves and a CR LF's two units each on their own.
+class UnitListing::EveryUnitSink {
+public:
+    static constexpr bool kEveryUnit = true;
+    explicit EveryUnitSink(UnitListing& listing) : listing_(listing) {}
+    void Unit(const ScannedUnit& unit) {
+        if (unit.length == 1) {
+            listing_.EmitUnit(unit.index, static_cast<char16_t>(unit.codePoint), unit.codePoint, false,
+                              unit.position);
+        } else if (unit.codePoint == U'\r') {
+            listing_.EmitUnit(unit.index, u'\r', U'\r', false, unit.position);
+            listing_.EmitUnit(unit.index + 1, u'\n', U'\n', false,
+                              {unit.position.line, unit.position.column + 1});
+        } else {
+            listing_.EmitUnit(unit.index, unicode::HighSurrogateOf(unit.codePoint), unit.codePoint, true,
+                              unit.position);
+            listing_.EmitUnit(unit.index + 1, unicode::LowSurrogateOf(unit.codePoint), unit.codePoint, true,
+                              unit.position);
+        }
+    }
+
+    void Run(const char16_t* units, std::uint64_t index, std::size_t count, const TextPosition& position) {
+        listing_.EmitRun(units, index, count, position);
+    }
+
+private:
+    UnitListing& listing_;
+};
+
 UnitListing::UnitListing(const ListOptions& options, const CodePage& page, OutputBuffer& out,
                          OutputBuffer& diagnostics)
     : options_(options),
       page_(page),
+      table_(findings::FindingTableFor(page)),
       out_(out),
       diagnostics_(diagnostics),
       slots_(65536),
-      lines_(65536),
-      findings_(65536),
-      findingTexts_(65536) {}
+      lines_(65536) {
+    if (options_.form == OutputForm::Json) jsonPieces_.resize(65536);
+    if (options_.form == OutputForm::Details) detailsPieces_.resize(65536);
+    if (options_.form == OutputForm::Check) {
+        findingTexts_.resize(65536);
+        findingTextsMade_.resize(65536);
+    }
+}
 
 UnitListing::~UnitListing() = default;
 
 void UnitListing::BeginInput(std::string name, std::string encodingName) {
     name_ = std::move(name);
     encodingName_ = std::move(encodingName);
-    index_ = 0;
-    next_ = {};
-    afterCr_ = false;
-    highPending_ = false;
+    jsonHead_.text = "{\"file\":";
+    AppendJsonFileName(jsonHead_.text, name_);
+    jsonHead_.text += ",\"index\":";
+    Pad(jsonHead_);
+    state_ = {};
+    unitsBefore_ = 0;
+    carried_ = false;
 }
 
 std::string_view UnitListing::CachedLine(char16_t unit) {
@@ -166,27 +272,6 @@ const UnitListing::LineSlot& UnitListing::Slot(char16_t unit) {
     return slot;
 }
 
-std::uint8_t UnitListing::FindingsOf(char16_t unit) {
-    std::uint8_t& findings = findings_[unit];
-    if (findings == 0) {
-        findings = kKnown;
-        if (IsSurrogate(unit)) {
-            findings |= Bit(Finding::LoneSurrogate);
-        } else {
-            const std::optional<UnitVerdict> verdict = JudgeUnit(page_, unit);
-            if (verdict && verdict->verdict == Verdict::NoMapping) findings |= Bit(Finding::NoMapping);
-            if (verdict && verdict->verdict == Verdict::BestFit) findings |= Bit(Finding::BestFit);
-            if (unicode::IsBidiControl(unit)) {
-                findings |= Bit(Finding::Bidi);
-            } else if (unicode::GeneralCategoryOf(unit) == unicode::GeneralCategory::Cf ||
-                       unicode::IsDefaultIgnorable(unit)) {
-                findings |= Bit(Finding::Invisible);
-            }
-        }
-    }
-    return findings & options_.findings;
-}
-
 void UnitListing::Diagnose(const InvalidBytes& invalid) {
     std::string text = "glyphery-list: " + name_ + ": byte offset ";
     AppendNumber(text, invalid.offset);
@@ -210,7 +295,6 @@ void UnitListing::ListFast(const DecodedBlock& block) {
             out_.Append(CachedLine(unit));
         }
     }
-    index_ += block.units.size();
 }
 
 void UnitListing::Take(const DecodedBlock& block) {
@@ -218,162 +302,393 @@ void UnitListing::Take(const DecodedBlock& block) {
         ListFast(block);
         return;
     }
-    std::size_t nextInvalid = 0;
-    for (std::size_t i = 0; i < block.units.size(); ++i) {
-        const InvalidBytes* invalid = nullptr;
-        if (nextInvalid < block.invalid.size() && block.invalid[nextInvalid].unitIndex == i) {
-            invalid = &block.invalid[nextInvalid++];
-        }
-        const char16_t unit = block.units[i];
-        // The common case of --check, a character that is no finding, counted and passed over.
-        if (options_.form == OutputForm::Check && invalid == nullptr && !highPending_ && !IsSurrogate(unit) &&
-            FindingsOf(unit) == 0) {
-            ++index_;
-            if (unit == u'\r' || unit == u'\n') {
-                Advance(unit);
-            } else {
-                afterCr_ = false;
-                ++next_.column;
-            }
-            continue;
-        }
-        Character(block.units[i], block.offsets[i], invalid);
+    if (block.units.empty()) return;
+    block_ = &block;
+    blockBase_ = unitsBefore_;
+    nextInvalid_ = 0;
+    FindNextInvalid();
+    if (carried_) {
+        // The unit left over, decided by this block's first.
+        const char16_t two[2] = {carriedUnit_, block.units[0]};
+        Scan(std::u16string_view(two, 2), blockBase_ - 1, blockBase_, false);
+        carried_ = false;
     }
+    const std::u16string_view units = block.units;
+    Scan(units, blockBase_, blockBase_ + units.size(), false);
+    unitsBefore_ += units.size();
+    if (state_.index < unitsBefore_) {
+        carried_ = true;
+        carriedUnit_ = units.back();
+        carriedOffset_ = block.offsets.back();
+    }
+    block_ = nullptr;
+    FindNextInvalid();
 }
 
 void UnitListing::EndInput() {
-    if (highPending_) {
-        highPending_ = false;
-        Emit({high_, high_, false, nullptr, index_++, highOffset_, Advance(high_)});
+    if (carried_) {
+        const char16_t one = carriedUnit_;
+        Scan(std::u16string_view(&one, 1), unitsBefore_ - 1, unitsBefore_, true);
+        carried_ = false;
     }
     out_.Flush();
     diagnostics_.Flush();
 }
 
-TextPosition UnitListing::Advance(char32_t c) {
-    if (c == U'\n' && afterCr_) {  // the LF of a CR LF belongs to the CR's line end
-        afterCr_ = false;
-        return {next_.line - 1, crColumn_ + 1};
-    }
-    const TextPosition here = next_;
-    afterCr_ = false;
-    if (c == U'\r') {
-        crColumn_ = next_.column;
-        afterCr_ = true;
-        ++next_.line;
-        next_.column = 1;
-    } else if (c == U'\n') {
-        ++next_.line;
-        next_.column = 1;
-    } else {
-        ++next_.column;
-    }
-    return here;
-}
-
-void UnitListing::Character(char16_t unit, std::uint64_t offset, const InvalidBytes* invalid) {
-    if (highPending_) {
-        highPending_ = false;
-        if (IsLow(unit)) {
-            const char32_t c = 0x10000 + ((static_cast<char32_t>(high_) - 0xD800) << 10) + (unit - 0xDC00);
-            const TextPosition position = Advance(c);
-            Emit({high_, c, true, nullptr, index_++, highOffset_, position});
-            Emit({unit, c, true, nullptr, index_++, offset, position});
-            return;
-        }
-        Emit({high_, high_, false, nullptr, index_++, highOffset_, Advance(high_)});
-    }
-    if (IsHigh(unit)) {
-        highPending_ = true;
-        high_ = unit;
-        highOffset_ = offset;
+void UnitListing::Scan(std::u16string_view units, std::uint64_t first, std::uint64_t to, bool textEnds) {
+    if (options_.form != OutputForm::Check) {
+        EveryUnitSink sink(*this);
+        findings::ScanFindings(table_, units, first, to, textEnds, state_, sink);
         return;
     }
-    Emit({unit, unit, false, invalid, index_++, offset, Advance(unit)});
+    CheckSink check(*this);
+    if (block_ != nullptr) {
+        // The scan stops at each unit that stands for invalid bytes, which is that finding.
+        while (nextInvalid_ < block_->invalid.size()) {
+            const std::uint64_t invalid = blockBase_ + block_->invalid[nextInvalid_].unitIndex;
+            if (invalid >= to || invalid < first) break;
+            findings::ScanFindings(table_, units, first, invalid, textEnds, state_, check);
+            InvalidSink sink(*this);
+            findings::ScanFindings(table_, units, first, invalid + 1, textEnds, state_, sink);
+        }
+    }
+    findings::ScanFindings(table_, units, first, to, textEnds, state_, check);
 }
 
-// What follows "FILE:LINE:COLUMN: " for each of a character's findings but invalid input, a
-// line each: the same for every occurrence of the character.
-std::string UnitListing::FindingTexts(char16_t unit, char32_t codePoint, bool pairHalf,
-                                      std::uint8_t findings) {
-    static constexpr Finding kOrder[] = {Finding::LoneSurrogate, Finding::Bidi, Finding::Invisible,
-                                         Finding::NoMapping, Finding::BestFit};
-    std::string texts;
-    for (const Finding finding : kOrder) {
-        if ((findings & Bit(finding)) == 0) continue;
-        AppendCodePoint(texts, codePoint);
-        const std::string name = NameOf(codePoint, !pairHalf && IsSurrogate(unit));
-        if (!name.empty()) texts += " " + name;
-        texts += ": ";
-        switch (finding) {
-            case Finding::LoneSurrogate:
-                texts += "lone surrogate";
-                break;
-            case Finding::Bidi:
-                texts += "bidi control";
-                break;
-            case Finding::Invisible:
-                texts += "invisible format character";
-                break;
-            case Finding::NoMapping:
-                texts += "no mapping in code page " + std::to_string(page_.Number());
-                break;
-            case Finding::BestFit: {
-                const std::optional<UnitVerdict> verdict = JudgeUnit(page_, unit);
-                texts += "best fit in code page " + std::to_string(page_.Number()) + ": written as ";
-                AppendBytes(texts, verdict->written.value.data(), verdict->written.size);
-                texts += ", ";
-                AppendCodePoint(texts, verdict->writtenStandsFor);
-                texts += " ";
-                AppendWtf8(texts, std::u16string_view(&verdict->writtenStandsFor, 1));
-                break;
-            }
-            case Finding::Invalid:
-                break;
+void UnitListing::FindNextInvalid() {
+    nextInvalidUnit_ = block_ != nullptr && nextInvalid_ < block_->invalid.size()
+                           ? blockBase_ + block_->invalid[nextInvalid_].unitIndex
+                           : kNoUnit;
+}
+
+inline std::uint64_t UnitListing::OffsetOf(std::uint64_t index) const {
+    if (block_ == nullptr || index < blockBase_) return carriedOffset_;
+    return block_->offsets[static_cast<std::size_t>(index - blockBase_)];
+}
+
+inline const InvalidBytes* UnitListing::TakeInvalid(std::uint64_t index) {
+    if (index != nextInvalidUnit_) return nullptr;
+    const InvalidBytes* invalid = &block_->invalid[nextInvalid_++];
+    FindNextInvalid();
+    return invalid;
+}
+
+inline void UnitListing::EmitUnit(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
+                                  const TextPosition& position) {
+    const InvalidBytes* invalid = TakeInvalid(index);
+    if (invalid != nullptr) Diagnose(*invalid);
+    const std::uint64_t offset = OffsetOf(index);
+    if (options_.form == OutputForm::Json) {
+        EmitJson(index, unit, codePoint, pairHalf, position, offset, invalid);
+    } else {
+        EmitDetails(index, unit, codePoint, pairHalf, offset);
+    }
+}
+
+// The part of a unit's JSON or details that names its code point: "U+0041","name":"LATIN
+// CAPITAL LETTER A" in JSON, U+0041\tLATIN CAPITAL LETTER A in the details.
+namespace {
+
+std::string JsonCodePointPart(char32_t c, bool surrogate) {
+    std::string part;
+    AppendCodePoint(part, c);
+    part += "\",\"name\":";
+    AppendJsonString(part, std::string_view(NameOf(c, surrogate)));
+    return part;
+}
+
+std::string DetailsCodePointPart(char32_t c, bool surrogate) {
+    std::string part;
+    AppendCodePoint(part, c);
+    part.push_back('\t');
+    const std::string name = NameOf(c, surrogate);
+    part += name.empty() ? std::string("(none)") : name;
+    return part;
+}
+
+}  // namespace
+
+const std::string& UnitListing::CodePointPart(char32_t codePoint, bool json) {
+    std::unordered_map<char32_t, std::string>& kept = json ? jsonCodePoints_ : detailsCodePoints_;
+    if (const auto found = kept.find(codePoint); found != kept.end()) return found->second;
+    scratch_ = json ? JsonCodePointPart(codePoint, false) : DetailsCodePointPart(codePoint, false);
+    if (kept.size() >= kKeptPairTexts) return scratch_;
+    return kept.emplace(codePoint, scratch_).first->second;
+}
+
+void UnitListing::Pad(Pieces& pieces) {
+    pieces.size = static_cast<std::uint32_t>(pieces.text.size());
+    pieces.text.append(kPadding, '\0');
+}
+
+namespace {
+
+// Copies `size` bytes of a padded piece in blocks: the source has the padding after them, and
+// the destination room for it. Up to Straight bytes take the same straight copy every time.
+template <std::size_t Block, std::size_t Straight>
+char* CopyInBlocks(char* at, const char* source, std::size_t size) {
+    if (size <= Straight) {
+        std::memcpy(at, source, Straight);
+    } else {
+        for (std::size_t i = 0; i < size; i += Block) std::memcpy(at + i, source + i, Block);
+    }
+    return at + size;
+}
+
+// Copies `size` bytes, at least kBlock of them, in whole blocks, the last one ending where the
+// bytes end: no byte past them is read or written.
+template <std::size_t Block>
+char* CopyOverlapping(char* at, const char* source, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + Block < size; i += Block) std::memcpy(at + i, source + i, Block);
+    std::memcpy(at + size - Block, source + size - Block, Block);
+    return at + size;
+}
+
+}  // namespace
+
+const UnitListing::Pieces& UnitListing::MakeJsonPieces(char16_t unit) {
+    Pieces& pieces = jsonPieces_[unit];
+    std::string& text = pieces.text;
+    text = ",\"unit\":\"";
+    AppendCodePoint(text, unit);
+    text += "\",\"code_point\":\"";
+    pieces.codePointAt = static_cast<std::uint32_t>(text.size());
+    text += JsonCodePointPart(unit, IsSurrogate(unit));
+    pieces.restAt = static_cast<std::uint32_t>(text.size());
+    text += ",\"code\":";
+    const std::int16_t code = page_.CodeOf(unit);
+    text += std::to_string(code);
+    if (const std::optional<UnitVerdict> verdict = JudgeUnit(page_, unit)) {
+        text += ",\"verdict\":";
+        AppendJsonString(text, VerdictName(verdict->verdict));
+        text += ",\"written\":\"";
+        AppendBytes(text, verdict->written.value.data(), verdict->written.size);
+        text += "\",\"written_stands_for\":\"";
+        AppendCodePoint(text, verdict->writtenStandsFor);
+        text += "\"";
+    }
+    text += ",\"invalid\":false,\"text\":";
+    AppendJsonString(text, FormatCharacterLine(unit, page_));
+    scratch16_.clear();
+    AppendReadableLine(scratch16_, unit, page_);
+    text += ",\"readable\":";
+    AppendJsonString(text, scratch16_);
+    text += "}\n";
+    Pad(pieces);
+    return pieces;
+}
+
+inline void UnitListing::EmitJson(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
+                                  const TextPosition& position, std::uint64_t offset,
+                                  const InvalidBytes* invalid) {
+    const Pieces& pieces = JsonPieces(unit);
+    constexpr std::size_t kNumbers = 4 * DecimalCounter::kPutBytes + 32;
+    const std::string* middle = pairHalf ? &CodePointPart(codePoint, true) : nullptr;
+    const std::size_t size =
+        jsonHead_.size + kNumbers + pieces.size + 3 * kPadding + (middle != nullptr ? middle->size() : 0);
+    if (invalid != nullptr || size > OutputBuffer::kBlock) {
+        EmitJsonSlowly(pieces, index, codePoint, pairHalf, position, offset, invalid);
+        return;
+    }
+    // The common case: the head, four numbers and the unit's constant part, in blocks.
+    index_.Set(index);
+    offset_.Set(offset);
+    line_.Set(position.line);
+    column_.Set(position.column);
+    char* at = out_.Room(size);
+    at = CopyInBlocks<kCopyBlock, kCopyBlock>(at, jsonHead_.text.data(), jsonHead_.size);
+    at = index_.Put(at);
+    at = PutLiteral(at, ",\"offset\":");
+    at = offset_.Put(at);
+    at = PutLiteral(at, ",\"line\":");
+    at = line_.Put(at);
+    at = PutLiteral(at, ",\"column\":");
+    at = column_.Put(at);
+    if (middle != nullptr) {
+        // A pair's half: its unit's parts about the pair's code point and name.
+        const std::string_view text(pieces.text.data(), pieces.size);
+        at = Put(at, text.substr(0, pieces.codePointAt));
+        at = Put(at, *middle);
+        at = Put(at, text.substr(pieces.restAt));
+    } else {
+        at = pieces.size >= kCopyBlock
+                 ? CopyOverlapping<kCopyBlock>(at, pieces.text.data(), pieces.size)
+                 : CopyInBlocks<kCopyBlock, kCopyBlock>(at, pieces.text.data(), pieces.size);
+    }
+    out_.Commit(at);
+}
+
+// The unit of invalid bytes, or a line too long for the buffer's room.
+void UnitListing::EmitJsonSlowly(const Pieces& pieces, std::uint64_t index, char32_t codePoint, bool pairHalf,
+                                 const TextPosition& position, std::uint64_t offset,
+                                 const InvalidBytes* invalid) {
+    std::string line(jsonHead_.text, 0, jsonHead_.size);
+    AppendNumber(line, index);
+    line += ",\"offset\":";
+    AppendNumber(line, offset);
+    line += ",\"line\":";
+    AppendNumber(line, position.line);
+    line += ",\"column\":";
+    AppendNumber(line, position.column);
+    const std::string_view text(pieces.text.data(), pieces.size);
+    std::size_t restStart = 0;
+    if (pairHalf) {
+        line.append(text.substr(0, pieces.codePointAt)).append(CodePointPart(codePoint, true));
+        restStart = pieces.restAt;
+    }
+    std::string rest(text.substr(restStart));
+    if (invalid != nullptr) {
+        // Only U+FFFD stands for invalid bytes: its constant part, with "invalid" true.
+        const std::size_t at = rest.find("\"invalid\":false");
+        rest.replace(at, 15, "\"invalid\":true");
+    }
+    line += rest;
+    out_.Append(line);
+}
+
+void UnitListing::EmitRun(const char16_t* units, std::uint64_t index, std::size_t count,
+                          const TextPosition& position) {
+    std::size_t k = 0;
+    if (options_.form == OutputForm::Json && block_ != nullptr && index >= blockBase_) {
+        // JSON in one loop, up to a unit of invalid bytes or one whose line is too long for
+        // the buffer's room, which take the way of any unit.
+        const std::uint64_t* offsets = block_->offsets.data() + (index - blockBase_);
+        const std::size_t plainEnd = nextInvalidUnit_ >= index && nextInvalidUnit_ - index < count
+                                         ? static_cast<std::size_t>(nextInvalidUnit_ - index)
+                                         : count;
+        // The line, constant through the run, with the names about it, once.
+        char lineField[64] = {};
+        std::memcpy(lineField, ",\"line\":", 8);
+        char* lineEnd = std::to_chars(lineField + 8, lineField + 40, position.line).ptr;
+        std::memcpy(lineEnd, ",\"column\":", 10);
+        const std::size_t lineSize = static_cast<std::size_t>(lineEnd + 10 - lineField);
+        constexpr std::size_t kNumbers = 4 * DecimalCounter::kPutBytes + 32;
+        for (; k < plainEnd; ++k) {
+            const Pieces& pieces = JsonPieces(units[k]);
+            const std::size_t size = jsonHead_.size + kNumbers + pieces.size + 3 * kPadding;
+            if (size > OutputBuffer::kBlock) break;
+            index_.Set(index + k);
+            offset_.Set(offsets[k]);
+            column_.Set(position.column + k);
+            char* at = out_.Room(size);
+            at = CopyInBlocks<kCopyBlock, kCopyBlock>(at, jsonHead_.text.data(), jsonHead_.size);
+            at = index_.Put(at);
+            at = PutLiteral(at, ",\"offset\":");
+            at = offset_.Put(at);
+            std::memcpy(at, lineField, 32);
+            if (lineSize > 32) std::memcpy(at + 32, lineField + 32, 32);
+            at += lineSize;
+            at = column_.Put(at);
+            at = pieces.size >= kCopyBlock
+                     ? CopyOverlapping<kCopyBlock>(at, pieces.text.data(), pieces.size)
+                     : CopyInBlocks<kCopyBlock, kCopyBlock>(at, pieces.text.data(), pieces.size);
+            out_.Commit(at);
         }
+    }
+    for (; k < count; ++k)
+        EmitUnit(index + k, units[k], units[k], false, {position.line, position.column + k});
+}
+
+const UnitListing::Pieces& UnitListing::MakeDetailsPieces(char16_t unit) {
+    Pieces& pieces = detailsPieces_[unit];
+    std::string& text = pieces.text;
+    const std::string_view line = CachedLine(unit);
+    text.append(line.substr(0, line.size() - 1));
+    text.push_back('\t');
+    pieces.codePointAt = static_cast<std::uint32_t>(text.size());
+    text += DetailsCodePointPart(unit, IsSurrogate(unit));
+    pieces.restAt = static_cast<std::uint32_t>(text.size());
+    text.push_back('\t');
+    if (const std::optional<UnitVerdict> verdict = JudgeUnit(page_, unit)) {
+        text += VerdictName(verdict->verdict);
+        if (verdict->verdict == Verdict::BestFit) {
+            text += ": ";
+            AppendBytes(text, verdict->written.value.data(), verdict->written.size);
+            text += " ";
+            AppendCodePoint(text, verdict->writtenStandsFor);
+            text += " ";
+            AppendReadable(text, verdict->writtenStandsFor);
+        }
+    }
+    text.push_back('\t');
+    Pad(pieces);
+    return pieces;
+}
+
+inline void UnitListing::EmitDetails(std::uint64_t index, char16_t unit, char32_t codePoint, bool pairHalf,
+                                     std::uint64_t offset) {
+    const Pieces& pieces = DetailsPieces(unit);
+    index_.Set(index);
+    offset_.Set(offset);
+    const std::string_view text(pieces.text.data(), pieces.size);
+    const std::string_view middle =
+        pairHalf ? std::string_view(CodePointPart(codePoint, false)) : std::string_view();
+    char* at = out_.Room(pieces.size + middle.size() + 2 * DecimalCounter::kPutBytes + 2 + kPadding);
+    if (pairHalf) {
+        at = Put(at, text.substr(0, pieces.codePointAt));
+        at = Put(at, middle);
+        at = Put(at, text.substr(pieces.restAt));
+    } else {
+        at = CopyInBlocks<kCopyBlock, kDetailsStraight>(at, pieces.text.data(), pieces.size);
+    }
+    at = index_.Put(at);
+    *at++ = '\t';
+    at = offset_.Put(at);
+    *at++ = '\n';
+    out_.Commit(at);
+}
+
+void UnitListing::AppendPrefix(std::string& out, const TextPosition& position) const {
+    out += name_;
+    out.push_back(':');
+    AppendNumber(out, position.line);
+    out.push_back(':');
+    AppendNumber(out, position.column);
+    out += ": ";
+}
+
+// What follows "FILE:LINE:COLUMN: " for each of a finding's categories, a line each.
+std::string UnitListing::FindingTexts(const ScannedUnit& unit, CategorySet categories) const {
+    const std::u16string label = findings::CharacterLabel(unit.codePoint);
+    std::string texts;
+    for (const FindingCategory category : findings::kAllCategories) {
+        if (!categories.Has(category)) continue;
+        AppendWtf8(texts, label);
+        texts += ": ";
+        AppendWtf8(texts, findings::FindingMessage(category, unit, page_));
         texts += "\n";
     }
     return texts;
 }
 
-void UnitListing::EmitFinding(const Unit& unit, std::uint8_t findings) {
+void UnitListing::EmitFinding(const ScannedUnit& unit, CategorySet categories) {
     found_ = true;
-    std::string& prefix = scratch_;
-    prefix.clear();
-    prefix += name_;
-    prefix.push_back(':');
-    AppendNumber(prefix, unit.position.line);
-    prefix.push_back(':');
-    AppendNumber(prefix, unit.position.column);
-    prefix += ": ";
-    if ((findings & Bit(Finding::Invalid)) != 0) {
-        out_.Append(prefix);
-        std::string text = "invalid " + encodingName_ + " (";
-        AppendBytes(text, unit.invalid->bytes.data(), unit.invalid->size);
-        text += ") at byte offset ";
-        AppendNumber(text, unit.offset);
-        text += "\n";
-        out_.Append(text);
-        return;
-    }
-    // The texts of a unit, or of a pair's code point, are made once; only so many pairs are
-    // kept, so that memory stays bounded whatever the input.
+    // The texts of a unit alone, or of a pair's code point, are made once; a line end's depend
+    // on the units about it and are made each time.
     std::string made;
-    const std::string* texts = nullptr;
-    if (!unit.pairHalf) {
-        std::string& kept = findingTexts_[unit.unit];
-        if (kept.empty()) kept = FindingTexts(unit.unit, unit.codePoint, false, findings);
-        texts = &kept;
-    } else if (const auto kept = pairTexts_.find(unit.codePoint); kept != pairTexts_.end()) {
+    const std::string* texts = &made;
+    const bool lineEnd = unit.codePoint == U'\r' || unit.codePoint == U'\n';
+    if (lineEnd) {
+        made = FindingTexts(unit, categories);
+    } else if (unit.length == 1) {
+        const auto value = static_cast<char16_t>(unit.codePoint);
+        if (!findingTextsMade_[value]) {
+            findingTexts_[value] = FindingTexts(unit, categories);
+            findingTextsMade_[value] = true;
+        }
+        texts = &findingTexts_[value];
+    } else if (const auto kept = pairFindingTexts_.find(unit.codePoint); kept != pairFindingTexts_.end()) {
         texts = &kept->second;
     } else {
-        made = FindingTexts(unit.unit, unit.codePoint, true, findings);
-        if (pairTexts_.size() < kKeptPairTexts) {
-            texts = &pairTexts_.emplace(unit.codePoint, std::move(made)).first->second;
-        } else {
-            texts = &made;
+        made = FindingTexts(unit, categories);
+        if (pairFindingTexts_.size() < kKeptPairTexts) {
+            texts = &pairFindingTexts_.emplace(unit.codePoint, std::move(made)).first->second;
         }
     }
+    std::string& prefix = scratch_;
+    prefix.clear();
+    AppendPrefix(prefix, unit.position);
     std::string_view rest = *texts;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n') + 1;
@@ -383,97 +698,16 @@ void UnitListing::EmitFinding(const Unit& unit, std::uint8_t findings) {
     }
 }
 
-void UnitListing::Emit(const Unit& unit) {
-    if (options_.form == OutputForm::Check) {
-        std::uint8_t findings = 0;
-        if (unit.invalid) {
-            findings = Bit(Finding::Invalid) & options_.findings;
-            if (findings == 0) Diagnose(*unit.invalid);  // allowed, but never silent
-        } else if (unit.pairHalf) {
-            // A pair is one character, found once, at its high half; only UTF-8 holds it.
-            if (IsHigh(unit.unit) && page_.Number() != kUtf8CodePageNumber) {
-                findings = Bit(Finding::NoMapping) & options_.findings;
-            }
-        } else {
-            findings = FindingsOf(unit.unit);
-        }
-        if (findings != 0) EmitFinding(unit, findings);
-        return;
-    }
-    if (unit.invalid) {
-        Diagnose(*unit.invalid);
-    }
-    const bool surrogateAlone = !unit.pairHalf && IsSurrogate(unit.unit);
-    const std::optional<UnitVerdict> verdict = JudgeUnit(page_, unit.unit);
-    std::string& text = scratch_;
-    text.clear();
-    if (options_.form == OutputForm::Details) {
-        const std::string_view line = CachedLine(unit.unit);
-        text.append(line.substr(0, line.size() - 1));
-        text.push_back('\t');
-        AppendCodePoint(text, unit.codePoint);
-        text.push_back('\t');
-        const std::string name = NameOf(unit.codePoint, surrogateAlone);
-        text += name.empty() ? std::string("(none)") : name;
-        text.push_back('\t');
-        if (verdict) {
-            text += VerdictName(verdict->verdict);
-            if (verdict->verdict == Verdict::BestFit) {
-                text += ": ";
-                AppendBytes(text, verdict->written.value.data(), verdict->written.size);
-                text += " ";
-                AppendCodePoint(text, verdict->writtenStandsFor);
-                text += " ";
-                AppendWtf8(text, std::u16string_view(&verdict->writtenStandsFor, 1));
-            }
-        }
-        text.push_back('\t');
-        AppendNumber(text, unit.index);
-        text.push_back('\t');
-        AppendNumber(text, unit.offset);
-        text.push_back('\n');
-        out_.Append(text);
-        return;
-    }
-    // JSON Lines: one object per unit.
-    text += "{\"file\":";
-    AppendJsonString(text, std::string_view(name_));
-    text += ",\"index\":";
-    AppendNumber(text, unit.index);
-    text += ",\"offset\":";
-    AppendNumber(text, unit.offset);
-    text += ",\"line\":";
-    AppendNumber(text, unit.position.line);
-    text += ",\"column\":";
-    AppendNumber(text, unit.position.column);
-    text += ",\"unit\":\"";
-    AppendCodePoint(text, unit.unit);
-    text += "\",\"code_point\":\"";
-    AppendCodePoint(text, unit.codePoint);
-    text += "\",\"name\":";
-    AppendJsonString(text, std::string_view(NameOf(unit.codePoint, surrogateAlone)));
-    text += ",\"code\":";
-    const std::int16_t code = page_.CodeOf(unit.unit);
-    if (code < 0) text.push_back('-');
-    AppendNumber(text, static_cast<std::uint64_t>(code < 0 ? -static_cast<int>(code) : code));
-    if (verdict) {
-        text += ",\"verdict\":";
-        AppendJsonString(text, VerdictName(verdict->verdict));
-        text += ",\"written\":\"";
-        AppendBytes(text, verdict->written.value.data(), verdict->written.size);
-        text += "\",\"written_stands_for\":\"";
-        AppendCodePoint(text, verdict->writtenStandsFor);
-        text += "\"";
-    }
-    text += ",\"invalid\":";
-    text += unit.invalid != nullptr ? "true" : "false";
-    text += ",\"text\":";
-    AppendJsonString(text, FormatCharacterLine(unit.unit, page_));
-    scratch16_.clear();
-    AppendReadableLine(scratch16_, unit.unit, page_);
-    text += ",\"readable\":";
-    AppendJsonString(text, scratch16_);
-    text += "}\n";
+void UnitListing::EmitInvalid(const TextPosition& position, const InvalidBytes& invalid,
+                              std::uint64_t offset) {
+    found_ = true;
+    std::string text;
+    AppendPrefix(text, position);
+    text += "invalid " + encodingName_ + " (";
+    AppendBytes(text, invalid.bytes.data(), invalid.size);
+    text += ") at byte offset ";
+    AppendNumber(text, offset);
+    text += "\n";
     out_.Append(text);
 }
 

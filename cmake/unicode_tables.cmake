@@ -4,7 +4,7 @@
 set(GLYPHERY_UNICODE_DATA_DIR /usr/share/unicode CACHE PATH
   "Folder of the Unicode Character Database's files (UnicodeData.txt ...)")
 set(GLYPHERY_UNICODE_DATA_FILES UnicodeData.txt DerivedCoreProperties.txt PropList.txt
-  NameAliases.txt PropertyValueAliases.txt Jamo.txt)
+  NameAliases.txt PropertyValueAliases.txt Jamo.txt Scripts.txt)
 
 # glyphery_generate_unicode_tables(<out_var>)
 # Adds the command that generates the tables into the build tree and sets <out_var> to the
@@ -38,7 +38,8 @@ function(glyphery_generate_unicode_tables out_var)
   set(outputs
     "${output_dir}/unicode_property_tables.cpp"
     "${output_dir}/unicode_name_tables.cpp"
-    "${output_dir}/unicode_alias_tables.cpp")
+    "${output_dir}/unicode_alias_tables.cpp"
+    "${output_dir}/unicode_script_tables.cpp")
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND "${Python3_EXECUTABLE}" "${script}" "${output_dir}" "${GLYPHERY_UNICODE_DATA_DIR}" "${header}"

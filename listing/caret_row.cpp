@@ -3,13 +3,9 @@
 
 #include <algorithm>
 
+#include "unicode/utf16.h"
+
 namespace glyphery {
-namespace {
-
-bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-}  // namespace
 
 std::optional<std::size_t> RowForCaret(std::size_t selectionStart, std::size_t rows) {
     if (rows == 0) return std::nullopt;
@@ -18,13 +14,8 @@ std::optional<std::size_t> RowForCaret(std::size_t selectionStart, std::size_t r
 
 UnitSpan UnitsOfRow(std::u16string_view text, std::size_t row) {
     if (row >= text.size()) return {text.size(), text.size()};
-    UnitSpan span{row, row + 1};
-    if (IsHigh(text[row]) && span.end < text.size() && IsLow(text[span.end])) {
-        ++span.end;
-    } else if (IsLow(text[row]) && row > 0 && IsHigh(text[row - 1])) {
-        --span.first;
-    }
-    return span;
+    const unicode::CharacterAt character = unicode::CharacterOfUnit(text, row);
+    return {character.first, character.first + character.size};
 }
 
 }  // namespace glyphery

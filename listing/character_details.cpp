@@ -9,18 +9,16 @@
 #include "listing/utf8_code_page.h"
 #include "unicode/character_names.h"
 #include "unicode/character_properties.h"
+#include "unicode/utf16.h"
 
 namespace glyphery {
 namespace {
 
-bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+using unicode::IsHighSurrogate;
 
-std::string CodePoint(char32_t c) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
-    return buffer;
-}
+std::string Narrowed(const std::u16string& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+std::string CodePoint(char32_t c) { return Narrowed(unicode::CodePointName(c)); }
 
 std::string HexBytes(const std::string& bytes) {
     std::string out;
@@ -46,7 +44,7 @@ std::u16string Widened(const std::string& ascii) { return std::u16string(ascii.b
 // A character as a reader may see it in the text: itself, or its short description where it
 // would draw nothing or disturb the line.
 std::u16string Visible(char16_t unit) {
-    if (unicode::IsInvisible(unit) || IsHigh(unit) || IsLow(unit)) return {};
+    if (unicode::IsInvisible(unit) || unicode::IsSurrogate(unit)) return {};
     return std::u16string(1, unit);
 }
 
@@ -83,14 +81,14 @@ std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index,
 
     // The character the unit belongs to.
     std::optional<char32_t> character;
-    if (IsHigh(unit) && index + 1 < text.size() && IsLow(text[index + 1])) {
-        character = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[index + 1] - 0xDC00);
-        line("Code point: " + CodePoint(*character) + ", of which this unit is the high surrogate");
-    } else if (IsLow(unit) && index > 0 && IsHigh(text[index - 1])) {
-        character = 0x10000 + ((char32_t{text[index - 1]} - 0xD800) << 10) + (unit - 0xDC00);
-        line("Code point: " + CodePoint(*character) + ", of which this unit is the low surrogate");
-    } else if (IsHigh(unit) || IsLow(unit)) {
-        line(std::string("Code point: none, a lone ") + (IsHigh(unit) ? "high" : "low") + " surrogate");
+    const unicode::CharacterAt at = unicode::CharacterOfUnit(text, index);
+    if (at.size == 2) {
+        character = at.codePoint;
+        line("Code point: " + CodePoint(*character) + ", of which this unit is the " +
+             (at.first == index ? "high" : "low") + " surrogate");
+    } else if (unicode::IsSurrogate(unit)) {
+        line(std::string("Code point: none, a lone ") + (IsHighSurrogate(unit) ? "high" : "low") +
+             " surrogate");
     } else {
         character = unit;
         line("Code point: " + CodePoint(unit));
@@ -119,14 +117,11 @@ std::u16string CharacterDetailsText(std::u16string_view text, std::size_t index,
         line("Category: Cs, Surrogate");
         line("UTF-8: none, a lone surrogate has no UTF-8 form");
     }
-    char units[16];
-    if (character && *character > 0xFFFF) {
-        std::snprintf(units, sizeof units, "%04X %04X", 0xD800 + ((*character - 0x10000) >> 10),
-                      0xDC00 + ((*character - 0x10000) & 0x3FF));
-    } else {
-        std::snprintf(units, sizeof units, "%04X", unsigned{unit});
+    std::u16string units = unicode::HexDigits(unit);
+    if (at.size == 2) {
+        units = unicode::HexDigits(text[at.first]) + u" " + unicode::HexDigits(text[at.first + 1]);
     }
-    line(std::string("UTF-16: ") + units);
+    line("UTF-16: " + Narrowed(units));
 
     // The active code page, then the unit's fate in every listed one.
     const ListedCodePage* listed = FindListedCodePage(active.Number());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 namespace glyphery {
 
@@ -32,10 +33,21 @@ std::size_t CharacterListing::Update(std::u16string_view text, std::size_t uncha
     const std::size_t known = std::min({unchanged, kept.size(), text.size()});
     const std::size_t same = known + CommonPrefixLength(kept.substr(known), text.substr(known));
     text_.replace(same, std::u16string::npos, text.substr(same));
+    ReleaseSpareRoom();
+    return same;
+}
+
+void CharacterListing::Replace(std::size_t first, std::size_t removed, std::u16string_view inserted) {
+    if (first > text_.size() || removed > text_.size() - first)
+        throw std::out_of_range("CharacterListing::Replace: rows past the end");
+    text_.replace(first, removed, inserted);  // also right for a view into the listing itself
+    ReleaseSpareRoom();
+}
+
+void CharacterListing::ReleaseSpareRoom() {
     // A text that shrank by much gives its memory back.
     constexpr std::size_t kSlack = 1 << 16;
     if (text_.capacity() > 2 * text_.size() + kSlack) text_.shrink_to_fit();
-    return same;
 }
 
 std::u16string CharacterListing::LineAt(std::size_t row) const {

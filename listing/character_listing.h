@@ -22,6 +22,10 @@ public:
     // copies only the units after them. `unchanged` units at the start are known to be the
     // listing's own already and are not compared.
     std::size_t Update(std::u16string_view text, std::size_t unchanged = 0);
+    // The same when the caller knows what changed: rows [first, first + removed) give way to
+    // one row per unit of `inserted`, the rows after them move, nothing else is copied. Throws
+    // std::out_of_range (changing nothing) for a range past the end.
+    void Replace(std::size_t first, std::size_t removed, std::u16string_view inserted);
 
     std::size_t RowCount() const { return text_.size(); }
     char16_t UnitAt(std::size_t row) const { return text_[row]; }
@@ -32,6 +36,8 @@ public:
     const CodePage& Page() const { return *page_; }
 
 private:
+    void ReleaseSpareRoom();
+
     const CodePage* page_;
     std::u16string text_;
 };

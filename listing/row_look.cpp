@@ -10,6 +10,7 @@
 
 #include "unicode/character_names.h"
 #include "unicode/character_properties.h"
+#include "unicode/utf16.h"
 
 namespace glyphery {
 namespace {
@@ -18,25 +19,18 @@ constexpr char16_t kDottedCircle = 0x25CC;
 constexpr char16_t kLeftToRightIsolate = 0x2066;
 constexpr char16_t kPopDirectionalIsolate = 0x2069;
 
-std::u16string Hex(char16_t unit) {
-    constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    std::u16string hex(4, u'0');
-    for (int i = 3; i >= 0; --i) {
-        hex[static_cast<std::size_t>(i)] = kDigits[unit & 0xF];
-        unit = static_cast<char16_t>(unit >> 4);
-    }
-    return hex;
-}
+using unicode::IsSurrogate;
 
-bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+std::u16string HexOf(char32_t c) { return unicode::HexDigits(c); }
+std::u16string Hex(char16_t unit) { return unicode::HexDigits(unit); }
 
 // Noncharacter_Code_Point in the BMP: U+FDD0..U+FDEF and the last two code points of the plane.
 bool IsNoncharacter(char16_t unit) {
     return (unit >= 0xFDD0 && unit <= 0xFDEF) || unit == 0xFFFE || unit == 0xFFFF;
 }
 
-bool IsCombiningMark(char16_t unit) {
-    const unicode::GeneralCategory category = unicode::GeneralCategoryOf(unit);
+bool IsCombiningMark(char32_t c) {
+    const unicode::GeneralCategory category = unicode::GeneralCategoryOf(c);
     return category == unicode::GeneralCategory::Mn || category == unicode::GeneralCategory::Mc ||
            category == unicode::GeneralCategory::Me;
 }
@@ -118,15 +112,28 @@ std::u16string ShownLine(std::u16string_view line) {
 
 namespace {
 
-void AppendReadableStandIn(std::u16string& out, const StandIn& standIn) {
-    if (!standIn.Framed()) {
-        out.append(standIn.text);
-        return;
-    }
+// A framed stand-in in angle brackets: the abbreviation where the character has one ("<CR>"),
+// else "U+" and its hex digits ("<U+2028>", "<U+D83D>", "<U+E0041>").
+void AppendReadableName(std::u16string& out, char32_t c) {
     out.push_back(u'<');
-    if (standIn.kind == StandIn::Kind::Hex) out.append(u"U+");
-    out.append(standIn.text);
+    const std::string_view abbreviation =
+        IsSurrogate(c) ? std::string_view() : unicode::CharacterAbbreviation(c);
+    if (abbreviation.empty()) {
+        out.append(u"U+");
+        const std::u16string hex = HexOf(c);
+        out.append(hex);
+    } else {
+        out.append(abbreviation.begin(), abbreviation.end());
+    }
     out.push_back(u'>');
+}
+
+void AppendReadableStandIn(std::u16string& out, const StandIn& standIn, char16_t unit) {
+    if (standIn.Framed()) {
+        AppendReadableName(out, unit);
+    } else {
+        out.append(standIn.text);
+    }
 }
 
 }  // namespace
@@ -134,18 +141,33 @@ void AppendReadableStandIn(std::u16string& out, const StandIn& standIn) {
 std::u16string ReadableLine(std::u16string_view line) {
     const RowLook look = LookOfLine(line);
     std::u16string readable;
-    readable.reserve(look.standIn.text.size() + look.rest.size() + 5);
-    AppendReadableStandIn(readable, look.standIn);
+    readable.reserve(look.standIn.text.size() + look.rest.size() + 7);
+    if (!line.empty()) AppendReadableStandIn(readable, look.standIn, line[0]);
     readable.push_back(u'\t');
     readable.append(look.rest);
     return readable;
 }
 
 void AppendReadableLine(std::u16string& out, char16_t unit, const CodePage& page) {
-    AppendReadableStandIn(out, StandInFor(unit));
+    AppendReadableStandIn(out, StandInFor(unit), unit);
     const std::size_t line = out.size();
     AppendCharacterLine(out, unit, page);
     out.erase(line, 1);  // the unit itself: the stand-in took its place
+}
+
+void AppendReadableCharacter(std::u16string& out, char32_t c) {
+    if (c <= 0xFFFF) {
+        const auto unit = static_cast<char16_t>(c);
+        AppendReadableStandIn(out, StandInFor(unit), unit);
+        return;
+    }
+    if (c > unicode::kLastCodePoint || unicode::IsInvisible(c) || (c & 0xFFFE) == 0xFFFE) {
+        AppendReadableName(out, c);
+        return;
+    }
+    if (IsCombiningMark(c)) out.push_back(kDottedCircle);
+    out.push_back(unicode::HighSurrogateOf(c));
+    out.push_back(unicode::LowSurrogateOf(c));
 }
 
 std::u16string LineFor(std::u16string_view line, TextCarrier carrier) {

@@ -77,12 +77,17 @@ int FirstColumnWidth(int plainSampleWidth, int widestTagSampleWidth, const RowPi
 std::u16string ShownLine(std::u16string_view line);
 
 // The line in a form that reads the same anywhere, for a listing copied whole or printed: a
-// framed stand-in is written as its short name in angle brackets ("<CR>", "<NBSP>"), a lone
-// surrogate as "<U+D83D>", a mark on its dotted circle, and the rest of the line follows after
-// the tab as it is. It holds no control, direction or line break character but that tab.
+// framed stand-in is written in angle brackets, as its abbreviation where the character has one
+// ("<CR>", "<NBSP>"), else as "U+" and its hex digits ("<U+2028>", "<U+D83D>"); a mark sits on
+// its dotted circle, and the rest of the line follows after the tab as it is. It holds no
+// control, direction or line break character but that tab.
 std::u16string ReadableLine(std::u16string_view line);
 // The readable line of `unit` in `page`, appended to `out`: for a whole listing at once.
 void AppendReadableLine(std::u16string& out, char16_t unit, const CodePage& page);
+// One character in the same readable form, for a text that shows a character among other words
+// (a best fit's "written as 1B, U+001B <ESC>"): a unit as its readable line shows it, and a code
+// point above U+FFFF the same way ("<U+E0041>", "<VS17>", or the pair itself).
+void AppendReadableCharacter(std::u16string& out, char32_t c);
 
 // Where a line goes that cannot carry every unit, its unit is replaced by its short name;
 // every other line, and every other carrier, keeps the exact line.

@@ -101,4 +101,8 @@ const CodePage* FindTableCodePage(int number) {
 
 std::span<const int> TableCodePageNumbers() { return TheRegistry().numbers; }
 
+std::unique_ptr<CodePage> MakeTableCodePage(const code_page_tables::CodePageTableData& data) {
+    return std::make_unique<TableCodePage>(data);
+}
+
 }  // namespace glyphery

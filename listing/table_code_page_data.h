@@ -1,6 +1,8 @@
 // The layout of the code page tables that tools/generate_code_page_tables.py generates from
 // listing/codepages/bestfit*.txt at build time (see cmake/code_page_tables.cmake).
-// Internal to listing/table_code_page.cpp, listing/best_fit.cpp and the generated sources.
+// Internal to listing/table_code_page.cpp, listing/best_fit.cpp and the generated sources, and read
+// by the mix-up finder (findings/mix_up_pages.cpp), which goes through the pages byte by byte and
+// generates its other pages in the same layout (findings/mix_up_charmap_tables.h).
 #pragma once
 
 #include <cstdint>

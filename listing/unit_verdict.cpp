@@ -3,11 +3,12 @@
 
 #include "listing/best_fit.h"
 #include "listing/utf8_code_page.h"
+#include "unicode/utf16.h"
 
 namespace glyphery {
 namespace {
 
-bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+using unicode::IsSurrogate;
 
 constexpr UnitBytes OneByte(std::uint8_t byte) { return UnitBytes{1, {byte, 0, 0}}; }
 

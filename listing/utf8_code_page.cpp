@@ -2,6 +2,8 @@
 // the code page and strict for file names: the program's one UTF-8 encoder and decoder.
 #include "listing/utf8_code_page.h"
 
+#include "unicode/utf16.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,9 +34,8 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     if (c < 0x10000) {
         out.push_back(static_cast<char16_t>(c));
     } else {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        out.push_back(unicode::HighSurrogateOf(c));
+        out.push_back(unicode::LowSurrogateOf(c));
     }
 }
 
@@ -47,13 +48,8 @@ struct Utf16Character {
 
 Utf16Character ReadUtf16(std::u16string_view text, std::size_t i) {
     const char16_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-        return {0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00), 2};
-    }
-    if (unit >= 0xD800 && unit <= 0xDFFF) {
-        return {std::nullopt, 1};
-    }
+    if (unicode::IsPairAt(text, i)) return {unicode::JoinSurrogates(unit, text[i + 1]), 2};
+    if (unicode::IsSurrogate(unit)) return {std::nullopt, 1};
     return {unit, 1};
 }
 

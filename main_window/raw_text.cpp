@@ -593,6 +593,7 @@ RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last, std::
     documentLength_ = documentLength_ - oldChars.size() + form.chars.size();
     if (first != last || !replacement.empty()) {
         ShiftPending(first, last, replacement.size());
+        unchangedSuffix_ = std::min(unchangedSuffix_, raw_.size() - last);
         raw_.replace(first, last - first, replacement);
         unchanged_ = std::min(unchanged_, first);
     }
@@ -637,6 +638,7 @@ bool RawText::Mirror(std::size_t position, std::size_t removed, std::u16string_v
     if (changed) {
         Step step{rawStart, raw_.substr(rawStart, rawEnd - rawStart), replacement};
         ShiftPending(rawStart, rawEnd, replacement.size());
+        unchangedSuffix_ = std::min(unchangedSuffix_, raw_.size() - rawEnd);
         raw_.replace(rawStart, rawEnd - rawStart, replacement);
         unchanged_ = std::min(unchanged_, rawStart);
         NoteJoin(rawStart);
@@ -803,6 +805,16 @@ std::optional<RawText::Restored> RawText::Redo() {
 std::size_t DisplayCutNear(std::u16string_view units, std::size_t ideal, std::size_t reach, std::size_t low,
                            std::size_t high) {
     return CutNear(units, ideal, reach, low, high);
+}
+
+void RawText::ForgetHistory() {
+    if (groupDepth_ > 0) return;
+    undo_.clear();
+    undo_.shrink_to_fit();
+    redo_.clear();
+    redo_.shrink_to_fit();
+    historyBytes_ = 0;
+    lastStepOpen_ = false;
 }
 
 }  // namespace glyphery

@@ -187,7 +187,16 @@ public:
     // The number of units at the start of the text that no change has touched since the last
     // MarkListed (none before the first): what a list filled from the text can keep.
     std::size_t UnchangedPrefix() const noexcept { return std::min(unchanged_, raw_.size()); }
-    void MarkListed() noexcept { unchanged_ = raw_.size(); }
+    void MarkListed() noexcept {
+        unchanged_ = raw_.size();
+        unchangedSuffix_ = raw_.size();
+    }
+    // The same for the end of the text: the number of units at its end that no change has
+    // touched since the last MarkListed (none before the first). The units after a change keep
+    // their place from the end, so a list can tell a unit typed in the middle from a new tail.
+    std::size_t UnchangedSuffix() const noexcept {
+        return std::min(unchangedSuffix_, raw_.size() - UnchangedPrefix());
+    }
 
     // Changes made between BeginGroup and the matching EndGroup form one undo step. EndGroup
     // returns true, at the outermost level, if the group changed the raw text; with
@@ -203,6 +212,9 @@ public:
     // The steps and bytes of text the history holds now, undo and redo together.
     std::size_t HistorySteps() const noexcept { return undo_.size() + redo_.size(); }
     std::size_t HistoryBytes() const noexcept { return historyBytes_; }
+    // Forgets every undo and redo step: the text as it stands is where the history begins (a
+    // text box's initial text, which is no edit of the user's). Outside a group only.
+    void ForgetHistory();
 
 private:
     struct Form;
@@ -232,7 +244,8 @@ private:
     DisplayBreakLimits limits_;
     std::size_t historyLimit_;
     std::u16string raw_;
-    std::size_t unchanged_ = 0;  // see UnchangedPrefix
+    std::size_t unchanged_ = 0;        // see UnchangedPrefix
+    std::size_t unchangedSuffix_ = 0;  // see UnchangedSuffix
     BreakIndex breaks_;
     std::size_t documentLength_ = 0;
     std::vector<std::size_t> joins_;    // raw positions of a CR whose LF shows as its own break

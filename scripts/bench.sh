@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs them all: the listing alone, the Qt front-end offscreen (with
+# Builds the benchmarks and runs them all: the listing alone, the mix-up finder, the Qt front-end offscreen (with
 # every shape of text), the peak memory probe, resident memory over repeated huge pastes and
 # (unless --no-windows) the Win32 front-end under Wine, then prints the table of every figure
 # beside its baseline. The JSON files stay in build/bench/results. BENCH_BEFORE=DIR: the results of
@@ -40,6 +40,12 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime"
 echo "== the listing alone"
 build/bench/bench/core_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_out="$results/core.json" --benchmark_out_format=json
+echo "== the mix-up finder, beside a copy and a UTF-8 decode (the corpus of the installed translations)"
+scripts/ensure-packages.sh "${TEST_PACKAGES[@]}"
+sentences="$PWD/build/bench/mix_up_corpus/sentences.tsv"
+[ -f "$sentences" ] || python3 tools/make_mixup_corpus.py "$sentences" >/dev/null
+GLYPHERY_MIXUP_SENTENCES="$sentences" build/bench/bench/mix_up_bench --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_out="$results/mix-up.json" --benchmark_out_format=json
 echo "== the Qt front-end, offscreen"
 build/bench/bench/qt_bench "${shape_args[@]}" --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true --benchmark_out="$results/qt.json" --benchmark_out_format=json
@@ -77,4 +83,6 @@ fi
        "Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo '?')$([ "$windows" = 1 ] && echo ", $(wine --version)")"
   echo
   python3 bench/report.py "$results" ${BENCH_BEFORE:+--before "$BENCH_BEFORE"}
+  echo
+  python3 bench/mix_up_report.py "$results/mix-up.json"
 } | tee "$results/table.md"

@@ -12,8 +12,8 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 seconds="${GLYPHERY_FUZZ_SECONDS:-60}"
-targets=(listing registry raw_text)
-declare -A max_len=([listing]=4096 [registry]=8192 [raw_text]=1024)
+targets=(listing registry raw_text input_decoding)
+declare -A max_len=([listing]=4096 [registry]=8192 [raw_text]=1024 [input_decoding]=4096)
 findings=build/fuzz/findings
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/glyphery-fuzz.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT

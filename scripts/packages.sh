@@ -1,10 +1,17 @@
 # The Debian packages each job needs; sourced by the run and test scripts.
 # shellcheck shell=bash
 # unicode-data: the Unicode Character Database the Unicode tables are generated from (both builds).
+# locales: the C library's character maps (/usr/share/i18n/charmaps), which the mix-up finder's
+# tables of ISO-8859-1 and -2, IBM437, IBM866, Mac Roman and KOI8-R are generated from (both builds).
 BUILD_PACKAGES=(g++ cmake ninja-build python3 pkg-config qt6-base-dev libgl-dev fonts-dejavu-core fonts-freefont-ttf
-  unicode-data)
+  unicode-data locales)
 # libicu-dev: ICU, which the Linux tests compare the Unicode tables with code point by code point.
-TEST_PACKAGES=(libgtest-dev libgmock-dev strace desktop-file-utils appstream libicu-dev)
+# gettext: msgunfmt, which reads the installed packages' translations (/usr/share/locale/*/
+# LC_MESSAGES/*.mo) into the mix-up corpus. A fresh system's own packages (coreutils, apt, dpkg,
+# grep, sed, tar ...) and gettext's and locales' translations give more than 60 languages, Arabic,
+# Hebrew, Thai, Greek, Cyrillic and CJK ones among them.
+# xclip: the other program of the Qt tests of the X11 clipboard.
+TEST_PACKAGES=(libgtest-dev libgmock-dev strace desktop-file-utils appstream libicu-dev gettext xclip)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The layout and naming check (scripts/check-style.sh).
 STYLE_PACKAGES=(clang-format clang-tidy git)
@@ -16,6 +23,9 @@ WINE_PACKAGES=(wine wine32:i386 fonts-wine fonts-wqy-microhei)
 # The README's screenshots (scripts/screenshots.sh): capture and input tools, a light window
 # manager for the Linux window frames, a PNG optimiser and a font with CJK characters.
 SCREENSHOT_PACKAGES=(imagemagick xdotool xclip x11-utils openbox optipng fonts-wqy-microhei)
+# The screen reader's view (tools/check_accessibility.sh): a private display, D-Bus session and
+# AT-SPI bus, Python's AT-SPI client, and keys and clipboard through the X server.
+ACCESSIBILITY_CHECK_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" dbus-daemon at-spi2-core python3-pyatspi xdotool xclip)
 # The Debian package: cpack's DEB generator (dpkg-shlibdeps from dpkg-dev, file) and lintian; its
 # test also starts the installed program on a virtual display and drives it with xdotool.
 LINUX_PACKAGE_PACKAGES=(dpkg-dev file lintian)

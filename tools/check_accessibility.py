@@ -2,12 +2,18 @@
 # Checks through AT-SPI what a screen reader gets from a running Glyphery: window, text box, rows,
 # row focus, menus, About box, and big pastes. Run it by tools/check_accessibility.sh (it starts all).
 import os
+import re
 import subprocess
 import sys
 import time
 
 import pyatspi
+
 from gi.repository import GLib
+
+# The version the About box must show: project()'s in the top CMakeLists.txt.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "CMakeLists.txt")) as cmake_lists:
+    PROJECT_VERSION = re.search(r"project\(Glyphery VERSION ([0-9.]+)", cmake_lists.read()).group(1)
 
 results = []
 events = []
@@ -213,7 +219,7 @@ def main():
         labels = [c.name for c in shown_kids if c.getRoleName() == "label"]
         buttons = {c.name: c for c in shown_kids if c.getRoleName() == "push button"}
         check("labels read title first, then version and description",
-              labels[:2] == ["Glyphery", "Version 1.0.0"] and len(labels) > 2 and "ASCII" in labels[2], repr(labels))
+              labels[:2] == ["Glyphery", "Version " + PROJECT_VERSION] and len(labels) > 2 and "ASCII" in labels[2], repr(labels))
         check("buttons OK and System Info...", set(buttons) == {"OK", "System Info..."}, repr(list(buttons)))
         check("OK has the focus", "OK" in buttons and "focused" in states(buttons["OK"]))
         if "System Info..." in buttons:

@@ -5,7 +5,7 @@ Usage: generate_unicode_tables.py OUTPUT_DIR DATA_DIR CATEGORY_HEADER
 
 DATA_DIR holds the database's files (Debian's unicode-data installs them in /usr/share/unicode):
 UnicodeData.txt, DerivedCoreProperties.txt, PropList.txt, NameAliases.txt,
-PropertyValueAliases.txt and Jamo.txt, all of one Unicode version. CATEGORY_HEADER is
+PropertyValueAliases.txt, Jamo.txt and Scripts.txt, all of one Unicode version. CATEGORY_HEADER is
 unicode/character_properties.h, whose GeneralCategory enumerators give the categories' numbers.
 Writes into OUTPUT_DIR, in the layout unicode/unicode_table_data.h declares:
   * unicode_property_tables.cpp: one byte per code point (the general category and the
@@ -15,6 +15,9 @@ Writes into OUTPUT_DIR, in the layout unicode/unicode_table_data.h declares:
     all names and of their frequent runs ("LATIN SMALL LETTER"), plus the ranges whose names are
     derived from the code point.
   * unicode_alias_tables.cpp: every alias of NameAliases.txt.
+  * unicode_script_tables.cpp: the script of every code point (Scripts.txt; Unknown where the
+    file names none), one byte each in a three-stage table like the properties', and the
+    scripts' short and long names (PropertyValueAliases.txt), Unknown first.
 Only the Python standard library is used. Any line the script cannot read stops it with the file
 and line named, so that a new version of the database cannot be read wrongly without notice.
 """
@@ -26,7 +29,7 @@ import sys
 
 LAST_CODE_POINT = 0x10FFFF
 DATA_FILES = ("UnicodeData.txt", "DerivedCoreProperties.txt", "PropList.txt", "NameAliases.txt",
-              "PropertyValueAliases.txt", "Jamo.txt")
+              "PropertyValueAliases.txt", "Jamo.txt", "Scripts.txt")
 # The bits of a property byte and of a name token, as unicode/unicode_table_data.h gives them
 # (kCategoryMask, kDefaultIgnorableBit, ... kLastTokenBit).
 CATEGORY_MASK = 0x1F
@@ -465,6 +468,63 @@ def emit_aliases(version, aliases):
     out.append(f"}}  // namespace {NAMESPACE}\n")
     return "".join(out)
 
+UNKNOWN_SCRIPT = "Zzzz"
+
+
+def read_script_names(path):
+    """(short, long) of every script PropertyValueAliases.txt lists, Unknown first, then by short name."""
+    names = {}
+    for line, fields in _lines(path):
+        if fields[0] == "sc" and len(fields) >= 3:
+            if not re.fullmatch(r"[A-Z][a-z]{3}", fields[1]):
+                raise DataError(f"{path}:{line}: not a script's short name: {fields[1]!r}")
+            names[fields[1]] = fields[2].replace("_", " ")
+    if UNKNOWN_SCRIPT not in names:
+        raise DataError(f"{path}: no sc entry for {UNKNOWN_SCRIPT}")
+    order = [UNKNOWN_SCRIPT] + sorted(code for code in names if code != UNKNOWN_SCRIPT)
+    if len(order) > 0x100:
+        raise DataError(f"{path}: more scripts than a byte numbers")
+    return [(code, names[code]) for code in order]
+
+
+def read_scripts(path, scripts):
+    """The number (an index into scripts) of every code point's script."""
+    by_long = {long.replace(" ", "_"): number for number, (_, long) in enumerate(scripts)}
+    values = bytearray(LAST_CODE_POINT + 1)  # 0: Unknown
+    seen = bytearray(LAST_CODE_POINT + 1)
+    for line, fields in _lines(path):
+        if len(fields) != 2:
+            raise DataError(f"{path}:{line}: expected a range and a script")
+        first, last = _range(path, line, fields[0])
+        if fields[1] not in by_long:
+            raise DataError(f"{path}:{line}: a script PropertyValueAliases.txt does not name: {fields[1]!r}")
+        for c in range(first, last + 1):
+            if seen[c]:
+                raise DataError(f"{path}:{line}: U+{c:04X} is given a script twice")
+            seen[c] = 1
+            values[c] = by_long[fields[1]]
+    return bytes(values)
+
+
+def emit_scripts(version, values, scripts):
+    middle_shift, block_shift, top, middle, blocks = three_stage(values)
+    for c in range(len(values)):
+        m = middle[(top[c >> (middle_shift + block_shift)] << middle_shift) + ((c >> block_shift) & ((1 << middle_shift) - 1))]
+        if blocks[(m << block_shift) + (c & ((1 << block_shift) - 1))] != values[c]:
+            raise DataError(f"the script table does not give back U+{c:04X}")
+    out = [GENERATED_NOTE.format(version=version), f'#include "{HEADER}"\n\n', f"namespace {NAMESPACE} {{\n\n"]
+    out.append("namespace {\n\n")
+    out.append(f"constexpr std::uint8_t kScriptTop[{len(top)}] = {{\n{_numbers(top)}\n}};\n\n")
+    out.append(f"constexpr std::uint16_t kScriptMiddle[{len(middle)}] = {{\n{_numbers(middle)}\n}};\n\n")
+    out.append(f"constexpr std::uint8_t kScriptBlocks[{len(blocks)}] = {{\n{_numbers(blocks)}\n}};\n\n")
+    out.append("constexpr std::string_view kCodes[] = {\n" + _numbers([_string(c) for c, _ in scripts]) + "\n};\n")
+    out.append("constexpr std::string_view kNames[] = {\n" + _numbers([_string(n) for _, n in scripts]) + "\n};\n\n")
+    out.append("}  // namespace\n\n")
+    out.append(f"constexpr ScriptTables kScriptTables = {{{{{middle_shift}, {block_shift}, kScriptTop, kScriptMiddle, "
+               f"kScriptBlocks}}, kCodes, kNames}};\n\n")
+    out.append(f"}}  // namespace {NAMESPACE}\n")
+    return "".join(out)
+
 
 def write(path, text):
     """Writes the file whole, through a temporary file, so a failed run leaves no half file."""
@@ -508,6 +568,8 @@ def main(argv):
             "unicode_name_tables.cpp": emit_names(version, names, derived, jamo),
             "unicode_alias_tables.cpp": emit_aliases(version, aliases),
         }
+        scripts = read_script_names(path("PropertyValueAliases.txt"))
+        outputs["unicode_script_tables.cpp"] = emit_scripts(version, read_scripts(path("Scripts.txt"), scripts), scripts)
     except (DataError, OSError) as error:
         print(f"generate_unicode_tables: {error}", file=sys.stderr)
         return 1

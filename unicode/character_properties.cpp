@@ -8,14 +8,7 @@ namespace {
 
 using tables::kPropertyTables;
 
-std::uint8_t PropertyByte(char32_t c) {
-    const unsigned middleShift = kPropertyTables.middleShift;
-    const unsigned blockShift = kPropertyTables.blockShift;
-    const std::uint32_t top = kPropertyTables.top[c >> (middleShift + blockShift)];
-    const std::uint32_t block =
-        kPropertyTables.middle[(top << middleShift) | ((c >> blockShift) & ((1u << middleShift) - 1))];
-    return kPropertyTables.blocks[(block << blockShift) | (c & ((1u << blockShift) - 1))];
-}
+std::uint8_t PropertyByte(char32_t c) { return tables::StageByte(kPropertyTables, c); }
 
 // Outside the code space: Cn, and no binary property.
 constexpr std::uint8_t kOutsideCodeSpace = static_cast<std::uint8_t>(GeneralCategory::Cn);

@@ -31,6 +31,25 @@ struct PropertyTables {
 };
 extern const PropertyTables kPropertyTables;
 
+// The byte of code point c (at most kLastCodePoint) in a three-stage table.
+inline std::uint8_t StageByte(const PropertyTables& tables, char32_t c) {
+    const unsigned middleShift = tables.middleShift;
+    const unsigned blockShift = tables.blockShift;
+    const std::uint32_t top = tables.top[c >> (middleShift + blockShift)];
+    const std::uint32_t block =
+        tables.middle[(top << middleShift) | ((c >> blockShift) & ((1u << middleShift) - 1))];
+    return tables.blocks[(block << blockShift) | (c & ((1u << blockShift) - 1))];
+}
+
+// The script of every code point as a number into codes and names (0 is Unknown, Zzzz), in a
+// three-stage table laid out as the properties' are.
+struct ScriptTables {
+    PropertyTables stages;
+    std::span<const std::string_view> codes;  // "Zzzz", "Adlm", ... "Latn"
+    std::span<const std::string_view> names;  // "Unknown", "Adlam", ... "Latin"
+};
+extern const ScriptTables kScriptTables;
+
 // By GeneralCategory: the short and the long names.
 extern const std::string_view kCategoryCodes[];
 extern const std::string_view kCategoryNames[];

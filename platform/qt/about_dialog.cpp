@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -50,6 +52,50 @@ void SetFittedText(QLabel& label, const QString& text) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
     label.setFont(font);
+}
+
+// The text a button shows for `text`: an ampersand marks the access key and is not drawn, a
+// doubled one is drawn once.
+QString WithoutMnemonic(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&') {
+            if (i + 1 >= text.size()) break;
+            ++i;
+        }
+        shown.append(text.at(i));
+    }
+    return shown;
+}
+
+// Sets the button's text in the dialog's font, or in the largest smaller size at which the text
+// and the padding the style keeps around a button's label fit inside the button's frame: the
+// rectangles come from the layout table, and the platform's font may be wider than the one they
+// were made for.
+void SetFittedText(QPushButton& button, const QString& text) {
+    button.setText(text);
+    const QFont base = button.parentWidget() != nullptr ? button.parentWidget()->font() : button.font();
+    const QString shown = WithoutMnemonic(text);
+    QFont font(base);
+    constexpr qreal kSmallestPointSize = 6.0;
+    while (font.pointSizeF() > kSmallestPointSize) {
+        button.setFont(font);
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        option.text = text;
+        if (button.autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+        if (button.isDefault()) option.features |= QStyleOptionButton::DefaultButton;
+        const QStyle* style = button.style();
+        const QRect inside = style->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, &button);
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(shown) + margin <= inside.width() &&
+            metrics.height() + margin <= inside.height())
+            return;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    button.setFont(font);
 }
 
 }  // namespace
@@ -157,7 +203,7 @@ void AboutDialog::ApplyLayout() {
         widget->setGeometry(px(control.left), px(control.top), px(control.width), px(control.height));
         const QString text = ToQString(control.text);
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            button->setText(text);
+            SetFittedText(*button, text);
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {
             SetFittedText(*label, text);
         }

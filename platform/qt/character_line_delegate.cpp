@@ -8,7 +8,9 @@
 #include <QStaticText>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "listing/row_look.h"
 #include "platform/qt/qt_text.h"
@@ -104,6 +106,39 @@ void CharacterLineDelegate::DrawTag(QPainter* painter, const QRectF& column, con
     DrawText(painter, frame.adjusted(pixels.tagPadding, 0, 0, 0), TextStyle::Tag, tag, font);
 }
 
+void CharacterLineDelegate::DrawBackground(QPainter* painter, const QStyleOptionViewItem& background) const {
+    const QWidget* widget = background.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // Only what the style draws for any row: a row with an icon, a check box or a brush of its
+    // own is drawn by the style directly.
+    const bool plain = !(background.features &
+                         (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator)) &&
+                       background.backgroundBrush.style() == Qt::NoBrush;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    if (!plain || background.rect.isEmpty()) {
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        return;
+    }
+    const BackgroundKey key{background.rect.size(),        ratio, background.state, background.features,
+                            background.palette.cacheKey(), style};
+    auto found = std::find_if(backgrounds_.begin(), backgrounds_.end(),
+                              [&key](const auto& entry) { return entry.first == key; });
+    if (found == backgrounds_.end()) {
+        QPixmap pixmap(background.rect.size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter into(&pixmap);
+        QStyleOptionViewItem atOrigin(background);
+        atOrigin.rect.moveTo(0, 0);
+        style->drawControl(QStyle::CE_ItemViewItem, &atOrigin, &into, widget);
+        into.end();
+        if (backgrounds_.size() >= kBackgroundLimit) backgrounds_.erase(backgrounds_.begin());
+        backgrounds_.emplace_back(key, pixmap);
+        found = std::prev(backgrounds_.end());
+    }
+    painter->drawPixmap(background.rect.topLeft(), found->second);
+}
+
 void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
     QString line;  // the row's exact line, built once
@@ -117,9 +152,7 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         line = std::move(background.text);
         background.text.clear();
         background.features &= ~QStyleOptionViewItem::HasDisplay;
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        DrawBackground(painter, background);
     } else {
         line = index.data(Qt::DisplayRole).toString();  // a plain row has no background of its own
     }

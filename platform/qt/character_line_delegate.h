@@ -7,8 +7,13 @@
 #include <QStaticText>
 #include <QString>
 
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace glyphery::qt {
 
@@ -37,6 +42,10 @@ private:
     void DrawTag(QPainter* painter, const QRectF& column, const QString& tag, const QFont& font,
                  const QColor& color) const;
 
+    // A row's background as the style draws it (selection, focus frame, hover, alternation),
+    // drawn once per look into a pixmap: every marked row of one size looks the same.
+    void DrawBackground(QPainter* painter, const QStyleOptionViewItem& background) const;
+
     static constexpr qsizetype kCacheLimit = 4096;  // texts kept per style before starting afresh
     mutable QFont cacheFont_;
     mutable std::array<QHash<QString, QStaticText>, 2> cache_;
@@ -44,6 +53,17 @@ private:
     mutable QSize measuredSize_;  // invalid until measured
     mutable QFont measuredFont_;
     mutable int measuredColumn_ = -1;
+    struct BackgroundKey {
+        QSize size;
+        qreal ratio = 1;
+        QStyle::State state;
+        QStyleOptionViewItem::ViewItemFeatures features;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        bool operator==(const BackgroundKey&) const = default;
+    };
+    static constexpr std::size_t kBackgroundLimit = 8;  // looks kept: selected, focused, hovered...
+    mutable std::vector<std::pair<BackgroundKey, QPixmap>> backgrounds_;
 };
 
 }  // namespace glyphery::qt

@@ -36,16 +36,28 @@ int ClampCoordinate(qint64 value) {
 
 // A scroll bar that repaints only when what it shows changes. Every new text changes the
 // list's row count and so the bar's range, but by one row in a million the handle does not move.
+// A key typed at the end grows the range, then moves the value to the new end: the look is
+// compared once both are done, so the bar, drawn through the window behind it, is not drawn
+// again for the moment between.
 class RowScrollBar final : public QScrollBar {
 public:
     RowScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
 
 protected:
     void sliderChange(SliderChange change) override {
-        const Look look = CurrentLook();
-        if (shown_ && look == *shown_) return;
-        shown_ = look;
-        QScrollBar::sliderChange(change);
+        if (!shown_) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        if (checkQueued_) return;
+        checkQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                checkQueued_ = false;
+                if (!shown_ || CurrentLook() != *shown_) update();
+            },
+            Qt::QueuedConnection);
     }
     void paintEvent(QPaintEvent* event) override {
         shown_ = CurrentLook();
@@ -93,7 +105,8 @@ private:
         return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
                 value() == minimum(), value() == maximum(), minimum() != maximum()};
     }
-    std::optional<Look> shown_;
+    std::optional<Look> shown_;  // as last painted
+    bool checkQueued_ = false;
     struct BackKey {
         QSize size;
         qreal ratio = 1;
@@ -291,36 +304,97 @@ void CharacterListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     verticalScrollBar()->setValue(std::max(0, top));
 }
 
-void CharacterListView::NoteRowsChangeFrom(int row) {
-    changedFrom_ = std::min(row, changedFrom_.value_or(row));
-}
-
 void CharacterListView::doItemsLayout() {
     rowSize_ = QSize();
-    const std::optional<int> changedFrom = std::exchange(changedFrom_, std::nullopt);
-    const int oldTop = TopRow();
     // QListView's own layout would visit every row; the geometry here is arithmetic, so the
-    // layout is the scroll bars' ranges and a repaint.
+    // layout is the scroll bars' ranges and a repaint. A new text that keeps rows arrives as rows
+    // inserted, removed or changed, which repaint less; this is for a reset, a new font or style.
     updateGeometries();
-    if (!changedFrom || markedRowsLost_ || TopRow() != oldTop || *changedFrom <= oldTop) {
-        markedRows_.clear();  // the full repaint notes again what it draws marked
-        markedRowsLost_ = false;
-        viewport()->update();
+    viewport()->update();
+}
+
+void CharacterListView::setModel(QAbstractItemModel* model) {
+    disconnect(rowsRemoved_);
+    QListView::setModel(model);
+    if (model != nullptr)
+        rowsRemoved_ =
+            connect(model, &QAbstractItemModel::rowsRemoved, this, &CharacterListView::OnRowsRemoved);
+}
+
+void CharacterListView::ShiftRowsFrom(int row, int by) {
+    const int height = viewport()->height();
+    const qint64 y = (qint64{row} - TopRow()) * RowHeight();
+    if (y >= height || by == 0) return;  // nothing shown moves
+    const int top = static_cast<int>(std::max<qint64>(y, 0));
+    const QRect area(0, top, viewport()->width(), height - top);
+    const qint64 pixels = qint64{by} * RowHeight();
+    if (std::abs(pixels) < area.height()) {
+        viewport()->scroll(0, static_cast<int>(pixels), area);
+    } else {
+        viewport()->update(area);
+    }
+    // The hovered look moved with its row; the row now under the mouse is drawn hovered.
+    if (viewport()->underMouse()) {
+        const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
+        for (const qint64 y : {qint64{mouse.y()}, qint64{mouse.y()} + pixels}) {
+            if (y < top || y >= height) continue;
+            const QModelIndex row = indexAt(QPoint(mouse.x(), static_cast<int>(y)));
+            if (row.isValid()) viewport()->update(visualRect(row).intersected(viewport()->rect()));
+        }
+    }
+}
+
+void CharacterListView::rowsInserted(const QModelIndex& parent, int start, int end) {
+    // Not QListView's: it would lay out every row again and draw the whole list.
+    QAbstractItemView::rowsInserted(parent, start, end);
+    if (parent != rootIndex()) return;
+    ShiftRowsFrom(start, end - start + 1);
+    // A longer list: the top row stays where it is. Only the scroll bars change (the view's own
+    // geometry update would also look for editors and more rows at each key).
+    UpdateScrollRanges();
+}
+
+void CharacterListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    // Not QListView's either. This one moves the current row off the rows that go.
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    if (parent != rootIndex()) return;
+    ShiftRowsFrom(start, -(end - start + 1));
+}
+
+void CharacterListView::OnRowsRemoved(const QModelIndex& parent, int, int) {
+    // A shorter list may end above the bottom row shown: the scroll bar then scrolls back.
+    if (parent == rootIndex()) UpdateScrollRanges();
+}
+
+void CharacterListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                    const QList<int>& roles) {
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex()) {
+        QListView::dataChanged(topLeft, bottomRight, roles);
         return;
     }
-    // Only the text from row *changedFrom on is new; rows above it show what they showed, but
-    // for a row drawn marked: the new text cleared its mark (a new current row is drawn anew).
-    const qint64 y = (qint64{*changedFrom} - TopRow()) * RowHeight();
-    if (y < viewport()->height()) {
-        viewport()->update(
-            QRect(0, static_cast<int>(y), viewport()->width(), viewport()->height() - static_cast<int>(y)));
+    // Only the changed rows that are shown are drawn again, not the whole list.
+    const int first = std::max(topLeft.row(), TopRow());
+    const int last = std::min(bottomRight.row(), TopRow() + FullyVisibleRows());
+    if (first <= last) {
+        const QRect rows = visualRect(RowIndex(first)).united(visualRect(RowIndex(last)));
+        viewport()->update(rows.intersected(viewport()->rect()));
     }
-    for (const int row : markedRows_) {
-        if (row < *changedFrom) viewport()->update(visualRect(RowIndex(row)).intersected(viewport()->rect()));
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setLastRow(bottomRight.row());
+        event.setFirstColumn(topLeft.column());
+        event.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&event);
     }
 }
 
 void CharacterListView::updateGeometries() {
+    UpdateScrollRanges();
+    QAbstractItemView::updateGeometries();
+}
+
+void CharacterListView::UpdateScrollRanges() {
     const int count = Rows();
     const int visible = FullyVisibleRows();
     QScrollBar* vertical = verticalScrollBar();
@@ -333,8 +407,6 @@ void CharacterListView::updateGeometries() {
     horizontal->setSingleStep(std::max(1, RowHeight()));
     horizontal->setPageStep(viewport()->width());
     horizontal->setRange(0, std::max(0, width - viewport()->width()));
-
-    QAbstractItemView::updateGeometries();
 }
 
 QSize CharacterListView::viewportSizeHint() const {
@@ -390,28 +462,7 @@ void CharacterListView::paintEvent(QPaintEvent* event) {
         if (focused && index == current) option.state |= QStyle::State_HasFocus;
         option.state.setFlag(QStyle::State_MouseOver, index == hovered);
         option.features.setFlag(QStyleOptionViewItem::Alternate, alternatingRowColors() && row % 2);
-        // A new text clears the current row, the selection and the hovered row; a row drawn so
-        // must then be drawn again even where its text stays.
-        constexpr QStyle::State kMarked =
-            QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
-        NoteMarked(row, option.state & kMarked);
         itemDelegateForIndex(index)->paint(&painter, option, index);
-    }
-}
-
-void CharacterListView::NoteMarked(int row, bool marked) {
-    const auto found = std::find(markedRows_.begin(), markedRows_.end(), row);
-    if (!marked) {
-        if (found != markedRows_.end()) markedRows_.erase(found);
-        return;
-    }
-    if (found != markedRows_.end()) return;
-    // A row is marked by being current, selected or hovered: a handful at most. Past the
-    // limit the rows are no longer told apart and the next new text repaints them all.
-    if (markedRows_.size() < kMarkedRowsLimit) {
-        markedRows_.push_back(row);
-    } else {
-        markedRowsLost_ = true;
     }
 }
 

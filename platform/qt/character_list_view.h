@@ -5,15 +5,15 @@
 #include <QAccessible>
 #include <QListView>
 
-#include <optional>
 #include <utility>
-#include <vector>
 
 namespace glyphery::qt {
 
 // A QListView, so that assistive technology reads it as a list of rows, whose layout is
 // computed from the row number instead of being stored per row: QListView's own layout keeps
 // two integers per row and walks every row after each change of the text. Scrolling is by row.
+// Rows inserted or removed move the rows after them by moving their pixels; only rows that come
+// into view, that change, or whose mark (current, selected) changes are drawn again.
 class CharacterListView final : public QListView {
     Q_OBJECT
 
@@ -32,10 +32,7 @@ signals:
     void DetailsRequested();
 
 public:
-    // Told right after the model has reset with a new text: rows before `row` look as they did,
-    // so the layout that follows repaints only the rows from there on.
-    void NoteRowsChangeFrom(int row);
-
+    void setModel(QAbstractItemModel* model) override;
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
@@ -58,6 +55,10 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     // Tells assistive technology that the current row has the focus, as arrow keys do.
@@ -73,15 +74,15 @@ private:
     QModelIndex RowIndex(int row) const;
     // The first and last row that meet the viewport's `y` range [top, bottom], clamped to the rows.
     std::pair<int, int> RowsBetween(int top, int bottom) const;
+    // Rows from `row` on moved down (`by` > 0) or up by `by` rows: their pixels move with them
+    // and the strip they leave is drawn again.
+    void ShiftRowsFrom(int row, int by);
+    void OnRowsRemoved(const QModelIndex& parent, int start, int end);
+    // The scroll bars' ranges and steps for the rows and the viewport now.
+    void UpdateScrollRanges();
 
-    mutable QSize rowSize_;           // empty until measured
-    std::optional<int> changedFrom_;  // set between a new text and the layout that follows it
-    // The rows last drawn selected, focused or hovered: a new text clears those marks, so each
-    // must be drawn again even where its text stays.
-    void NoteMarked(int row, bool marked);
-    static constexpr std::size_t kMarkedRowsLimit = 16;
-    std::vector<int> markedRows_;
-    bool markedRowsLost_ = false;  // more rows were drawn marked than markedRows_ holds
+    mutable QSize rowSize_;  // empty until measured
+    QMetaObject::Connection rowsRemoved_;
 };
 
 }  // namespace glyphery::qt

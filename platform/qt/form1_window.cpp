@@ -66,13 +66,13 @@ Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> ope
     text1_->setTabChangesFocus(true);
     if (const ControlLayout* text = FindControl(layout, "Text1")) {
         text1_->SetRawText(ToQString(text->text));
+        text1_->ForgetUndoHistory();  // the initial text is no edit of the user's
     }
 
     list1_ = new CharacterListView(client);
     list1_->setObjectName(QStringLiteral("List1"));
     list1_->setAccessibleName(tr("Characters"));
     list1_->setModel(model_);
-    connect(model_, &CharacterListModel::RowsChangeFrom, list1_, &CharacterListView::NoteRowsChangeFrom);
     setTabOrder(text1_, list1_);
 
     BuildMenu();
@@ -81,8 +81,19 @@ Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> ope
     // The initial text is not listed: the list fills on the first change only.
     events_.emplace(*this, *model_, *this);
     connect(text1_, &RawTextEdit::RawTextChanged, this, [this] {
-        events_->Text1_Change();
-        FollowCaret();  // a new text leaves no row current
+        // Rows removed under the current row move it on: no move of the user's to follow.
+        listingText_ = true;
+        try {
+            // The text box knows which units at the end no edit reached: the list need not
+            // compare them to tell where a unit typed in the middle went.
+            model_->ExpectUnchangedSuffix(text1_->UnchangedSuffix());
+            events_->Text1_Change();
+        } catch (...) {
+            listingText_ = false;
+            throw;
+        }
+        listingText_ = false;
+        FollowCaret();  // the caret's row, where the new text put it
         // An empty text has no row to follow; the window says so.
         if (details_ && details_->isVisible()) ShowCurrentDetails();
     });
@@ -147,6 +158,7 @@ void Form1Window::FollowCaret() {
 }
 
 void Form1Window::FollowCurrentRow(const QModelIndex& current) {
+    if (listingText_) return;  // the caret is followed once the list holds the new text
     if (!followingCaret_) {
         const UnitSpan units =
             current.isValid() ? UnitsOfRow(model_->Listing().Text(), static_cast<std::size_t>(current.row()))

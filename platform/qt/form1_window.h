@@ -49,6 +49,7 @@ private:
     CharacterListView* list1_ = nullptr;
     CharacterDetailsWindow* details_ = nullptr;  // a child of this window, made when first opened
     bool followingCaret_ = false;                // the current row is being set from the caret
+    bool listingText_ = false;                   // the list is taking in a new text
     std::optional<Form1Events> events_;
 };
 

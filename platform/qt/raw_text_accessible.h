@@ -5,6 +5,9 @@
 
 #include <QAccessibleWidget>
 
+#include <cstddef>
+#include <utility>
+
 namespace glyphery::qt {
 
 class RawTextEdit;
@@ -34,9 +37,22 @@ public:
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
+    // The character, word, sentence, line (as shown on the screen) or paragraph at, before or
+    // after an offset, found in the raw units around it: a line never reaches past what the
+    // screen shows on it, and no call reads the whole text (but for the whole-text boundary).
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                             int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                            int* endOffset) const override;
 
 private:
     RawTextEdit* Edit() const;
+    // The item of `type` that holds raw position `position`, as [start, end).
+    std::pair<std::size_t, std::size_t> ItemAt(std::size_t position,
+                                               QAccessible::TextBoundaryType type) const;
+    QString Reported(std::pair<std::size_t, std::size_t> item, int* startOffset, int* endOffset) const;
 };
 
 }  // namespace glyphery::qt

@@ -5,10 +5,14 @@
 #include "platform/qt/qt_document_breaks.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/raw_text_accessible.h"
+#include "platform/qt/raw_word_bounds.h"
 
 #include <QAccessible>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
@@ -21,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -60,7 +65,11 @@ bool IsRedoKey(const QKeyEvent* e) {
 bool IsEnterKey(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 // The text of a clipboard or drag, every unit kept. QMimeData::text() decodes UTF-8 data with a
-// leading byte order mark taken away; here a leading U+FEFF is part of the text.
+// leading byte order mark taken away; here a leading U+FEFF is part of the text. From the X11
+// clipboard, text() reads the MIME target text/plain;charset=utf-8 exactly when the source
+// offers it; from the X11 string targets alone (UTF8_STRING, STRING, TEXT, text/plain) Qt drops
+// one NUL at the end, which those targets may carry as a C string's end: there a trailing NUL
+// cannot be told from that end, and the data as sent is not to be had through Qt.
 QString ExactText(const QMimeData* source) {
     QString text = source->text();
     if (text.startsWith(QChar(0xFEFF))) return text;
@@ -73,6 +82,39 @@ QString ExactText(const QMimeData* source) {
     QString exact = decode(bytes);
     if (decode.hasError() || exact.size() != text.size() + 1 || exact.mid(1) != text) return text;
     return exact;
+}
+
+// What the box copies or drags: its text as text/plain and also as text/plain;charset=utf-8. A
+// program that reads the X11 string targets (UTF8_STRING, STRING, TEXT, text/plain) takes a NUL
+// at the end for a C string's end and drops it; the MIME target with its charset is read as it
+// is, trailing NULs and all. Read as text in this program, both give the units exactly.
+class ExactTextMimeData final : public QMimeData {
+public:
+    explicit ExactTextMimeData(const QString& text) : text_(text) { setText(text); }
+
+    QStringList formats() const override {
+        QStringList all = QMimeData::formats();
+        if (!all.contains(Utf8())) all.append(Utf8());
+        return all;
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (mimeType != Utf8()) return QMimeData::retrieveData(mimeType, type);
+        if (type.id() == QMetaType::QString) return text_;  // lone surrogates too
+        return text_.toUtf8();
+    }
+
+private:
+    static QString Utf8() { return QStringLiteral("text/plain;charset=utf-8"); }
+    QString text_;
+};
+
+// Text to paste or drop: QMimeData::hasText() looks for text/plain only, and misses a source that
+// offers its text as text/plain;charset=utf-8 alone, which text() reads all the same.
+bool HasText(const QMimeData* source) {
+    return source != nullptr &&
+           (source->hasText() || source->hasFormat(QStringLiteral("text/plain;charset=utf-8")));
 }
 
 // A key that moves the caret by characters or words, with or without the selection.
@@ -166,6 +208,23 @@ void RawTextEdit::SetRawText(const QString& text) {
     });
 }
 
+void RawTextEdit::ForgetUndoHistory() {
+    Guarded("forgetting the history", [this] {
+        if (editDepth_ > 0) return;
+        FlushPending();
+        raw_.ForgetHistory();
+        mergeCaret_.reset();
+        if (undoWas_) {
+            undoWas_ = false;
+            emit undoAvailable(false);
+        }
+        if (redoWas_) {
+            redoWas_ = false;
+            emit redoAvailable(false);
+        }
+    });
+}
+
 void RawTextEdit::undo() {
     Guarded("undoing", [this] {
         if (editDepth_ > 0) return;
@@ -195,7 +254,7 @@ void RawTextEdit::redo() {
 bool RawTextEdit::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(e);
-        if (IsUndoKey(key) || IsRedoKey(key)) {
+        if (!IsTypingKey(key) && (IsUndoKey(key) || IsRedoKey(key))) {
             e->accept();  // ours, not a window shortcut's
             return true;
         }
@@ -206,12 +265,14 @@ bool RawTextEdit::event(QEvent* e) {
 void RawTextEdit::keyPressEvent(QKeyEvent* e) {
     Guarded("handling a key", [&] {
         FlushPending();
-        if (IsUndoKey(e) || IsRedoKey(e)) {
+        // A typed character has no Ctrl, Alt or Meta: none of the keys below can be it.
+        const bool typing = IsTypingKey(e);
+        if (!typing && (IsUndoKey(e) || IsRedoKey(e))) {
             e->accept();
             if (!isReadOnly()) IsUndoKey(e) ? undo() : redo();
             return;
         }
-        if (IsEnterKey(e) && !isReadOnly()) {
+        if (!typing && IsEnterKey(e) && !isReadOnly()) {
             e->accept();
             mergeCaret_.reset();
             RunEdit(EditKind::Command, [this] {
@@ -220,7 +281,10 @@ void RawTextEdit::keyPressEvent(QKeyEvent* e) {
             });
             return;
         }
-        const bool typing = IsTypingKey(e);
+        if (!typing && HandleWordKey(e)) {
+            e->accept();
+            return;
+        }
         if (!typing) mergeCaret_.reset();
         if (!typing) StepOverDisplayBreakBefore(e);
         const ScopedAssign hint(hint_, typing ? ToU16String(e->text()) : std::u16string());
@@ -254,14 +318,142 @@ void RawTextEdit::mousePressEvent(QMouseEvent* e) {
     Guarded("handling a click", [&] {
         FlushPending();
         mergeCaret_.reset();
+        const QPoint point = e->position().toPoint();
+        const bool triple = e->button() == Qt::LeftButton && sinceDoubleClick_.isValid() &&
+                            !sinceDoubleClick_.hasExpired(QApplication::doubleClickInterval()) &&
+                            (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
+        sinceDoubleClick_.invalidate();
+        mouseUnit_ = MouseUnit::None;
         QPlainTextEdit::mousePressEvent(e);
+        if (triple) {
+            // The paragraph with its line break, as the document's own triple click selects a
+            // block: here the raw paragraph, however many pieces show it.
+            const RawSpan paragraph = ParagraphAt(raw_.Text(), RawPositionAt(point), kDocumentBreaks);
+            SelectByMouse(paragraph.start, paragraph.end, MouseUnit::Paragraph);
+        }
+    });
+}
+
+void RawTextEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+    Guarded("handling a double click", [&] {
+        FlushPending();
+        mergeCaret_.reset();
+        QPlainTextEdit::mouseDoubleClickEvent(e);
+        if (e->button() != Qt::LeftButton) return;
+        // The word under the click in the raw text: the document's would end at a display break.
+        const QPoint point = e->position().toPoint();
+        const RawSpan word = WordAt(raw_.Text(), RawPositionAt(point), kDocumentBreaks);
+        SelectByMouse(word.start, word.end, MouseUnit::Word);
+        sinceDoubleClick_.start();
+        doubleClickPoint_ = point;
     });
 }
 
 void RawTextEdit::mouseMoveEvent(QMouseEvent* e) {
+    if (mouseUnit_ != MouseUnit::None && (e->buttons() & Qt::LeftButton)) {
+        Guarded("extending the selection", [&] { ExtendByMouse(RawPositionAt(e->position().toPoint())); });
+        return;
+    }
     // A drag out of the box starts here and, when it moves the text, removes it here.
     Guarded("handling a drag",
             [&] { RunEdit(EditKind::Command, [&] { QPlainTextEdit::mouseMoveEvent(e); }); });
+}
+
+void RawTextEdit::mouseReleaseEvent(QMouseEvent* e) {
+    Guarded("handling a release", [&] {
+        QPlainTextEdit::mouseReleaseEvent(e);
+        if (!(e->buttons() & Qt::LeftButton)) mouseUnit_ = MouseUnit::None;
+    });
+}
+
+void RawTextEdit::SelectByMouse(std::size_t start, std::size_t end, MouseUnit unit) {
+    SetRawCaret(start, end);
+    mouseUnit_ = start < end ? unit : MouseUnit::None;
+    mouseSpan_ = {start, end};
+    OfferSelection();
+}
+
+void RawTextEdit::ExtendByMouse(std::size_t position) {
+    // Inside the unit clicked first, that unit; beyond it, from its far end to the edge of the
+    // word or paragraph the mouse is over.
+    const auto [first, last] = mouseSpan_;
+    if (position >= first && position <= last) {
+        SetRawCaret(first, last);
+    } else {
+        const std::u16string_view raw = raw_.Text();
+        const RawSpan there = mouseUnit_ == MouseUnit::Word ? WordAt(raw, position, kDocumentBreaks)
+                                                            : ParagraphAt(raw, position, kDocumentBreaks);
+        if (position < first)
+            SetRawCaret(last, std::min(there.start, first));
+        else
+            SetRawCaret(first, std::max(there.end, last));
+    }
+    ensureCursorVisible();
+}
+
+void RawTextEdit::OfferSelection() {
+    // The X11 primary selection holds what a click selected, as the document's own click offers it.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection() || !textCursor().hasSelection()) return;
+    clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
+}
+
+bool RawTextEdit::HandleWordKey(const QKeyEvent* e) {
+    enum class Act { Move, Select, DeleteWord, DeleteToLineEnd };
+    struct WordKey {
+        QKeySequence::StandardKey key;
+        Act act;
+        bool forward;
+    };
+    // Deleting to the end of a line (Ctrl+K on X11) takes what the document's own takes, to the
+    // end of its paragraph: here of the raw paragraph, not of a piece of it.
+    static constexpr WordKey kWordKeys[] = {
+        {QKeySequence::MoveToNextWord, Act::Move, true},
+        {QKeySequence::MoveToPreviousWord, Act::Move, false},
+        {QKeySequence::SelectNextWord, Act::Select, true},
+        {QKeySequence::SelectPreviousWord, Act::Select, false},
+        {QKeySequence::DeleteEndOfWord, Act::DeleteWord, true},
+        {QKeySequence::DeleteStartOfWord, Act::DeleteWord, false},
+        {QKeySequence::DeleteEndOfLine, Act::DeleteToLineEnd, true},
+    };
+    const auto found = std::find_if(std::begin(kWordKeys), std::end(kWordKeys),
+                                    [e](const WordKey& word) { return e->matches(word.key); });
+    if (found == std::end(kWordKeys)) return false;
+    mergeCaret_.reset();
+    const QTextCursor cursor = textCursor();
+    const std::size_t anchor = raw_.ToRaw(static_cast<std::size_t>(cursor.anchor()));
+    const std::size_t position = raw_.ToRaw(static_cast<std::size_t>(cursor.position()));
+    const std::u16string_view raw = raw_.Text();
+    const auto wordEdge = [&] {
+        return found->forward ? NextWordPosition(raw, position, kDocumentBreaks)
+                              : PreviousWordPosition(raw, position, kDocumentBreaks);
+    };
+    if (found->act == Act::Move || found->act == Act::Select) {
+        const std::size_t to = wordEdge();
+        SetRawCaret(found->act == Act::Select ? anchor : to, to);
+        ensureCursorVisible();
+        return true;
+    }
+    if (isReadOnly()) return true;
+    std::size_t to = 0;
+    if (found->act == Act::DeleteWord) {
+        // A selection goes as it is; else the units to the word's edge.
+        to = cursor.hasSelection() ? anchor : wordEdge();
+    } else {
+        // From the anchor to the end of the caret's paragraph, its line break left.
+        to = position;
+        while (to < raw.size() && !kDocumentBreaks.IsBreak(raw[to])) ++to;
+    }
+    const std::size_t from = found->act == Act::DeleteWord ? position : anchor;
+    const std::size_t start = std::min(from, to);
+    const std::size_t end = std::max(from, to);
+    if (start == end) return true;
+    RunEdit(EditKind::Command, [&] {
+        ApplyDocumentEdit(raw_.Replace(start, end, {}));
+        SetRawCaret(start, start);
+        ensureCursorVisible();
+    });
+    return true;
 }
 
 void RawTextEdit::contextMenuEvent(QContextMenuEvent* e) {
@@ -352,25 +544,24 @@ void RawTextEdit::dropEvent(QDropEvent* e) {
 // --- clipboard -------------------------------------------------------------------------------
 
 QMimeData* RawTextEdit::createMimeDataFromSelection() const {
-    auto data = std::make_unique<QMimeData>();
+    std::unique_ptr<QMimeData> data = std::make_unique<QMimeData>();
     try {
         const QTextCursor cursor = textCursor();
         const std::size_t start = raw_.ToRaw(static_cast<std::size_t>(cursor.selectionStart()));
         const std::size_t end = raw_.ToRaw(static_cast<std::size_t>(cursor.selectionEnd()));
-        data->setText(ToQString(std::u16string_view(raw_.Text()).substr(start, end - start)));
+        data = std::make_unique<ExactTextMimeData>(
+            ToQString(std::u16string_view(raw_.Text()).substr(start, end - start)));
     } catch (const std::exception& error) {
         qWarning("RawTextEdit: copying failed: %s", error.what());
     }
     return data.release();  // the caller owns it
 }
 
-bool RawTextEdit::canInsertFromMimeData(const QMimeData* source) const {
-    return source != nullptr && source->hasText();
-}
+bool RawTextEdit::canInsertFromMimeData(const QMimeData* source) const { return HasText(source); }
 
 void RawTextEdit::insertFromMimeData(const QMimeData* source) {
     Guarded("pasting", [&] {
-        if (source == nullptr || !source->hasText() || isReadOnly()) return;
+        if (!HasText(source) || isReadOnly()) return;
         // No conversion: CR, CR LF, U+00A0, U+FEFF and the rest come in unchanged.
         const std::u16string text = ToU16String(ExactText(source));
         FlushPending();
@@ -694,6 +885,26 @@ QRect RawTextEdit::RawUnitRect(std::size_t position) const {
         if (after.top() == rect.top() && after.left() > rect.left()) rect.setRight(after.left() - 1);
     }
     return rect;
+}
+
+std::pair<std::size_t, std::size_t> RawTextEdit::RawLineAt(std::size_t position) const {
+    position = std::min(position, raw_.Size());
+    std::size_t at = raw_.ToDocument(position);
+    if (at > 0 && raw_.ToRaw(at) > position) --at;  // between a CR and its LF: the line they end
+    const QTextBlock block = document()->findBlock(static_cast<int>(at));
+    if (!block.isValid()) return {position, position};
+    // A block lays out its lines when it is first shown or measured; this one may not have been.
+    if (block.layout()->lineCount() == 0) document()->documentLayout()->blockBoundingRect(block);
+    const int blockEnd = block.length() - 1;  // before the block's break
+    int start = 0;
+    int end = blockEnd;
+    const QTextLine line = block.layout()->lineForTextPosition(static_cast<int>(at) - block.position());
+    if (line.isValid()) {
+        start = line.textStart();
+        end = std::min(line.textStart() + line.textLength(), blockEnd);
+    }
+    return {raw_.ToRaw(static_cast<std::size_t>(block.position() + start)),
+            raw_.ToRaw(static_cast<std::size_t>(block.position() + end))};
 }
 
 void RawTextEdit::HighlightRawUnits(std::size_t start, std::size_t end) {

@@ -2,7 +2,9 @@
 // pasted or dropped into it (CR LF, lone CR or LF, U+2028, U+2029, U+00A0, U+FDD0, ...).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QString>
 
 #include <optional>
@@ -31,9 +33,14 @@ public:
     const std::u16string& RawUnits() const { return raw_.Text(); }
     // The units no edit has touched since markListed (none before the first call).
     std::size_t UnchangedPrefix() const { return raw_.UnchangedPrefix(); }
+    // ... and at the end of the text.
+    std::size_t UnchangedSuffix() const { return raw_.UnchangedSuffix(); }
     void MarkListed() { raw_.MarkListed(); }
     // Replaces the whole text; one change, which Undo takes back.
     void SetRawText(const QString& text);
+    // Forgets every change so far: Undo and Redo have nothing to take back (for the text a box
+    // starts with, which is none of the user's).
+    void ForgetUndoHistory();
 
     // The caret and the selection in raw units, and where a unit is drawn (viewport
     // coordinates); for the accessible text.
@@ -41,6 +48,9 @@ public:
     std::pair<std::size_t, std::size_t> RawSelection() const;
     void SetRawSelection(std::size_t anchor, std::size_t position);
     QRect RawUnitRect(std::size_t position) const;
+    // The units shown on the line of the screen that holds `position` (a line ends where the box
+    // wraps, at a line break, which is not part of it, and at a display break): [start, end).
+    std::pair<std::size_t, std::size_t> RawLineAt(std::size_t position) const;
     // Marks units [start, end) without selecting them (an extra selection, which no key
     // replaces), puts the caret after them without a selection and scrolls them into view.
     // The mark goes when the box takes the focus or its caret moves; for the list's current row.
@@ -74,6 +84,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
@@ -98,6 +110,15 @@ private:
     void SchedulePendingFlush();
     void ScheduleRelease();
     void StepOverDisplayBreakBefore(const QKeyEvent* e);
+    // Word moves and deletes, and the delete to a line's end, on the raw text (the document's own
+    // would stop at display breaks); false for any other key.
+    bool HandleWordKey(const QKeyEvent* e);
+    // Selects raw units [start, end) as a double or triple click does; a drag then extends the
+    // selection by the same unit.
+    enum class MouseUnit { None, Word, Paragraph };
+    void SelectByMouse(std::size_t start, std::size_t end, MouseUnit unit);
+    void ExtendByMouse(std::size_t position);
+    void OfferSelection();
     void ResyncDocument();
     void Restore(const RawText::Restored& restored);
     void SetRawCaret(std::size_t anchor, std::size_t position);
@@ -121,6 +142,10 @@ private:
     std::optional<std::pair<std::size_t, std::size_t>> highlight_;  // raw units marked for the list
     bool undoWas_ = false;  // what undoAvailable and redoAvailable last said
     bool redoWas_ = false;
+    MouseUnit mouseUnit_ = MouseUnit::None;          // what a drag with the button held extends by
+    std::pair<std::size_t, std::size_t> mouseSpan_;  // the word or paragraph clicked first
+    QElapsedTimer sinceDoubleClick_;                 // a triple click follows a double click
+    QPoint doubleClickPoint_;
 };
 
 }  // namespace glyphery::qt

@@ -1,5 +1,6 @@
 // The Character Details window: created on first use beside Form1, sized in twips at its
-// monitor's DPI and laid out again when that changes; Esc or the close button destroys it.
+// monitor's DPI and laid out again when that changes; it takes the focus when it opens, and Esc
+// or the close button destroys it, handing the focus back to Form1.
 #include "platform/win32/character_details_window.h"
 
 #include <commctrl.h>
@@ -111,12 +112,25 @@ bool CharacterDetailsWindow::Open(HWND owner, std::u16string_view text, std::opt
     }
     Follow(text, index);
     if (created) {
-        ::ShowWindow(hwnd_, SW_SHOWNA);
-    } else {  // already open: brought to the top, the focus stays where it is
-        ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        ::ShowWindow(hwnd_, SW_SHOW);
     }
+    Activate();
     return true;
+}
+
+void CharacterDetailsWindow::Activate() {
+    if (hwnd_ == nullptr) {
+        return;
+    }
+    ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::SetForegroundWindow(hwnd_);
+    if (edit_ != nullptr && ::GetFocus() != edit_) {
+        ::SetFocus(edit_);
+    }
+}
+
+bool CharacterDetailsWindow::Holds(HWND window) const {
+    return hwnd_ != nullptr && window != nullptr && (window == hwnd_ || ::IsChild(hwnd_, window));
 }
 
 void CharacterDetailsWindow::Follow(std::u16string_view text, std::optional<std::size_t> index) {
@@ -135,9 +149,16 @@ void CharacterDetailsWindow::Follow(std::u16string_view text, std::optional<std:
 }
 
 void CharacterDetailsWindow::Close() {
-    if (hwnd_ != nullptr) {
-        ::DestroyWindow(hwnd_);
+    if (hwnd_ == nullptr) {
+        return;
     }
+    // Left to itself the system would activate whatever window comes next, not always the owner.
+    HWND owner = ::GetWindow(hwnd_, GW_OWNER);
+    if (::GetActiveWindow() == hwnd_ && owner != nullptr && ::IsWindowVisible(owner) &&
+        ::IsWindowEnabled(owner)) {
+        ::SetActiveWindow(owner);
+    }
+    ::DestroyWindow(hwnd_);
 }
 
 LRESULT CALLBACK CharacterDetailsWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -156,6 +177,7 @@ LRESULT CALLBACK CharacterDetailsWindow::Procedure(HWND window, UINT message, WP
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
         self->edit_ = nullptr;
+        self->label_ = nullptr;
         self->shown_.clear();
         self->font_.Reset();
         return ::DefWindowProcW(window, message, wParam, lParam);
@@ -172,6 +194,11 @@ LRESULT CharacterDetailsWindow::HandleMessage(UINT message, WPARAM wParam, LPARA
         case WM_CREATE: {
             dpi_ = WindowDpi(hwnd_);
             font_ = CreateMessageFont(dpi_);
+            // A screen reader names an edit after the static text before it: a hidden one, since
+            // the caption already says what the window is.
+            const std::wstring name(kCaption);
+            label_ = ::CreateWindowExW(0, L"STATIC", name.c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0,
+                                       0, hwnd_, nullptr, instance_, nullptr);
             constexpr DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
                                          ES_READONLY | ES_AUTOVSCROLL | ES_NOHIDESEL;
             edit_ =
@@ -196,7 +223,7 @@ LRESULT CharacterDetailsWindow::HandleMessage(UINT message, WPARAM wParam, LPARA
             }
             return 0;
         case WM_CLOSE:
-            ::DestroyWindow(hwnd_);
+            Close();
             return 0;
         case WM_CTLCOLORSTATIC:  // a read-only edit: drawn on the window colour, as text to read
             if (reinterpret_cast<HWND>(lParam) == edit_) {

@@ -1,5 +1,6 @@
 // The Character Details window on Windows: a window of its own, owned by Form1, whose read-only
-// multi-line edit shows everything the core tells of the list's current unit.
+// multi-line edit shows everything the core tells of the list's current unit, read by a screen
+// reader under the name "Character Details".
 #pragma once
 
 #include <windows.h>
@@ -21,13 +22,19 @@ public:
     CharacterDetailsWindow(const CharacterDetailsWindow&) = delete;
     CharacterDetailsWindow& operator=(const CharacterDetailsWindow&) = delete;
 
-    // Shows the window beside `owner`, creating it when it is not open, without taking the
-    // focus from where it is; shows unit `index` of `text` (nothing when there is no such unit).
-    // False when the window cannot be created.
+    // Shows the window beside `owner`, creating it when it is not open, and moves the focus into
+    // its text; shows unit `index` of `text` (nothing when there is no such unit). False when
+    // the window cannot be created.
     bool Open(HWND owner, std::u16string_view text, std::optional<std::size_t> index);
+    // While it is open: makes it the active window, the focus in its text (F6 from Form1).
+    void Activate();
+    // Whether `window` is this window or one of its controls.
+    bool Holds(HWND window) const;
     // While it is open: shows unit `index` of `text`. Nothing happens when it is closed.
     void Follow(std::u16string_view text, std::optional<std::size_t> index);
     // Closes it (Esc and its close button do the same); it is made again at the next Open.
+    // Closed while active, it hands the activation back to its owner first, whose control that
+    // had the focus takes it again.
     void Close();
 
     bool IsOpen() const { return hwnd_ != nullptr; }
@@ -56,6 +63,7 @@ private:
     const CodePage& page_;
     HWND hwnd_ = nullptr;
     HWND edit_ = nullptr;
+    HWND label_ = nullptr;  // hidden: the text's accessible name
     int dpi_ = 96;
     UniqueFont font_;
     std::wstring shown_;  // the edit's text, CR LF line ends

@@ -43,7 +43,7 @@ void DrawLeft(HDC dc, std::u16string_view text, RECT box) {
 }  // namespace
 
 CharacterRowPainter::CharacterRowPainter(HFONT font)
-    : font_(font), tagFont_(ScaledFont(font, kRowLayout.tagScale)) {}
+    : font_(font), tagFont_(ScaledFont(font, kRowLayout.tagScale)), marks_(font) {}
 
 RowPixels CharacterRowPainter::Pixels(HDC dc) const {
     if (fontHeight_ < 0) {
@@ -83,9 +83,16 @@ void CharacterRowPainter::Paint(HDC dc, const RECT& row, const std::u16string& l
     const int column = FirstColumnWidth(dc);
     const RECT first{row.left + pixels.margin, row.top, row.left + pixels.margin + column, row.bottom};
     const RowLook look = LookOfLine(line);
-    const std::u16string& shown = look.standIn.text;
+    const StandIn* standIn = &look.standIn;
+    StandIn named{StandIn::Kind::Plain, {}};  // a mark no installed font has, named by its hex number
+    if (standIn->kind == StandIn::Kind::Mark && !standIn->text.empty() &&
+        !marks_.CanDraw(dc, standIn->text.back())) {
+        named = StandIn{StandIn::Kind::Hex, ShortName(standIn->text.back())};
+        standIn = &named;
+    }
+    const std::u16string& shown = standIn->text;
 
-    if (look.standIn.Framed()) {
+    if (standIn->Framed()) {
         SelectedObject small(dc, tagFont_.Get());
         const int width = TextWidth(dc, shown) + 2 * pixels.tagPadding;
         const int height = pixels.FrameHeight(tagFontHeight_);
@@ -98,6 +105,8 @@ void CharacterRowPainter::Paint(HDC dc, const RECT& row, const std::u16string& l
         ::RoundRect(dc, frame.left, frame.top, frame.right, frame.bottom, 4, 4);
         ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(shown.data()), static_cast<int>(shown.size()),
                     &frame, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    } else if (standIn->kind == StandIn::Kind::Mark && !shown.empty()) {
+        marks_.Paint(dc, first, shown.back(), color);
     } else {
         SelectedObject plain(dc, font_);
         DrawLeft(dc, shown, first);

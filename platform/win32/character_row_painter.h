@@ -7,6 +7,7 @@
 #include <string>
 
 #include "listing/row_look.h"
+#include "platform/win32/combining_mark_painter.h"
 #include "platform/win32/unique_handles.h"
 
 namespace glyphery::win32 {
@@ -29,6 +30,7 @@ private:
 
     HFONT font_;
     UniqueFont tagFont_;
+    CombiningMarkPainter marks_;
     mutable int firstColumn_ = -1;
     mutable int fontHeight_ = -1;
     mutable int tagFontHeight_ = -1;

@@ -222,6 +222,9 @@ void Form1Window::Show(int showCommand) {
 }
 
 bool Form1Window::PreTranslateMessage(const MSG& message) {
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F6) {
+        return SwitchWindowForF6();
+    }
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || hwnd_ == nullptr ||
         (::GetKeyState(VK_CONTROL) & 0x8000) != 0 || (::GetKeyState(VK_MENU) & 0x8000) != 0) {
         return false;
@@ -235,6 +238,25 @@ bool Form1Window::PreTranslateMessage(const MSG& message) {
         ::SetFocus(next);
     }
     return true;
+}
+
+// F6 and Shift+F6 go from Form1 to the open details window and back; Form1 gives the focus back
+// to the control that had it when it was left.
+bool Form1Window::SwitchWindowForF6() {
+    if (hwnd_ == nullptr || !details_ || !details_->IsOpen() || (::GetKeyState(VK_CONTROL) & 0x8000) != 0 ||
+        (::GetKeyState(VK_MENU) & 0x8000) != 0 || !::IsWindowEnabled(hwnd_)) {
+        return false;
+    }
+    HWND focus = ::GetFocus();
+    if (details_->Holds(focus)) {
+        ::SetActiveWindow(hwnd_);
+        return true;
+    }
+    if (focus != nullptr && (focus == hwnd_ || ::IsChild(hwnd_, focus))) {
+        details_->Activate();
+        return true;
+    }
+    return false;
 }
 
 // Text1's messages: Text1Box answers those that read or change the text in exact positions;
@@ -290,7 +312,8 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
         }
         if (self->highlight_ &&
             (message == WM_SETFOCUS || message == WM_KEYDOWN || message == WM_CHAR || message == WM_PASTE ||
-             message == WM_CUT || message == WM_CLEAR || message == EM_REPLACESEL)) {
+             message == WM_CUT || message == WM_CLEAR || message == EM_REPLACESEL ||
+             message == WM_CONTEXTMENU)) {  // the edit's menu offers what the selection allows
             self->DropHighlight(edit);
         }
         if (message == WM_SETTEXT) {

@@ -35,7 +35,8 @@ public:
     void Show(int showCommand);
 
     // Keyboard handling the message loop gives the window before translating a message:
-    // Tab and Shift+Tab move between Text1 and List1. True when the message was used.
+    // Tab and Shift+Tab move between Text1 and List1; F6 and Shift+F6 move between Form1 and
+    // the open Character Details window. True when the message was used.
     bool PreTranslateMessage(const MSG& message);
 
     HWND Hwnd() const { return hwnd_; }
@@ -53,7 +54,7 @@ public:
     AboutBox* OpenedAboutBox() const { return aboutBox_.get(); }
 
     // The Character Details window: opened by Enter, a double click or the list menu's Details,
-    // showing the list's current row. Null until it is first opened.
+    // showing the list's current row, with the focus in its text. Null until it is first opened.
     CharacterDetailsWindow* DetailsWindow() const { return details_.get(); }
     void OpenDetails();
     // The units of Text1 highlighted for the list's current row while the list has the focus
@@ -76,6 +77,7 @@ private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool SwitchWindowForF6();
     LRESULT OnCreate();
     LRESULT OnCommand(int id, int code, HWND control);
     LRESULT OnContextMenu(HWND target, POINT screen);
@@ -93,8 +95,9 @@ private:
     // The list's current row changed: Text1 highlights its unit (a pair for half a pair)
     // unless Text1 has the focus, and the details window follows.
     void OnCurrentRowChanged();
-    // Text1 takes the focus or its text is about to change: the highlight becomes a caret
-    // after the highlighted unit, so that nothing is selected and nothing can be replaced.
+    // Text1 takes the focus, its text is about to change or its context menu to open: the
+    // highlight becomes a caret after the highlighted unit, so that nothing is selected and
+    // nothing can be replaced, cut or copied.
     void DropHighlight(HWND edit);
     void DetailsFollow();
 

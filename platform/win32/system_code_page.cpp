@@ -1,5 +1,6 @@
 // CP_ACP conversions without best fit, and the code of each unit, asked of the system once.
 #include "platform/win32/system_code_page.h"
+#include "unicode/utf16.h"
 
 #include <windows.h>
 
@@ -23,7 +24,7 @@ std::int16_t SystemCodePage::CodeOf(char16_t unit) const {
 }
 
 std::int16_t SystemCodePage::AskSystem(char16_t unit) const {
-    if (unit >= 0xD800 && unit <= 0xDFFF) {
+    if (unicode::IsSurrogate(unit)) {
         return kDefaultCharacterCode;  // half a character has no bytes of its own
     }
     const wchar_t wide = static_cast<wchar_t>(unit);

@@ -4,10 +4,12 @@
 # bytes, the lines and columns of --check, the exit statuses, and flat memory on a huge pipe.
 """Usage: glyphery_list_test.py PROGRAM GROUP
 
-GROUP is one of: listing, positions, exit-status, flat-memory, version VERSION.
+GROUP is one of: listing, positions, findings, mends, exit-status, flat-memory, version VERSION.
 """
 
+import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -87,6 +89,18 @@ LISTING_CASES = [
       '{"file":"%s","index":1,"offset":1,"line":1,"column":2,"unit":"U+000D","code_point":"U+000D",'
       '"name":"CARRIAGE RETURN","code":13,"verdict":"exact","written":"0D","written_stands_for":"U+000D",'
       '"invalid":false,"text":"\\r\\t ASCII:[13]","readable":"<CR>\\t ASCII:[13]"}'], []),
+    ("JSON Lines: a pair's halves, each with the pair's code point, and invalid bytes",
+     b"\xf0\x9f\x98\x80\xff", ["--json"],
+     ['{"file":"%s","index":0,"offset":0,"line":1,"column":1,"unit":"U+D83D","code_point":"U+1F600",'
+      '"name":"GRINNING FACE","code":63,"verdict":"no mapping","written":"3F","written_stands_for":"U+003F",'
+      '"invalid":false,"text":"\\uD83D\\t ASCII:[63]","readable":"<U+D83D>\\t ASCII:[63]"}',
+      '{"file":"%s","index":1,"offset":0,"line":1,"column":1,"unit":"U+DE00","code_point":"U+1F600",'
+      '"name":"GRINNING FACE","code":63,"verdict":"no mapping","written":"3F","written_stands_for":"U+003F",'
+      '"invalid":false,"text":"\\uDE00\\t ASCII:[63]","readable":"<U+DE00>\\t ASCII:[63]"}',
+      '{"file":"%s","index":2,"offset":4,"line":1,"column":2,"unit":"U+FFFD","code_point":"U+FFFD",'
+      '"name":"REPLACEMENT CHARACTER","code":63,"verdict":"no mapping","written":"3F","written_stands_for":"U+003F",'
+      '"invalid":true,"text":"\ufffd\\t ASCII:[63]","readable":"\ufffd\\t ASCII:[63]"}'],
+     ["byte offset 4: invalid UTF-8 (FF)"]),
 ]
 
 # --raw: the exact bytes; a lone surrogate is written as its WTF-8 bytes.
@@ -123,37 +137,75 @@ def check_listing(failures, folder):
 
 
 def check_block_boundaries(failures, folder):
-    # A sequence across the program's 256 KiB blocks is carried over, not broken.
-    block = 1 << 18
-    for title, data, options in (
-            ("UTF-8 e acute", b"a" * (block - 1) + b"\xc3\xa9", []),
-            ("UTF-8 pair", b"a" * (block - 2) + b"\xf0\x9f\x98\x80", []),
-            ("cp932 pair", b"a" * (block - 1) + b"\x82\xa0", ["--input-encoding", "cp932"]),
-            ("UTF-16LE unit", b"\xff\xfe" + b"a\x00" * ((block - 3) // 2) + b"\xe9\x00", [])):
+    # A sequence across the program's 64 KiB blocks is carried over, not broken: the bytes of a
+    # UTF-8 or code page sequence by the decoder, and in UTF-16, whose units never straddle the
+    # even blocks, a surrogate pair or a CR LF whose halves fall into two blocks by the listing.
+    block = 1 << 16
+    units_before = (block - 2) // 2 - 1  # the BOM, then a unit short of the block's end
+    utf16_pair = b"\xff\xfe" + b"a\x00" * units_before + "\U0001F600".encode("utf-16-le")
+    for title, data, options, last in (
+            ("UTF-8 e acute", b"a" * (block - 1) + b"\xc3\xa9", [], "\u00e9\t"),
+            ("UTF-8 pair", b"a" * (block - 2) + b"\xf0\x9f\x98\x80", [], "<U+DE00>\t ASCII:[63]\tU+1F600\t"),
+            ("cp932 pair", b"a" * (block - 1) + b"\x82\xa0", ["--input-encoding", "cp932"], "\u3042\t"),
+            ("UTF-16LE unit at the block's end", b"\xff\xfe" + b"a\x00" * ((block - 3) // 2) + b"\xe9\x00", [],
+             "\u00e9\t"),
+            ("UTF-16LE pair across the block's end", utf16_pair, [], "<U+DE00>\t ASCII:[63]\tU+1F600\t")):
         path = os.path.join(folder, "boundary.txt")
         with open(path, "wb") as f:
             f.write(data)
         status, out, err = run(["--code-page", "932", "--details"] + options + [path])
-        last = out.decode("utf-8").splitlines()[-1:]
+        lines = out.decode("utf-8").splitlines()
         failures.expect(status == 0 and err == b"", f"{title}: exit {status}, stderr {err[:200]!r}")
-        failures.expect(last and "invalid" not in last[0] and "\ufffd" not in last[0] and
-                        not last[0].startswith("a\t"), f"{title}: last line {last!r}")
+        failures.expect(lines and lines[-1].startswith(last), f"{title}: last line {lines[-1:]!r}")
+        if "U+1F600" in last:
+            failures.expect(len(lines) >= 2 and lines[-2].startswith("<U+D83D>\t ASCII:[63]\tU+1F600\tGRINNING FACE"),
+                            f"{title}: the high half {lines[-2:-1]!r}")
+    # The pair across the edge is one finding in --check, in the right column; a CR LF across
+    # the edge is one line end, not a lone CR.
+    path = os.path.join(folder, "boundary.txt")
+    with open(path, "wb") as f:
+        f.write(utf16_pair + "\u200b".encode("utf-16-le"))
+    status, out, err = run(["--check", "--code-page", "1252", path])
+    expected = (f"{path}:1:{units_before + 1}: U+1F600 GRINNING FACE: no mapping in code page 1252\n"
+                f"{path}:1:{units_before + 2}: U+200B ZERO WIDTH SPACE: invisible character\n"
+                f"{path}:1:{units_before + 2}: U+200B ZERO WIDTH SPACE: no mapping in code page 1252\n").encode()
+    failures.expect(status == 1 and out == expected, f"pair across the edge, --check: exit {status}, {out[-400:]!r}")
+    with open(path, "wb") as f:
+        f.write(b"\xff\xfe" + b"a\x00" * units_before + "\r\n\u200b".encode("utf-16-le"))
+    status, out, err = run(["--check", "--code-page", "65001", path])
+    expected = f"{path}:2:1: U+200B ZERO WIDTH SPACE: invisible character\n".encode()
+    failures.expect(status == 1 and out == expected, f"CR LF across the edge, --check: exit {status}, {out[-400:]!r}")
 
 
 # Inputs, options and the expected findings, in code page 65001 unless chosen otherwise (there
 # only lone surrogates and invalid bytes have no mapping).
 POSITION_CASES = [
     ("tab counts one", b"a\tb\xe2\x80\xae", [], ["1:4: U+202E RIGHT-TO-LEFT OVERRIDE: bidi control"]),
-    ("CR LF is one line end", b"x\r\ny\xe2\x80\x8b", [], ["2:2: U+200B ZERO WIDTH SPACE: invisible format character"]),
-    ("lone CR ends a line", b"x\ry\rz\xe2\x80\x8b", [], ["3:2: U+200B ZERO WIDTH SPACE: invisible format character"]),
-    ("empty lines", b"x\n\n\xe2\x80\x8b\r\n\r\n\xe2\x80\x8f", [],
-     ["3:1: U+200B ZERO WIDTH SPACE: invisible format character",
+    ("CR LF is one line end", b"x\r\ny\xe2\x80\x8b", [], ["2:2: U+200B ZERO WIDTH SPACE: invisible character"]),
+    ("lone CR ends a line", b"x\ry\rz\xe2\x80\x8b", [],
+     ["1:2: U+000D CARRIAGE RETURN: unusual line end: a lone CR",
+      "2:2: U+000D CARRIAGE RETURN: unusual line end: a lone CR",
+      "3:2: U+200B ZERO WIDTH SPACE: invisible character"]),
+    ("empty lines, CR LF among LF line ends", b"x\n\n\xe2\x80\x8b\r\n\r\n\xe2\x80\x8f", [],
+     ["3:1: U+200B ZERO WIDTH SPACE: invisible character",
+      "3:2: U+000D CARRIAGE RETURN: unusual line end: CR LF among LF line ends",
+      "4:1: U+000D CARRIAGE RETURN: unusual line end: CR LF among LF line ends",
       "5:1: U+200F RIGHT-TO-LEFT MARK: bidi control"]),
+    ("line ends allowed", b"x\ry\r\nz\n\xe2\x80\x8b", ["--allow", "line-end"],
+     ["4:1: U+200B ZERO WIDTH SPACE: invisible character"]),
+    ("tag characters and variation selectors above U+FFFF", b"a\xf3\xa0\x80\x81\xf3\xa0\x84\x80\xf0\x9d\x85\xb3", [],
+     ["1:2: U+E0001 LANGUAGE TAG: invisible character",
+      "1:3: U+E0100 VARIATION SELECTOR-17: invisible character",
+      "1:4: U+1D173 MUSICAL SYMBOL BEGIN BEAM: invisible character"]),
+    ("a control, a space, private use", b"\x1b\xc2\xa0\xee\x80\x80", [],
+     ["1:1: U+001B ESCAPE: control character",
+      "1:2: U+00A0 NO-BREAK SPACE: unusual space",
+      "1:3: U+E000: unassigned code point"]),
     ("a pair is one column", b"\xf0\x9f\x98\x80\xe2\x80\x8b\xf0\x9f\x98\x80\xe2\x80\xae", [],
-     ["1:2: U+200B ZERO WIDTH SPACE: invisible format character",
+     ["1:2: U+200B ZERO WIDTH SPACE: invisible character",
       "1:4: U+202E RIGHT-TO-LEFT OVERRIDE: bidi control"]),
     ("lone surrogate in UTF-16, then a character", b"\xff\xfe\x3d\xd8\x0b\x20", [],
-     ["1:1: U+D83D: lone surrogate", "1:2: U+200B ZERO WIDTH SPACE: invisible format character"]),
+     ["1:1: U+D83D: lone surrogate", "1:2: U+200B ZERO WIDTH SPACE: invisible character"]),
     ("invalid bytes and the column after them", b"ab\xff\xe2\x80\xae", [],
      ["1:3: invalid UTF-8 (FF) at byte offset 2", "1:4: U+202E RIGHT-TO-LEFT OVERRIDE: bidi control"]),
     ("no mapping and best fit in 1252", b"\r\n\xe2\x82\xac\xc4\x81\xe3\x81\x82", ["--code-page", "1252"],
@@ -164,7 +216,7 @@ POSITION_CASES = [
     ("allowed categories", b"\xe2\x80\xae\xe2\x80\x8b\xc4\x81\xe3\x81\x82",
      ["--code-page", "1252", "--allow", "bidi,best-fit"],
      ["1:1: U+202E RIGHT-TO-LEFT OVERRIDE: no mapping in code page 1252",
-      "1:2: U+200B ZERO WIDTH SPACE: invisible format character",
+      "1:2: U+200B ZERO WIDTH SPACE: invisible character",
       "1:2: U+200B ZERO WIDTH SPACE: no mapping in code page 1252",
       "1:4: U+3042 HIRAGANA LETTER A: no mapping in code page 1252"]),
 ]
@@ -223,6 +275,139 @@ def check_exit_status(failures, folder):
     failures.expect(missing.encode() in err and b"No such file" in err, f"the missing file's message: {err!r}")
 
 
+# What --check says for each category; the telling units name the categories by their options.
+MESSAGES = [("bidi control", "bidi"), ("invisible character", "invisible"), ("control character", "control"),
+            ("unusual line end", "line-end"), ("unusual space", "space"), ("unassigned code point", "unassigned"),
+            ("lone surrogate", "lone-surrogate"), ("no mapping in code page ", "no-mapping"),
+            ("best fit in code page ", "best-fit")]
+TELLING_UNITS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "telling_units.txt")
+
+
+def telling_cases():
+    """(line, code page, UTF-16 units, ["LINE:COLUMN:CATEGORIES", ...], note) of each case."""
+    cases = []
+    with open(TELLING_UNITS, encoding="utf-8") as f:
+        for number, line in enumerate(f, start=1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            page, units, findings, note = (field.strip() for field in line.split("|"))
+            cases.append((number, int(page), [int(unit, 16) for unit in units.split()],
+                          [finding.split(":", 1)[1] for finding in findings.split()], note))
+    return cases
+
+
+def check_findings(failures, folder):
+    # The core's telling units, through the program: UTF-16LE in, --check out, each line's
+    # message turned back into its category.
+    cases = telling_cases()
+    failures.expect(len(cases) > 30, f"only {len(cases)} telling units in {TELLING_UNITS}")
+    for number, page, units, expected, note in cases:
+        data = b"\xff\xfe" + b"".join(unit.to_bytes(2, "little") for unit in units)
+        status, out, err = run(["--check", "--code-page", str(page)], data)
+        found = {}
+        for line in out.decode("utf-8").splitlines():
+            _, line_number, column, rest = line.split(":", 3)
+            message = rest.split(": ", 1)[1]
+            category = next((option for text, option in MESSAGES if message.startswith(text)), message)
+            found.setdefault(f"{line_number}:{column}", []).append(category)
+        got = [f"{place}:{','.join(categories)}" for place, categories in found.items()]
+        failures.expect(got == expected, f"telling_units.txt:{number} ({note}): got {got}, expected {expected}")
+        failures.expect(status == (1 if expected else 0) and err == b"",
+                        f"telling_units.txt:{number}: exit {status}, stderr {err!r}")
+
+
+def check_line_breaks_change_nothing(failures):
+    # The same characters, in one line and in lines of each form: the same findings for them.
+    characters = ["A", "\u202e", "\u200b", "\u00a0", "\u0378", "\u3042", "\u0101", "\x1b", "\U000e0001",
+                  "\U0001f600", "\u00e9"]
+    reference = None
+    for separator in ("x", "\r\n", "\n", ""):
+        status, out, err = run(["--check", "--code-page", "1252"], separator.join(characters).encode())
+        found = [line.split(": ", 1)[1] for line in out.decode("utf-8").splitlines()]
+        if reference is None:
+            reference = found
+            failures.expect(len(found) == 13, f"findings of the characters in one line: {found}")
+        failures.expect(found == reference, f"separated by {separator!r}: {found}, in one line {reference}")
+
+
+def check_mends(failures, folder):
+    clean = os.path.join(folder, "clean.txt")
+    with open(clean, "wb") as f:
+        f.write(b"plain text\n\xe2\x80\xae\n")
+    # A write that fails is an error, whatever is written.
+    with open(os.devnull, "rb") as nothing:
+        for arguments in (["--code-page", "1252", clean], ["--check", "--code-page", "1252", clean],
+                          ["--json", clean], ["--details", clean], ["--help"], ["--version"]):
+            with open("/dev/full", "wb") as full:
+                done = subprocess.run([PROGRAM] + arguments, stdin=nothing, stdout=full, stderr=subprocess.PIPE,
+                                      timeout=60)
+            failures.expect(done.returncode == 2 and b"cannot write the output: No space left on device" in done.stderr,
+                            f"{arguments} > /dev/full: exit {done.returncode}, stderr {done.stderr!r}")
+    # With SIGPIPE ignored, the first failed write ends the run: `yes` would feed it forever.
+    for arguments in ([], ["--json"], ["--check"]):
+        generator = subprocess.Popen(["yes", "\u00e9\u202e"], stdout=subprocess.PIPE)
+        lister = subprocess.Popen([PROGRAM, "--code-page", "1252"] + arguments, stdin=generator.stdout,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        generator.stdout.close()
+        lister.stdout.read(100000)
+        lister.stdout.close()
+        try:
+            lister.wait(timeout=30)
+            err = lister.stderr.read()
+            failures.expect(lister.returncode == 2 and b"cannot write the output: Broken pipe" in err,
+                            f"{arguments} into a closed pipe: exit {lister.returncode}, stderr {err!r}")
+        except subprocess.TimeoutExpired:
+            lister.kill()
+            lister.wait()
+            failures.expect(False, f"{arguments} into a closed pipe: still running after 30 s")
+        generator.kill()
+        generator.wait()
+    # In code page 874 best fits land on controls: written readably, one line a unit.
+    status, out, err = run(["--details", "--code-page", "874"], "\u2190\u25d9".encode())
+    failures.expect(out.decode() == "\u2190\t ASCII:[63]\tU+2190\tLEFTWARDS ARROW\tbest fit: 1B U+001B <ESC>\t0\t0\n"
+                    "\u25d9\t ASCII:[63]\tU+25D9\tINVERSE WHITE CIRCLE\tbest fit: 0A U+000A <LF>\t1\t3\n",
+                    f"874 --details: {out!r}")
+    status, out, err = run(["--check", "--code-page", "874"], "\u2190\u25d9".encode())
+    failures.expect(out.decode() == "-:1:1: U+2190 LEFTWARDS ARROW: best fit in code page 874: written as 1B, U+001B <ESC>\n"
+                    "-:1:2: U+25D9 INVERSE WHITE CIRCLE: best fit in code page 874: written as 0A, U+000A <LF>\n",
+                    f"874 --check: {out!r}")
+    status, out, err = run(["--details", "--code-page", "874", "--input-encoding", "utf-16le"],
+                           b"".join(code.to_bytes(2, "little") for code in range(0x80, 0x10000)
+                                    if not 0xD800 <= code <= 0xDFFF))
+    text = out.decode("utf-8")
+    failures.expect(len(text.splitlines()) == 0x10000 - 0x80 - 0x800 and
+                    not any(0 < ord(c) < 0x20 and c not in "\t\n" or ord(c) == 0x7F for c in text),
+                    "874 --details of every unit: a raw control or line break in the output")
+    # JSON file names: UTF-8 as it is, other bytes as \uDC80 to \uDCFF, which read back as the bytes.
+    for name, raw_piece in (("\u00e9.txt".encode(), "/\u00e9.txt\"".encode()),
+                            (b"\xff\xe9-\xc3.txt", b"/\\uDCFF\\uDCE9-\\uDCC3.txt\""),
+                            (b'a"b\\c.txt', b'/a\\"b\\\\c.txt"')):
+        path = os.path.join(folder.encode(), name)
+        with open(path, "wb") as f:
+            f.write(b"x")
+        done = subprocess.run([PROGRAM.encode(), b"--json", path], capture_output=True, timeout=60)
+        try:
+            value = json.loads(done.stdout)["file"]
+        except ValueError:
+            value = None
+        failures.expect(value is not None and os.fsencode(value) == path and raw_piece in done.stdout,
+                        f"JSON file name {name!r}: {done.stdout!r}")
+    # Input encodings in any case; --allow only with --check; the help.
+    for encoding in ("UTF-8", "Utf-16LE", "UTF-16BE", "CP932", "utf8"):
+        status, out, err = run(["--input-encoding", encoding, "--code-page", "1252"], b"")
+        failures.expect(status == 0 and err == b"", f"--input-encoding {encoding}: exit {status}, {err!r}")
+    status, out, err = run(["--allow", "bidi", clean])
+    failures.expect(status == 2 and out == b"" and b"--allow is for --check" in err, f"--allow alone: {status} {err!r}")
+    status, out, err = run(["--help"])
+    help_text = out.decode()
+    failures.expect(status == 0 and "-h, --help" in help_text and "line-end" in help_text, f"--help: {help_text!r}")
+    failures.expect(all(len(line) <= 79 for line in help_text.splitlines()),
+                    f"--help lines over 79 columns: {[line for line in help_text.splitlines() if len(line) > 79]}")
+    failures.expect(run(["-h"])[1] == out, "-h is --help")
+
+
 def check_flat_memory(failures, folder):
     # One gigabyte from a generator pipe, listed and checked; the peak resident memory of each
     # run stays under a small bound, whatever the size.
@@ -267,6 +452,11 @@ def main():
             check_block_boundaries(failures, folder)
         elif group == "positions":
             check_positions(failures, folder)
+        elif group == "findings":
+            check_findings(failures, folder)
+            check_line_breaks_change_nothing(failures)
+        elif group == "mends":
+            check_mends(failures, folder)
         elif group == "exit-status":
             check_exit_status(failures, folder)
         elif group == "flat-memory":

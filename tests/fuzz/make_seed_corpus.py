@@ -133,8 +133,30 @@ RAW_TEXT = {
 }
 
 
+# input_decoding_fuzz: the encoding (0 UTF-8, 1 UTF-16LE, 2 UTF-16BE, 3 + n the n-th table code
+# page: 874, 932, 936, 949, 950, 1250 ... 1258), the number of cuts, each cut as two bytes, then
+# the bytes to decode.
+def decoding(encoding, cuts, data):
+    return bytes([encoding, len(cuts)]) + b"".join(u16(cut) for cut in cuts) + data
+
+
+INPUT_DECODING = {
+    "utf8_every_length": decoding(0, [1, 3, 6], "A\u00e9\u20ac\U0001F600".encode()),
+    "utf8_ill_formed": decoding(0, [2, 5], b"\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xf5\xff\xe2\x82"),
+    "utf8_cut_in_a_sequence": decoding(0, [2, 3], b"x\xf0\x9f\x98\x80y"),
+    "utf8_mark_cut": decoding(0, [1, 2], b"\xef\xbb\xbfz"),
+    "utf16le_mark_and_pair": decoding(0, [1, 3], b"\xff\xfe" + "A\U0001F600".encode("utf-16-le")),
+    "utf16be_odd_length": decoding(2, [1], b"\x00A\x30"),
+    "utf16le_lone_surrogates": decoding(1, [2], b"\x00\xdc\x3d\xd8"),
+    "cp932_lead_cut": decoding(4, [1, 2], b"a\x82\xa0\x81\x00\x82"),
+    "cp936_pairs": decoding(5, [3], b"\xb0\xa1\x81\x20\xa1"),
+    "cp1252_high_bytes": decoding(10, [], bytes(range(0x80, 0x100))),
+}
+
+
 def main():
-    for target, seeds in (("listing", LISTING), ("registry", REGISTRY), ("raw_text", RAW_TEXT)):
+    for target, seeds in (("listing", LISTING), ("registry", REGISTRY), ("raw_text", RAW_TEXT),
+                          ("input_decoding", INPUT_DECODING)):
         folder = ROOT / target
         folder.mkdir(parents=True, exist_ok=True)
         for old in folder.glob("seed_*"):

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -88,7 +90,7 @@ void ExpectLoaded(AboutDialog& dialog) {
     ASSERT_NE(title, nullptr);
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("Glyphery"));
-    EXPECT_EQ(version->text(), QStringLiteral("Version 1.0.0"));
+    EXPECT_EQ(version->text(), QStringLiteral("Version " GLYPHERY_PROJECT_VERSION));
 }
 
 TEST_F(AboutDialogTest, BeforeLoadingShowsTheDesignTexts) {
@@ -248,6 +250,37 @@ TEST_F(AboutDialogTest, ShowsTheOwnersIconAndIsCentredOnIt) {
             dialog_->close();
         });
     }
+}
+
+// Every button's label, with the padding the style keeps around a label, inside the frame of
+// its button, whose rectangle the layout table fixes. The suite runs again at twice the size
+// (QT_SCALE_FACTOR=2, a ctest of its own).
+TEST_F(AboutDialogTest, NoButtonLabelIsClipped) {
+    const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                            ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                            : 1.0;
+    OpenAndAct([&] {
+        EXPECT_EQ(dialog_->devicePixelRatioF(), scale);
+        for (QPushButton* button : dialog_->findChildren<QPushButton*>()) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            if (button->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+            if (button->isDefault()) option.features |= QStyleOptionButton::DefaultButton;
+            const QRect inside =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+            const QString shown = QString(button->text()).replace(QStringLiteral("&"), QString());
+            ASSERT_FALSE(shown.isEmpty());
+            const QFontMetrics metrics(button->font());
+            EXPECT_LE(metrics.horizontalAdvance(shown) + margin, inside.width()) << shown.toStdString();
+            EXPECT_LE(metrics.height() + margin, inside.height()) << shown.toStdString();
+            EXPECT_TRUE(button->rect().contains(inside));
+            EXPECT_GE(button->font().pointSizeF(), 6.0);  // still a readable size
+        }
+        dialog_->close();
+    });
 }
 
 TEST_F(AboutDialogTest, LabelTextColours) {

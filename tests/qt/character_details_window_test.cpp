@@ -174,7 +174,7 @@ TEST_F(DetailsAndCopyAll, CopyAllGivesOneReadableLinePerRow) {
                             u"<NBSP>\t ASCII:[160]\n<RLO>\t ASCII:[63]\n<U+D83D>\t ASCII:[63]\n"
                             u"<U+DE00>\t ASCII:[63]\n\u00E9\t ASCII:[233]\n<HT>\t ASCII:[9]")},
         {1252, QString::fromUtf16(u"\u2028\u2029\u0085 ") + QChar(u'\0'),
-         QString::fromUtf16(u"<2028>\t ASCII:[63]\n<2029>\t ASCII:[63]\n<NEL>\t ASCII:[63]\n"
+         QString::fromUtf16(u"<U+2028>\t ASCII:[63]\n<U+2029>\t ASCII:[63]\n<NEL>\t ASCII:[63]\n"
                             u"<SP>\t ASCII:[32]\n<NUL>\t ASCII:[0]")},
         {932, QString::fromUtf16(u"\u3042e\u0301"),
          QString::fromUtf16(u"\u3042\t ASCII:[-32096]\ne\t ASCII:[101]\n\u25CC\u0301\t ASCII:[63]")},

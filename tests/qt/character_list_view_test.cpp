@@ -105,6 +105,37 @@ const std::vector<EditCase>& Cases() {
          [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, Letters(300).insert(250, QChar(u'x'))},
         {"TypingWhileARowIsHighlighted", Letters(300), -1, 2, 300,
          [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_X); }, Letters(300) + "x"},
+        {"DeletingTheCurrentRow", Letters(300), -1, -1, 5,
+         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_Delete); }, Letters(300).remove(5, 1)},
+        {"TypingOverAShownUnit", Letters(300), -1, -1, 0,
+         [](RawTextEdit* t) {
+             t->SetRawSelection(6, 7);
+             QTest::keyClick(t, Qt::Key_X);
+         },
+         Letters(300).replace(6, 1, QStringLiteral("x"))},
+        {"TypingOverThreeShownUnits", Letters(300), -1, -1, 0,
+         [](RawTextEdit* t) {
+             t->SetRawSelection(3, 6);
+             QTest::keyClick(t, Qt::Key_X);
+         },
+         Letters(300).replace(3, 3, QStringLiteral("x"))},
+        {"PastingAmongTheShownRows", Letters(300), -1, -1, 4,
+         [](RawTextEdit* t) { t->insertPlainText(QStringLiteral("PASTED")); },
+         Letters(300).insert(4, QStringLiteral("PASTED"))},
+        {"DeletingAboveTheScrolledRows", Letters(300), 100, -1, 0,
+         [](RawTextEdit* t) {
+             t->SetRawSelection(50, 55);
+             QTest::keyClick(t, Qt::Key_Delete);
+         },
+         Letters(300).remove(50, 5)},
+        {"DeletingAcrossTheTopShownRow", Letters(300), 100, -1, 0,
+         [](RawTextEdit* t) {
+             t->SetRawSelection(98, 103);
+             QTest::keyClick(t, Qt::Key_Delete);
+         },
+         Letters(300).remove(98, 5)},
+        {"BackspaceAtTheEndOfAListShownToItsEnd", Letters(300), -1, -1, 300,
+         [](RawTextEdit* t) { QTest::keyClick(t, Qt::Key_Backspace); }, Letters(299)},
         {"PastingOverAHighlightedShortText", Letters(4), -1, 1, 4,
          [](RawTextEdit* t) {
              QTest::keyClick(t, Qt::Key_Backspace);
@@ -275,6 +306,44 @@ TEST(ListRows, ControlsAreDrawnAsFramedNamesAndTheCodeInTheListFont) {
 
 // The list's scroll bar keeps its groove and arrows in a pixmap and draws only the handle each
 // time; what it shows must be what the style draws for a plain scroll bar in the same state.
+// A marked row's background is drawn once per look and reused: a new highlight colour, or a
+// row that is no longer marked, must still show as it is at once.
+TEST(ListRows, AMarkedRowShowsTheHighlightOfTheMoment) {
+    const CodePage* page = FindTableCodePage(1252);
+    ASSERT_NE(page, nullptr);
+    Form1Window window(*page, [](QWidget*) {});
+    ASSERT_TRUE(ShowWithText(window, QStringLiteral("abc")));
+    CharacterListView* list = window.List1();
+    const auto highlight = [&](const QColor& color) {
+        QPalette palette = list->palette();
+        palette.setColor(QPalette::Highlight, color);
+        list->setPalette(palette);
+        Settle();
+    };
+    const auto shows = [&](const QColor& color) {
+        const QImage image = ShownList(window);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == color) return true;
+            }
+        }
+        return false;
+    };
+    PlaceCaret(window.Text1(), 1);  // the row of b is current, and drawn marked
+    Settle();
+    const QColor red(200, 0, 0);
+    const QColor green(0, 160, 0);
+    highlight(red);
+    EXPECT_TRUE(shows(red));
+    highlight(green);
+    EXPECT_TRUE(shows(green));
+    EXPECT_FALSE(shows(red));
+    // Drawn unmarked once no row is selected.
+    list->selectionModel()->clearSelection();
+    Settle();
+    EXPECT_FALSE(shows(green));
+}
+
 TEST(ListScrollBar, LooksLikeAPlainScrollBarAtEveryPosition) {
     const CodePage* page = FindTableCodePage(1252);
     ASSERT_NE(page, nullptr);

@@ -531,12 +531,21 @@ TEST(RawTextMap, FollowsRandomEditsJoinsAndUndo) {
         return kept <= listed.size() && kept <= raw.Text().size() &&
                listed.compare(0, kept, raw.Text(), 0, kept) == 0;
     };
+    // ... and so must the suffix, which the list trusts to tell where the rows after a change went;
+    // the two never overlap in the text now.
+    const auto vouchedSuffixHolds = [&] {
+        const std::size_t kept = raw.UnchangedSuffix();
+        const std::u16string& now = raw.Text();
+        return kept <= listed.size() && kept + raw.UnchangedPrefix() <= now.size() &&
+               listed.compare(listed.size() - kept, kept, now, now.size() - kept, kept) == 0;
+    };
     EXPECT_EQ(raw.UnchangedPrefix(), 0u);
     for (int step = 0; step < 4000; ++step) {
         if (pick(3) == 0) {
             raw.MarkListed();
             listed = raw.Text();
             ASSERT_EQ(raw.UnchangedPrefix(), raw.Size());
+            ASSERT_EQ(raw.UnchangedSuffix(), 0u);  // all of it is the prefix already
         }
         const std::u16string before = raw.Text();
         if (pick(2) == 0 && raw.DocumentLength() > 0) {
@@ -557,6 +566,7 @@ TEST(RawTextMap, FollowsRandomEditsJoinsAndUndo) {
         }
         ASSERT_TRUE(MapMatches(raw)) << "step " << step << ": " << Shown(raw.Text());
         ASSERT_TRUE(vouchedPrefixHolds()) << "step " << step << ": " << Shown(raw.Text());
+        ASSERT_TRUE(vouchedSuffixHolds()) << "step " << step << ": " << Shown(raw.Text());
         if (raw.Text() != before) history.push_back(raw.Text());
         if (raw.Size() > 200) {
             raw.Replace(0, 100, {});
@@ -568,6 +578,7 @@ TEST(RawTextMap, FollowsRandomEditsJoinsAndUndo) {
         ASSERT_EQ(Shown(raw.Text()), Shown(history[i - 1])) << "undo to " << i - 1;
         ASSERT_TRUE(MapMatches(raw));
         ASSERT_TRUE(vouchedPrefixHolds()) << "undo to " << i - 1;
+        ASSERT_TRUE(vouchedSuffixHolds()) << "undo to " << i - 1;
         if (i % 7 == 0) {
             raw.MarkListed();
             listed = raw.Text();
@@ -578,6 +589,7 @@ TEST(RawTextMap, FollowsRandomEditsJoinsAndUndo) {
         ASSERT_TRUE(raw.Redo().has_value());
         ASSERT_EQ(Shown(raw.Text()), Shown(history[i]));
         ASSERT_TRUE(vouchedPrefixHolds()) << "redo to " << i;
+        ASSERT_TRUE(vouchedSuffixHolds()) << "redo to " << i;
     }
     EXPECT_THROW(raw.Replace(raw.Size(), raw.Size() + 1, u"x"), std::out_of_range);
     EXPECT_THROW(raw.Mirror(raw.DocumentLength() + 1, 0, u"x"), std::out_of_range);

@@ -82,8 +82,9 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         Q_INIT_RESOURCE(glyphery);
         code = glyphery::qt::RunGlyphery([&seen](Form1Window& window, AboutBoxOpener& about) {
-            seen.identity = QGuiApplication::desktopFileName() == QStringLiteral("org.glyphery.glyphery") &&
-                            QCoreApplication::applicationVersion() == QStringLiteral("1.0.0");
+            seen.identity =
+                QGuiApplication::desktopFileName() == QStringLiteral("org.glyphery.glyphery") &&
+                QCoreApplication::applicationVersion() == QStringLiteral(GLYPHERY_PROJECT_VERSION);
             QTimer::singleShot(0, qApp, [&] { Drive(window, about, seen); });
             QTimer::singleShot(60000, qApp, [] {
                 std::fprintf(stderr, "driver: the program did not end within 60 s\n");

@@ -28,7 +28,7 @@ TEST(FrmAboutLoad, SetsCaptionThenVersionThenTitle) {
     LoadFrmAbout(view);
     const std::vector<std::pair<std::string, std::u16string>> expected{
         {"caption", u"About Glyphery"},
-        {"lblVersion", u"Version 1.0.0"},
+        {"lblVersion", u"Version " GLYPHERY_PROJECT_VERSION},
         {"lblTitle", u"Glyphery"},
     };
     EXPECT_EQ(view.calls, expected);

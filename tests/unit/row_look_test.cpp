@@ -90,7 +90,8 @@ TEST(RowLook, AReadableLineHoldsNoControlDirectionOrBreakButItsTab) {
         {u"\u00A0\t ASCII:[160]", u"<NBSP>\t ASCII:[160]"},
         {u" \t ASCII:[32]", u"<SP>\t ASCII:[32]"},
         {u"\u202E\t ASCII:[63]", u"<RLO>\t ASCII:[63]"},
-        {u"\u2028\t ASCII:[63]", u"<2028>\t ASCII:[63]"},
+        {u"\u2028\t ASCII:[63]", u"<U+2028>\t ASCII:[63]"},
+        {u"\u2065\t ASCII:[63]", u"<U+2065>\t ASCII:[63]"},  // framed, no abbreviation
         {u"\u0085\t ASCII:[63]", u"<NEL>\t ASCII:[63]"},
         {u"\xD83D\t ASCII:[63]", u"<U+D83D>\t ASCII:[63]"},
         {u"\u0301\t ASCII:[63]", u"\u25CC\u0301\t ASCII:[63]"},

@@ -69,7 +69,7 @@ TEST_F(AboutBoxTest, IsModalOverForm1AndShowsTitleAndVersion) {
     EXPECT_TRUE(::IsWindowEnabled(window_->Hwnd()));
     EXPECT_EQ(caption, u"About Glyphery");
     EXPECT_EQ(title, u"Glyphery");
-    EXPECT_EQ(version, u"Version 1.0.0");
+    EXPECT_EQ(version, u"Version " GLYPHERY_PROJECT_VERSION);
     EXPECT_EQ(description, FindControl(FrmAboutLayout(), "lblDescription(0)")->text);
 }
 
@@ -163,7 +163,7 @@ TEST_P(AboutBoxCloses, AndOpensAgainLoadedAfresh) {
             },
         });
         EXPECT_EQ(caption, u"About Glyphery") << "opening " << opening;
-        EXPECT_EQ(version, u"Version 1.0.0") << "opening " << opening;
+        EXPECT_EQ(version, u"Version " GLYPHERY_PROJECT_VERSION) << "opening " << opening;
         EXPECT_EQ(About(), nullptr);
         EXPECT_TRUE(::IsWindowEnabled(window_->Hwnd()));
     }

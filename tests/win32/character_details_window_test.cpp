@@ -1,6 +1,9 @@
 // The Character Details window on Windows: how it opens (Enter, a double click, the list menu),
-// what it shows for the current row, following the row, one instance, closing, its DPI.
+// what it shows for the current row, following the row, one instance, closing, its DPI; the
+// keyboard into it and out of it (F6, Enter, Esc) and what a screen reader is told of its text.
 #include "platform/win32/character_details_window.h"
+
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include "form1_fixture.h"
 #include "list_context_menu.h"
 #include "platform/win32/clipboard_text.h"
+#include "real_input.h"
 
 namespace glyphery::win32 {
 namespace {
@@ -77,7 +81,10 @@ TEST_F(DetailsWindowTest, OpensByEnterDoubleClickOrTheMenuOnTheCurrentRowOnceOwn
         EXPECT_TRUE(ShowsLine(u"U+00E9, unit 4 of 4"));
         EXPECT_EQ(::GetWindow(Details()->Hwnd(), GW_OWNER), window_->Hwnd());
         EXPECT_TRUE(::IsWindowEnabled(window_->Hwnd()));  // not modal
-        EXPECT_EQ(::GetFocus(), List());                  // the list keeps the focus to move on
+        // Every way in, the mouse's too, moves the focus into its text, for reading at once;
+        // F6 goes back to the list.
+        EXPECT_EQ(::GetFocus(), Details()->TextBox());
+        EXPECT_EQ(::GetActiveWindow(), Details()->Hwnd());
         // Opened again: the same window, still one.
         const HWND first = Details()->Hwnd();
         Key(List(), VK_RETURN);
@@ -132,15 +139,24 @@ TEST_F(DetailsWindowTest, EscFromItsTextFromTheListOrItsCloseButtonClosesItAndIt
         {"Esc in the list", [&] { Key(List(), VK_ESCAPE); }},
         {"close button", [&] { ::SendMessageW(Details()->Hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
     };
+    // Another program's window, just below the details: the focus goes back to Form1 all the same.
+    const HWND other = ::CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                         0, 200, 100, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
     for (const auto& [name, close] : closings) {
         SCOPED_TRACE(name);
         window_->OpenDetails();
         ASSERT_TRUE(IsOpen());
+        ASSERT_EQ(::GetFocus(), Details()->TextBox());
+        ::SetWindowPos(other, Details()->Hwnd(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         close();
         EXPECT_TRUE(PumpUntil([&] { return !IsOpen(); }, 2000));
         EXPECT_EQ(VisibleDetailsWindows(), 0);
         EXPECT_TRUE(::IsWindow(window_->Hwnd()));  // Form1 goes on
+        EXPECT_EQ(::GetActiveWindow(), window_->Hwnd());
+        EXPECT_EQ(::GetFocus(), List()) << "the focus back where it was before the details opened";
     }
+    ::DestroyWindow(other);
     // Opened afresh, it shows the row as it is now.
     ClickRow(0);
     window_->OpenDetails();
@@ -162,6 +178,156 @@ TEST_F(DetailsWindowTest, ItsTextIsReadOnlyMultiLineAndCanBeSelectedAndCopied) {
     ::SendMessageW(Details()->TextBox(), EM_SETSEL, 0, 6);
     ::SendMessageW(Details()->TextBox(), WM_COPY, 0, 0);
     EXPECT_EQ(ClipboardText(window_->Hwnd()).value_or(u""), u"U+0078");
+}
+
+// The user's own keys, through the program's message loop: Enter opens the details with the
+// focus in their text, the arrow keys move the caret there, Esc closes them and the list has
+// the focus again; the list menu's Details chosen by its access key does the same.
+TEST_F(DetailsWindowTest, EnterOrTheMenuByKeyOpensItWithTheFocusInItsTextAndEscGoesBackToTheList) {
+    SetText(u"caf\u00E9");
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Enter", [] { ASSERT_TRUE(PressKey(VK_RETURN)); }},
+        {"Shift+F10, D",
+         [this] {
+             ModalSteps pick({[] {
+                 HWND menu = ::FindWindowW(L"#32768", nullptr);
+                 return menu != nullptr && ::IsWindowVisible(menu) && PressKey('D');
+             }});
+             ASSERT_TRUE(PressKey(VK_F10, {VK_SHIFT}));
+             PumpAsTheProgram(*window_, [&] { return pick.Finished() || IsOpen(); });
+         }},
+    };
+    for (const auto& [name, open] : ways) {
+        SCOPED_TRACE(name);
+        ::SetFocus(List());
+        ClickRow(3);
+        open();
+        ASSERT_TRUE(PumpAsTheProgram(*window_, [&] {
+            return IsOpen() && ::GetFocus() == Details()->TextBox();
+        })) << "the focus is not in the details' text";
+        EXPECT_EQ(::GetForegroundWindow(), Details()->Hwnd());
+        const HWND text = Details()->TextBox();
+        const std::u16string shown = Shown();
+
+        // The caret moves in the text, which stays as it is: Down to the second line, Right once.
+        const LRESULT secondLine = ::SendMessageW(text, EM_LINEINDEX, 1, 0);
+        ASSERT_GT(secondLine, 0);
+        ASSERT_TRUE(PressKey(VK_DOWN));
+        ASSERT_TRUE(PressKey(VK_HOME));
+        ASSERT_TRUE(PressKey(VK_RIGHT));
+        DWORD start = 0;
+        DWORD end = 0;
+        PumpAsTheProgram(
+            *window_,
+            [&] {
+                ::SendMessageW(text, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                               reinterpret_cast<LPARAM>(&end));
+                return start == static_cast<DWORD>(secondLine) + 1;
+            },
+            2000);
+        EXPECT_EQ(start, static_cast<DWORD>(secondLine) + 1);
+        EXPECT_EQ(end, start) << "nothing selected";
+        EXPECT_EQ(Shown(), shown);
+
+        ASSERT_TRUE(PressKey(VK_ESCAPE));
+        EXPECT_TRUE(PumpAsTheProgram(*window_, [&] { return !IsOpen(); }));
+        EXPECT_EQ(::GetForegroundWindow(), window_->Hwnd());
+        EXPECT_EQ(::GetFocus(), List());
+        EXPECT_EQ(CurrentRow(), 3);
+    }
+}
+
+// F6 and Shift+F6 go from Form1 to the open details and back, to the control of Form1 that had
+// the focus; without the details open, F6 leaves the focus where it is.
+TEST_F(DetailsWindowTest, F6AndShiftF6MoveTheFocusBetweenForm1AndTheDetails) {
+    SetText(u"ab");
+    const struct {
+        const char* name;
+        bool fromList;  // else from Text1
+        std::initializer_list<WORD> modifiers;
+    } cases[] = {
+        {"F6 from the list", true, {}},
+        {"Shift+F6 from the list", true, {VK_SHIFT}},
+        {"F6 from Text1", false, {}},
+        {"Shift+F6 from Text1", false, {VK_SHIFT}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND control = c.fromList ? List() : Text1();
+        ::SetFocus(control);
+        ASSERT_TRUE(PressKey(VK_F6, c.modifiers));
+        PumpAsTheProgram(
+            *window_, [] { return false; }, 100);
+        EXPECT_EQ(::GetFocus(), control) << "F6 with no details open";
+
+        ClickRow(1);
+        window_->OpenDetails();
+        ::SetForegroundWindow(window_->Hwnd());
+        ::SetFocus(control);
+        ASSERT_TRUE(IsOpen());
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(PressKey(VK_F6, c.modifiers));
+            EXPECT_TRUE(PumpAsTheProgram(*window_, [&] { return ::GetFocus() == Details()->TextBox(); }))
+                << "into the details, round " << round;
+            EXPECT_EQ(::GetForegroundWindow(), Details()->Hwnd());
+            ASSERT_TRUE(PressKey(VK_F6, c.modifiers));
+            EXPECT_TRUE(PumpAsTheProgram(*window_, [&] { return ::GetFocus() == control; }))
+                << "back to Form1, round " << round;
+            EXPECT_EQ(::GetForegroundWindow(), window_->Hwnd());
+        }
+        EXPECT_EQ(WindowText(Text1()), u"ab");  // no key reached the text
+        Details()->Close();
+    }
+}
+
+// What a screen reader is told of the details' text through the system's accessibility interface:
+// an editable-text object that is read-only, focusable and focused, named "Character Details",
+// whose value is the whole text.
+TEST_F(DetailsWindowTest, AScreenReaderReadsItsTextInFullAsReadOnlyTextNamedCharacterDetails) {
+    SetText(u"caf\u00E9");
+    ::SetFocus(List());
+    ClickRow(3);
+    window_->OpenDetails();
+    ASSERT_TRUE(IsOpen());
+    ComPtr<IAccessible> text;
+    ASSERT_EQ(::AccessibleObjectFromWindow(Details()->TextBox(), static_cast<DWORD>(OBJID_CLIENT),
+                                           IID_IAccessible, reinterpret_cast<void**>(text.Put())),
+              S_OK);
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    // A text property as a client reads it; "<none>" when there is none.
+    using Getter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+    const auto read = [&self](IAccessible& object, Getter get) {
+        BSTR value = nullptr;
+        const HRESULT result = (object.*get)(self, &value);
+        std::u16string text = result == S_OK && value != nullptr
+                                  ? std::u16string(value, value + ::SysStringLen(value))
+                                  : u"<none>";
+        ::SysFreeString(value);
+        return text;
+    };
+    EXPECT_EQ(read(*text.Get(), &IAccessible::get_accName), u"Character Details");
+    const std::u16string all = read(*text.Get(), &IAccessible::get_accValue);
+    EXPECT_EQ(all, Shown()) << "not the whole text";
+    EXPECT_NE(all.find(u"Name: LATIN SMALL LETTER E WITH ACUTE"), std::u16string::npos);
+    EXPECT_NE(all.find(u"1258 Vietnamese"), std::u16string::npos) << "the last code page";
+    VARIANT role{};
+    ASSERT_EQ(text->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.vt, VT_I4);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT);
+    VARIANT state{};
+    ASSERT_EQ(text->get_accState(self, &state), S_OK);
+    ASSERT_EQ(state.vt, VT_I4);
+    for (const LONG flag : {STATE_SYSTEM_READONLY, STATE_SYSTEM_FOCUSABLE, STATE_SYSTEM_FOCUSED}) {
+        EXPECT_NE(state.lVal & flag, 0) << "state flag " << std::hex << flag;
+    }
+    // The window around it is named by its caption.
+    ComPtr<IAccessible> frame;
+    ASSERT_EQ(::AccessibleObjectFromWindow(Details()->Hwnd(), static_cast<DWORD>(OBJID_CLIENT),
+                                           IID_IAccessible, reinterpret_cast<void**>(frame.Put())),
+              S_OK);
+    EXPECT_EQ(read(*frame.Get(), &IAccessible::get_accName), u"Character Details");
 }
 
 }  // namespace

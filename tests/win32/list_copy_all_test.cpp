@@ -33,7 +33,7 @@ TEST_F(CopyAllTest, EveryRowIsOneReadableLineAndRowsAreSeparatedByCrLf) {
         {"tab, no-break space, space", u"\t\u00A0 ",
          u"<HT>\t ASCII:[9]\r\n<NBSP>\t ASCII:[160]\r\n<SP>\t ASCII:[32]"},
         {"direction and line separators", u"\u202E\u2028\u0085",
-         u"<RLO>\t ASCII:[63]\r\n<2028>\t ASCII:[63]\r\n<NEL>\t ASCII:[63]"},
+         u"<RLO>\t ASCII:[63]\r\n<U+2028>\t ASCII:[63]\r\n<NEL>\t ASCII:[63]"},
         {"a pair and a lone half", u"\U0001F600\xDC00",
          u"<U+D83D>\t ASCII:[63]\r\n<U+DE00>\t ASCII:[63]\r\n<U+DC00>\t ASCII:[63]"},
         {"a NUL and a euro", std::u16string_view(u"\0\u20AC", 2),

@@ -235,4 +235,60 @@ TEST(GlypheryListExe, ExitsOneOnFindingsAndTwoOnTrouble) {
     EXPECT_NE(bad.err.find("unknown code page '437'"), std::string::npos) << bad.err;
 }
 
+// Windows has no SIGPIPE: a write into a pipe nobody reads fails, and that is an error.
+TEST(GlypheryListExe, AWriteThatFailsEndsTheRunWithExitTwo) {
+    const std::wstring inPath = TempPath(L"pipe-stdin"), errPath = TempPath(L"pipe-stderr");
+    WriteFile(inPath, std::string(1 << 20, 'a'));
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+    ::CloseHandle(readEnd);  // the output has no reader
+    DWORD exitCode = 0xFFFFFFFF;
+    {
+        Handle out(writeEnd);
+        Handle in(::CreateFileW(inPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0,
+                                nullptr));
+        Handle err(::CreateFileW(errPath.c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr));
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = in.value;
+        startup.hStdOutput = out.value;
+        startup.hStdError = err.value;
+        const std::wstring program = Folder() + L"glyphery-list.exe";
+        std::wstring commandLine = L"\"" + program + L"\" --code-page 1252";
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                     nullptr, &startup, &process));
+        Handle processHandle(process.hProcess);
+        Handle threadHandle(process.hThread);
+        ASSERT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+        ::GetExitCodeProcess(process.hProcess, &exitCode);
+    }
+    const std::string err = ReadFile(errPath);
+    EXPECT_EQ(exitCode, 2u) << err;
+    EXPECT_NE(err.find("glyphery-list: cannot write the output"), std::string::npos) << err;
+    ::DeleteFileW(inPath.c_str());
+    ::DeleteFileW(errPath.c_str());
+}
+
+// The categories the core adds, through the program: a control, a space, a line end, and a tag
+// character above U+FFFF, each with its line and column.
+TEST(GlypheryListExe, ChecksTheCategoriesOfTheCore) {
+    const ListRun run = RunList(L"--check --code-page 1252", "a\x1B\xC2\xA0\r\nb\n\xF3\xA0\x80\x81");
+    EXPECT_EQ(run.exitCode, 1u) << run.err;
+    EXPECT_EQ(run.out,
+              "-:1:2: U+001B ESCAPE: control character\n"
+              "-:1:3: U+00A0 NO-BREAK SPACE: unusual space\n"
+              "-:2:2: U+000A LINE FEED: unusual line end: LF among CR LF line ends\n"
+              "-:3:1: U+E0001 LANGUAGE TAG: invisible character\n"
+              "-:3:1: U+E0001 LANGUAGE TAG: no mapping in code page 1252\n");
+    const ListRun allowed =
+        RunList(L"--check --code-page 1252 --allow control,space,line-end,invisible,no-mapping",
+                "a\x1B\xC2\xA0\r\nb\n\xF3\xA0\x80\x81");
+    EXPECT_EQ(allowed.exitCode, 0u) << allowed.out;
+    EXPECT_EQ(RunList(L"--allow bidi").exitCode, 2u) << "--allow without --check";
+}
+
 }  // namespace

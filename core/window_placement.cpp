@@ -1,0 +1,17 @@
+// A window placed beside its owner, kept on the owner's work area.
+#include "core/window_placement.h"
+
+#include <algorithm>
+
+namespace glyphery {
+
+ScreenPoint PlaceBeside(const ScreenRect& owner, int width, int height, const ScreenRect& work, int gap) {
+    ScreenPoint corner{owner.right + gap, owner.top};
+    if (corner.x + width > work.right) corner.x = owner.left - gap - width;
+    // Kept inside the work area; where the window is larger than it, its top-left corner shows.
+    corner.x = std::max(work.left, std::min(corner.x, work.right - width));
+    corner.y = std::max(work.top, std::min(corner.y, work.bottom - height));
+    return corner;
+}
+
+}  // namespace glyphery

@@ -1,0 +1,34 @@
+// The words of findings, made once for the command line and the window: how a finding's
+// character is named, what each category says about it, the row of the window's list of
+// findings, and a summary's line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "findings/finding_category.h"
+#include "findings/finding_scan.h"
+#include "listing/code_page.h"
+
+namespace glyphery::findings {
+
+// The character as a finding names it: "U+202E RIGHT-TO-LEFT OVERRIDE", "U+0085 NEXT LINE"
+// (a control by its alias), "U+E0041 TAG LATIN CAPITAL LETTER A", and the code point alone where
+// it has no name ("U+D83D", "U+E000").
+std::u16string CharacterLabel(char32_t c);
+
+// What one category says about a scanned unit, after its label: "bidi control", "no mapping in
+// code page 1252", "best fit in code page 1252: written as 61, U+0061 a" (what is written in its
+// readable form, "<ESC>"), "unusual line end: a lone CR". Not for invalid input, whose message
+// is about bytes the core does not see.
+std::u16string FindingMessage(FindingCategory category, const ScannedUnit& unit, const CodePage& page);
+
+// The row of the window's list of findings: "14:3  U+202E RIGHT-TO-LEFT OVERRIDE  bidi", the
+// option names of its categories joined by ", ".
+std::u16string FindingRow(const TextPosition& position, char32_t c, CategorySet categories);
+
+// A summary's line for one category: "2 bidi controls (first at line 14, column 3)", and
+// "1 bidi control (at line 14, column 3)".
+std::u16string CategorySummary(FindingCategory category, std::size_t count, const TextPosition& first);
+
+}  // namespace glyphery::findings

@@ -1,0 +1,144 @@
+// The findings of a whole text, for the window: counted in slices off the path of a key, listed
+// as a virtual list, stepped through (F8, Shift+F8), asked about one unit, and kept up to date
+// as the text changes, redoing only what a change can have touched.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "findings/finding_category.h"
+#include "findings/finding_scan.h"
+#include "findings/unit_findings.h"
+#include "listing/code_page.h"
+
+namespace glyphery::findings {
+
+// Where a category was first found.
+struct FindingPlace {
+    std::size_t unit;
+    TextPosition position;
+};
+
+// One finding of the list.
+struct ListedFinding {
+    std::size_t ordinal;     // its row in the list of findings
+    std::size_t unit;        // the unit it is reported at: a pair's high half, a CR LF's CR
+    std::size_t length;      // 2 for a pair and a CR LF, else 1
+    char32_t codePoint;      // the pair's for a pair
+    CategorySet categories;  // those that are not left out
+    TextPosition position;
+};
+
+class TextFindings {
+public:
+    // The units scanned at a time for one chunk of the text: a chunk keeps the scan's state at
+    // its start, which is where an update starts again, and bounds what a place costs to find.
+    static constexpr std::size_t kChunkUnits = 4096;
+
+    explicit TextFindings(const CodePage& page);
+
+    // The text to find in, valid and unchanged until the next Update (the listing's own copy
+    // serves). Its first `unchanged` units are those of the text given before, as the caller
+    // vouches (the listing's Update returns that many): the findings that depend on them alone
+    // are kept, the rest is dropped and scanned again by ScanSome.
+    void Update(std::u16string_view text, std::size_t unchanged = 0);
+
+    // Scans at least `budget` more units, or what is left (one more at the end of a slice when a
+    // pair or a CR LF straddles it); true once the whole text is scanned.
+    bool ScanSome(std::size_t budget);
+    bool Done() const { return state_.index >= text_.size(); }
+    std::size_t Scanned() const { return static_cast<std::size_t>(state_.index); }
+
+    // How often each category was found in the part scanned, whatever is left out, and where first.
+    std::size_t CountOf(FindingCategory category) const { return counts_[Index(category)]; }
+    std::optional<FindingPlace> FirstOf(FindingCategory category) const;
+
+    // Categories left out of the list and of the steps, as --allow leaves them out: a finding
+    // none of whose categories is left in is not listed.
+    void SetLeftOut(CategorySet leftOut);
+    CategorySet LeftOut() const { return leftOut_; }
+
+    // The list of findings (those scanned so far), in the order of the text. n < Count().
+    std::size_t Count() const { return listedTotal_; }
+    ListedFinding At(std::size_t n) const;
+    // Its row: "14:3  U+202E RIGHT-TO-LEFT OVERRIDE  bidi".
+    std::u16string RowText(std::size_t n) const;
+
+    // The first listed finding reported at unit `from` or after it, and the last one reported
+    // before unit `before`; both scan on as far as they need to.
+    std::optional<ListedFinding> Next(std::size_t from);
+    std::optional<ListedFinding> Previous(std::size_t before);
+
+    // Every category of the finding unit `unit` belongs to, left out or not (the low half of a
+    // pair and the LF of a CR LF belong to the unit before); empty for a unit that is no
+    // finding. Needs no scan: the unit and its neighbours decide, and for a line end the text's
+    // first one.
+    CategorySet CategoriesOfUnit(std::size_t unit) const;
+
+    // The place of unit `unit` (a line and a column, as the list of findings counts them); it may
+    // scan up to one chunk's units, or the rest of the text where it is not scanned yet.
+    TextPosition PlaceOf(std::size_t unit) const { return PositionOf(unit); }
+
+    // The heap the findings take beyond the text: their store and the chunks.
+    std::size_t MemoryBytes() const;
+
+private:
+    struct Stored {
+        std::uint16_t offset;  // from the start of its chunk
+        std::uint16_t categories;
+    };
+    // The findings, four bytes each, in blocks that never move: no copy as they grow.
+    class Store {
+    public:
+        std::size_t Size() const { return size_; }
+        const Stored& operator[](std::size_t i) const { return blocks_[i >> kBlockShift][i & kBlockMask]; }
+        void PushBack(Stored stored);
+        void Truncate(std::size_t size);
+        std::size_t MemoryBytes() const;
+
+    private:
+        static constexpr unsigned kBlockShift = 14;
+        static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockShift;
+        static constexpr std::size_t kBlockMask = kBlockSize - 1;
+        std::vector<std::unique_ptr<Stored[]>> blocks_;
+        std::size_t size_ = 0;
+    };
+    struct Chunk {
+        ScanState start;           // its state.index may be past the chunk's first unit, when
+                                   // the chunk before ended in a pair or a CR LF
+        std::size_t firstFinding;  // in the store
+        std::size_t listedBefore;  // listed findings in the chunks before
+        CategorySet present;       // every category of its findings
+    };
+    class Recorder;
+
+    static std::size_t Index(FindingCategory category) { return static_cast<std::size_t>(category); }
+    std::size_t ChunkOfFinding(std::size_t stored) const;
+    std::size_t UnitOf(std::size_t stored, std::size_t chunk) const;
+    bool Listed(std::size_t stored) const;
+    std::size_t OrdinalOf(std::size_t stored, std::size_t chunk) const;
+    ListedFinding Describe(std::size_t stored, std::size_t chunk) const;
+    TextPosition PositionOf(std::size_t unit) const;
+    void DropFrom(std::size_t chunk);
+    void ScanUpTo(std::size_t unit);
+    LineEndForm FormBefore(std::size_t unit) const;
+
+    const UnitFindingTable& table_;
+    std::u16string_view text_;
+    ScanState state_;
+    std::vector<Chunk> chunks_;
+    Store store_;
+    CategorySet leftOut_;
+    std::size_t listedTotal_ = 0;
+    std::array<std::size_t, kCategoryCount> counts_{};
+    std::array<std::size_t, kCategoryCount> firsts_{};  // unit indexes; kNone when not found
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+};
+
+}  // namespace glyphery::findings

@@ -1,0 +1,223 @@
+// Form1's behaviour: each event of the window, what follows it, and the guards that keep the
+// caret and the list's row from chasing each other.
+#include "main_window/form1_controller.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/scoped_value.h"
+#include "findings/finding_text.h"
+#include "findings/findings_summary.h"
+#include "listing/character_details.h"
+#include "listing/character_line.h"
+#include "unicode/utf16.h"
+
+namespace glyphery {
+
+using findings::CategorySet;
+using findings::FindingCategory;
+using findings::ListedFinding;
+
+Form1Controller::Form1Controller(TextBoxView& text1, ListBoxView& list1, WindowServices& window,
+                                 const CodePage& page)
+    : text1_(text1), list1_(list1), window_(window), page_(page), findings_(page) {}
+
+void Form1Controller::Text1_Change(bool caretMoved) {
+    // What the text box vouches for is read before the listing takes the text in.
+    const std::size_t unchanged = text1_.UnchangedPrefix();
+    FillCharacterList(text1_, list1_);
+    findings_.Update(text1_.Text(), unchanged);
+    revision_ = text1_.Revision();
+    if (caretMoved) CaretMoved();
+    DetailsFollow();
+    FindingsFollow();
+}
+
+void Form1Controller::CaretMoved() {
+    if (markingText1_ || followingCaret_) return;
+    const std::optional<std::size_t> row = RowForCaret(text1_.Selection().first, text1_.Text().size());
+    if (!row) return;
+    const ScopedFlag following(followingCaret_);
+    list1_.MakeCurrent(*row);
+}
+
+void Form1Controller::CurrentRowChanged() {
+    DetailsFollow();
+    if (followingCaret_ || markingText1_ || text1_.HasFocus()) return;
+    const std::optional<std::size_t> row = list1_.CurrentRow();
+    const UnitSpan units = row ? UnitsOfRow(text1_.Text(), *row) : UnitSpan{};
+    const ScopedFlag marking(markingText1_);
+    if (units.first == units.end) {
+        text1_.ClearMark();
+    } else {
+        text1_.MarkUnits(units);  // a pair's halves both
+    }
+}
+
+void Form1Controller::OpenDetails(bool fromKeyboard) {
+    if (details_ == nullptr) return;
+    const std::optional<std::size_t> row = list1_.CurrentRow();
+    details_->Open(row ? DetailsText(*row) : std::u16string(), fromKeyboard);
+}
+
+void Form1Controller::DetailsFollow() {
+    if (details_ == nullptr || !details_->IsOpen()) return;
+    const std::optional<std::size_t> row = list1_.CurrentRow();
+    details_->Show(row ? DetailsText(*row) : std::u16string());
+}
+
+std::u16string Form1Controller::DetailsText(std::size_t row) const {
+    const std::u16string_view text = text1_.Text();
+    std::u16string details = CharacterDetailsText(text, row, page_);
+    if (details.empty() || revision_ != text1_.Revision()) return details;
+    const CategorySet categories = findings_.CategoriesOfUnit(row);
+    if (!categories.Empty()) {
+        details += u"Findings: ";
+        bool first = true;
+        for (const FindingCategory category : findings::kAllCategories) {
+            if (!categories.Has(category)) continue;
+            if (!first) details += u", ";
+            const std::string_view name = findings::NamesOf(category).singular;
+            details.append(name.begin(), name.end());
+            first = false;
+        }
+        details.push_back(u'\n');
+    }
+    return details;
+}
+
+bool Form1Controller::CopyCurrentLine() {
+    const std::optional<std::size_t> row = list1_.CurrentRow();
+    const std::u16string_view text = text1_.Text();
+    if (!row || *row >= text.size()) return false;
+    // A carrier that cannot hold the unit (a NUL, a lone surrogate over UTF-8) gets the row with
+    // the unit's short name in its place; every other row goes exactly.
+    return window_.CopyText(LineFor(FormatCharacterLine(text[*row], page_), window_.ClipboardCarrier()));
+}
+
+bool Form1Controller::CopyAll() {
+    const std::u16string_view text = text1_.Text();
+    if (text.empty()) return false;
+    bool copied = false;
+    try {
+        ReadableListing listing(text, page_, window_.LineEnd());
+        copied = window_.CopyListing(listing);
+    } catch (const std::bad_alloc&) {
+        copied = false;  // said below; the clipboard stays as it was
+    }
+    if (!copied) {
+        window_.ShowMessage(
+            u"The whole list could not be copied: the clipboard or the memory for its text "
+            u"could not be had.",
+            u"Copy All");
+    }
+    return copied;
+}
+
+void Form1Controller::GoToUnit(std::size_t unit) {
+    if (text1_.HasFocus()) {
+        text1_.PlaceCaret(unit);  // the list follows the caret
+        CaretMoved();
+    } else {
+        list1_.MakeCurrent(unit);  // Text1 marks it (CurrentRowChanged)
+    }
+}
+
+void Form1Controller::StepToFinding(bool forward) {
+    const std::u16string_view text = text1_.Text();
+    const std::optional<std::size_t> current =
+        list1_.CurrentRow() ? list1_.CurrentRow() : RowForCaret(text1_.Selection().first, text.size());
+    std::optional<ListedFinding> found;
+    if (forward) {
+        // The next finding after the current row's character (both halves of a pair are one).
+        const std::size_t from = current ? UnitsOfRow(text, *current).end : 0;
+        found = findings_.Next(from);
+    } else {
+        found = findings_.Previous(current ? UnitsOfRow(text, *current).first : text.size());
+    }
+    if (!found) {
+        window_.Beep();
+        if (findingsView_ != nullptr && findingsView_->IsOpen()) {
+            const findings::TextPosition from =
+                current ? findings_.PlaceOf(*current) : findings::TextPosition{};
+            findingsView_->ShowStatus(findings::NoFurtherFinding(forward, from));
+        }
+        return;
+    }
+    if (findingsView_ != nullptr && findingsView_->IsOpen()) findingsView_->ShowStatus({});
+    GoToUnit(found->unit);
+}
+
+void Form1Controller::OpenFindings(bool fromKeyboard) {
+    if (findingsView_ == nullptr) return;
+    findingsView_->Open(fromKeyboard);
+    shownFindings_ = 0;
+    FindingsFollow();
+}
+
+void Form1Controller::FindingChosen(std::size_t n) {
+    if (n >= findings_.Count()) return;
+    list1_.MakeCurrent(findings_.At(n).unit);  // the list's row; Text1 marks it, the details follow
+}
+
+void Form1Controller::SetCategoryShown(FindingCategory category, bool shown) {
+    const CategorySet leftOut =
+        shown ? findings_.LeftOut().Without(category) : findings_.LeftOut() | category;
+    if (leftOut == findings_.LeftOut()) return;
+    findings_.SetLeftOut(leftOut);
+    list1_.RedrawMarks();
+    shownFindings_ = 0;
+    FindingsFollow();
+}
+
+std::u16string Form1Controller::FindingRowText(std::size_t n) const {
+    if (revision_ != text1_.Revision() || n >= findings_.Count()) return {};
+    return findings_.RowText(n);
+}
+
+std::optional<findings::FindingMark> Form1Controller::MarkOfRow(std::size_t row) const {
+    if (revision_ != text1_.Revision()) return std::nullopt;  // the text changed and is not listed yet
+    return findings::MarkFor(findings_.CategoriesOfUnit(row).Without(findings_.LeftOut()));
+}
+
+// The Findings window follows the text: its summary and list once the text is counted, which
+// happens in slices off the path of a key.
+void Form1Controller::FindingsFollow() {
+    if (findingsView_ == nullptr || !findingsView_->IsOpen()) return;
+    const std::size_t unchanged = std::min(shownFindings_, findings_.Count());
+    shownFindings_ = findings_.Count();
+    findingsView_->ShowFindingCount(shownFindings_, unchanged);
+    if (findings_.Done()) {
+        findingsView_->ShowSummary(
+            findings::FindingsSummary(findings_, text1_.Text().size(), CharacterCount(), page_));
+    } else {
+        findingsView_->ShowSummary(findings::FindingsSummary(findings_, text1_.Text().size(), 0, page_));
+        if (!idleAsked_) {
+            idleAsked_ = true;
+            window_.ScheduleIdleWork();
+        }
+    }
+}
+
+bool Form1Controller::DoIdleWork() {
+    idleAsked_ = false;
+    if (revision_ != text1_.Revision()) return false;  // a change is on its way; it asks again
+    if (findingsView_ == nullptr || !findingsView_->IsOpen() || findings_.Done()) return false;
+    findings_.ScanSome(kIdleSliceUnits);
+    FindingsFollow();
+    return !findings_.Done();
+}
+
+std::size_t Form1Controller::CharacterCount() const {
+    // A high surrogate followed by a low one is always a pair (no pair ends in a high one), so
+    // the pairs are counted without skipping, in a loop the compiler can do many units at a time.
+    const std::u16string_view text = text1_.Text();
+    std::size_t pairs = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        pairs += static_cast<std::size_t>(unicode::IsHighSurrogate(text[i - 1]) &
+                                          unicode::IsLowSurrogate(text[i]));
+    }
+    return text.size() - pairs;
+}
+
+}  // namespace glyphery

@@ -1,0 +1,103 @@
+// What happens on each event of Form1, toolkit-free and once for both front ends: the text
+// listed on every change, the caret and the list's current row following each other, the
+// details and the findings following both, the copies, the steps through the findings, About
+// and Exit. The front ends turn their toolkit's events into these calls and draw.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "findings/finding_category.h"
+#include "findings/finding_mark.h"
+#include "findings/text_findings.h"
+#include "listing/code_page.h"
+#include "main_window/form1_views.h"
+
+namespace glyphery {
+
+class Form1Controller {
+public:
+    // The views outlive the controller. The details and findings windows come later (SetDetails,
+    // SetFindings), when a front end makes them.
+    Form1Controller(TextBoxView& text1, ListBoxView& list1, WindowServices& window, const CodePage& page);
+    Form1Controller(const Form1Controller&) = delete;
+    Form1Controller& operator=(const Form1Controller&) = delete;
+
+    void SetDetails(DetailsView* details) { details_ = details; }
+    void SetFindings(FindingsView* findings) { findingsView_ = findings; }
+
+    // Text1's text changed: the list shows it, the findings follow. `caretMoved`: the change put
+    // Text1's caret where the user will type on (a key, a paste); a text set whole by a program
+    // moves no caret of the user's, and the list keeps its row.
+    void Text1_Change(bool caretMoved = true);
+    // Text1's caret or selection moved: the list's current row follows it (the unit after the
+    // caret, or the first of the selection; the last unit at the end of the text).
+    void CaretMoved();
+    // The list's current row changed, by the user or by MakeCurrent: Text1 marks its unit (both
+    // halves of a pair) unless Text1 has the focus or the row followed Text1's caret; the
+    // details follow.
+    void CurrentRowChanged();
+
+    // The list's commands (its context menu, Enter, Ctrl+C, Ctrl+Shift+C, F8, Shift+F8,
+    // Ctrl+Shift+F). `fromKeyboard`: the window opened takes the focus.
+    void OpenDetails(bool fromKeyboard);
+    bool CopyCurrentLine();
+    bool CopyAll();
+    void NextFinding() { StepToFinding(true); }
+    void PreviousFinding() { StepToFinding(false); }
+    void OpenFindings(bool fromKeyboard);
+
+    // The Findings window's events: its row `n` chosen (Enter, a double click), a category's
+    // check box changed.
+    void FindingChosen(std::size_t n);
+    void SetCategoryShown(findings::FindingCategory category, bool shown);
+    bool CategoryShown(findings::FindingCategory category) const {
+        return !findings_.LeftOut().Has(category);
+    }
+    // The text of row `n` of the Findings window's list.
+    std::u16string FindingRowText(std::size_t n) const;
+
+    // The File menu.
+    void mnufileabout_Click() { window_.OpenAboutBox(); }
+    void mnufileexit_Click() { window_.UnloadAndEnd(); }
+
+    // A slice of the work kept off the path of a key (counting the findings for the Findings
+    // window); the front end calls it when asked by ScheduleIdleWork, and again while it answers
+    // true.
+    bool DoIdleWork();
+
+    // The mark of row `row`'s finding for the list to draw, if its unit is one (of the categories
+    // not left out).
+    std::optional<findings::FindingMark> MarkOfRow(std::size_t row) const;
+    // The text of the Character Details window for row `row`: the unit's details and its findings.
+    std::u16string DetailsText(std::size_t row) const;
+
+    // The units scanned at a time by DoIdleWork: about a millisecond's work.
+    static constexpr std::size_t kIdleSliceUnits = 1 << 19;
+
+private:
+    void StepToFinding(bool forward);
+    // Makes `unit`'s row current from a command: the caret goes before it when Text1 has the
+    // focus, else the list makes it current and Text1 marks it.
+    void GoToUnit(std::size_t unit);
+    void DetailsFollow();
+    void FindingsFollow();
+    std::size_t CharacterCount() const;
+
+    TextBoxView& text1_;
+    ListBoxView& list1_;
+    WindowServices& window_;
+    const CodePage& page_;
+    DetailsView* details_ = nullptr;
+    FindingsView* findingsView_ = nullptr;
+    findings::TextFindings findings_;
+    std::uint64_t revision_ = 0;  // Text1's revision when the text was last listed
+    bool idleAsked_ = false;
+    bool followingCaret_ = false;    // the list's row is being moved to Text1's caret
+    bool markingText1_ = false;      // Text1 is marking the list's row or placing its caret for it
+    std::size_t shownFindings_ = 0;  // the rows the Findings window's list has been told of
+};
+
+}  // namespace glyphery
