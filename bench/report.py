@@ -322,8 +322,8 @@ def win32_link_tables(d, before, targets):
                    "before this change; the lone edit wraps for text in lines, and does not for one "
                    "long paragraph)\n" % page)
         out.append("| shape | n | key at end | was | lone edit | key in middle | was | lone edit | "
-                   "caret far | was | lone edit | row far | was |")
-        out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+                   "caret far | was | lone edit | row far | was | row far, no details | details alone |")
+        out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
         for n in LINK_SIZES:
             lines_key = {at: win.get("BM_Win32ShapeKey/shape:lines/n:%d/at:%s" % (n, at)) for at in ("end", "middle")}
             for shape in SHAPES:
@@ -334,10 +334,11 @@ def win32_link_tables(d, before, targets):
                 caret, old_caret = win.get("BM_Win32CaretFar" + sfx), was.get("BM_Win32CaretFar" + sfx)
                 bare_caret = win.get("BM_Win32BareCaretFar" + sfx)
                 row, old_row = win.get("BM_Win32ListFar" + sfx), was.get("BM_Win32ListFar" + sfx)
-                out.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+                alone, details = win.get("BM_Win32ListFarAlone" + sfx), win.get("BM_Win32DetailsFollow" + sfx)
+                out.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
                     shape, f"{n:,}", ms(key["end"]), ms(old["end"]), ms(bare["end"]), ms(key["middle"]),
                     ms(old["middle"]), ms(bare["middle"]), ms(caret), ms(old_caret), ms(bare_caret), ms(row),
-                    ms(old_row)))
+                    ms(old_row), ms(alone), ms(details)))
                 where = "%s, %s units (cp %d)" % (shape, f"{n:,}", page)
                 for at, place in (("end", "at the end"), ("middle", "in the middle")):
                     met = plus_2ms(key[at], bare[at])

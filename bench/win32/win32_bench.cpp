@@ -1,6 +1,8 @@
-// The Win32 front-end under Wine: pastes into Text1 and keys typed there until Form1 has painted,
-// for the mixed text and each shape people paste, beside a lone edit control with Text1's styles
-// and font, and the literal algorithm on a plain list box filled with LB_ADDSTRING. Google
+// The Win32 front-end under Wine: pastes into Text1, keys typed there, the caret moved far and the
+// list's row moved far until Form1 (and the details window) have painted, for the mixed text and
+// each shape people paste, beside a lone edit control with Text1's styles and font; a key by the
+// length of its paragraph; and the literal algorithm on a plain list box filled with LB_ADDSTRING.
+// Everything is sent as messages; bench/win32/win32_driver.cpp types from outside. Google
 // Benchmark is not cross-built, so this program times with QueryPerformanceCounter and prints
 // its figures in the same JSON form as Google Benchmark's --benchmark_format=json, for the same
 // report. Arguments: substrings of the benchmark names to run (all when none is given).
@@ -255,7 +257,7 @@ Figure MeasureFarCaret(std::string name, std::size_t units, HWND window, HWND ed
 // The list's current row moved to the last row and back to the first by End and Home in the
 // list, each time until Text1 has highlighted its unit, the details window has followed and
 // everything has painted; per move.
-Figure MeasureFarRow(std::string name, std::size_t units, win32::Form1Window& form1) {
+Figure MeasureFarRow(std::string name, std::size_t units, win32::Form1Window& form1, bool details) {
     const HWND list = form1.List1().Hwnd();
     ::SetFocus(list);
     const auto key = [list](WPARAM code) {
@@ -263,7 +265,7 @@ Figure MeasureFarRow(std::string name, std::size_t units, win32::Form1Window& fo
         ::SendMessageW(list, WM_KEYUP, code, 0xC0000001);
     };
     key(VK_HOME);
-    form1.OpenDetails();
+    if (details) form1.OpenDetails();
     const auto paint = [&] {
         ::RedrawWindow(form1.Hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         if (form1.DetailsWindow() != nullptr && form1.DetailsWindow()->Hwnd() != nullptr) {
@@ -411,7 +413,24 @@ int Run() {
                 figures.push_back(MeasureFarCaret("BM_Win32CaretFar" + suffix, units, window, text1()));
             }
             if (wanted("BM_Win32ListFar")) {
-                figures.push_back(MeasureFarRow("BM_Win32ListFar" + suffix, units, *form1));
+                figures.push_back(MeasureFarRow("BM_Win32ListFar" + suffix, units, *form1, true));
+                // Its shares: the list and Text1 without the details window, and the details
+                // window's own following of the first and the last row.
+                figures.push_back(MeasureFarRow("BM_Win32ListFarAlone" + suffix, units, *form1, false));
+                form1->OpenDetails();
+                win32::CharacterDetailsWindow& details = *form1->DetailsWindow();
+                const std::u16string& listed = form1->List1().Listing().Text();
+                Figure follow = Measure(
+                    "BM_Win32DetailsFollow" + suffix, units, 3, 50, [] { Pump(); },
+                    [&] {
+                        for (const std::size_t row : {units - 1, std::size_t{0}}) {
+                            details.Follow(listed, row);
+                            ::RedrawWindow(details.Hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                        }
+                    });
+                follow.seconds /= 2;
+                figures.push_back(std::move(follow));
+                details.Close();
                 ::SetFocus(text1());
             }
             Clear(window, text1());
