@@ -5,6 +5,7 @@ namespace glyphery::findings {
 namespace {
 
 constexpr std::array<CategoryNames, kCategoryCount> kNames = {{
+    {"mix-up", "mix-up", "mix-ups"},
     {"bidi", "bidi control", "bidi controls"},
     {"invisible", "invisible character", "invisible characters"},
     {"control", "control character", "control characters"},

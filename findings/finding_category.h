@@ -11,9 +11,10 @@
 
 namespace glyphery::findings {
 
-// In the order every list of them follows: what the character is first, then how the code
-// page fares with it, then what only the command line sees.
+// In the order every list of them follows: a mix-up (a span, not a unit) first, then what the
+// character is, then how the code page fares with it, then what only the command line sees.
 enum class FindingCategory : std::uint8_t {
+    MixUp,          // a span that is the bytes of a text in one encoding decoded as another
     Bidi,           // a bidirectional control (Bidi_Control)
     Invisible,      // a format character or a default ignorable one that is no bidi control
     Control,        // a C0 or C1 control other than TAB, CR and LF
@@ -25,7 +26,7 @@ enum class FindingCategory : std::uint8_t {
     BestFit,        // no exact code in the code page, but the system writes another character
     Invalid,        // input bytes that do not decode (the command line only)
 };
-inline constexpr std::size_t kCategoryCount = 10;
+inline constexpr std::size_t kCategoryCount = 11;
 
 // A set of categories, one bit each.
 class CategorySet {
@@ -61,10 +62,10 @@ private:
 
 // Every category, in the order above.
 inline constexpr std::array<FindingCategory, kCategoryCount> kAllCategories = {
-    FindingCategory::Bidi,          FindingCategory::Invisible, FindingCategory::Control,
-    FindingCategory::LineEnd,       FindingCategory::Space,     FindingCategory::Unassigned,
-    FindingCategory::LoneSurrogate, FindingCategory::NoMapping, FindingCategory::BestFit,
-    FindingCategory::Invalid};
+    FindingCategory::MixUp,      FindingCategory::Bidi,          FindingCategory::Invisible,
+    FindingCategory::Control,    FindingCategory::LineEnd,       FindingCategory::Space,
+    FindingCategory::Unassigned, FindingCategory::LoneSurrogate, FindingCategory::NoMapping,
+    FindingCategory::BestFit,    FindingCategory::Invalid};
 
 // What a category is called: its option name ("bidi") and its display names, one and many
 // ("bidi control", "bidi controls").

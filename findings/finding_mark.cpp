@@ -13,6 +13,7 @@ struct CategoryMark {
 
 // By category, in FindingCategory's order.
 constexpr std::array<CategoryMark, kCategoryCount> kMarks = {{
+    {u'M', MarkTone::Unusual},  // mix-up
     {u'B', MarkTone::Hidden},   // bidi
     {u'I', MarkTone::Hidden},   // invisible
     {u'C', MarkTone::Hidden},   // control

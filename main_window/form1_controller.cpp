@@ -8,6 +8,7 @@
 #include "core/scoped_value.h"
 #include "findings/finding_text.h"
 #include "findings/findings_summary.h"
+#include "findings/mix_up.h"
 #include "listing/character_details.h"
 #include "listing/character_line.h"
 #include "unicode/utf16.h"
@@ -112,6 +113,12 @@ bool Form1Controller::CopyAll() {
             u"Copy All");
     }
     return copied;
+}
+
+bool Form1Controller::CopyRepairedText() {
+    const std::u16string_view text = text1_.Text();
+    if (text.empty()) return false;
+    return window_.CopyText(findings::RepairMixUps(text));
 }
 
 void Form1Controller::GoToUnit(std::size_t unit) {

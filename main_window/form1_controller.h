@@ -45,6 +45,9 @@ public:
     void OpenDetails(bool fromKeyboard);
     bool CopyCurrentLine();
     bool CopyAll();
+    // The Findings window's Copy Repaired Text: the whole text with every mix-up undone and
+    // nothing else changed; false when there is no text or the clipboard cannot be had.
+    bool CopyRepairedText();
     void NextFinding() { StepToFinding(true); }
     void PreviousFinding() { StepToFinding(false); }
     void OpenFindings(bool fromKeyboard);

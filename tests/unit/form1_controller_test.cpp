@@ -303,7 +303,8 @@ TEST_F(Form1ControllerTest, TheFindingsWindowCountsOffTheKeyPathFollowsTheTextAn
     Type(u"plain", 5);
     CountEverything();
     EXPECT_EQ(findingsView_.count, 0u);
-    EXPECT_NE(findingsView_.summary.find(u"No findings: looked for bidi controls,"), std::u16string::npos);
+    EXPECT_NE(findingsView_.summary.find(u"No findings: looked for mix-ups, bidi controls,"),
+              std::u16string::npos);
 }
 
 TEST_F(Form1ControllerTest, NothingIsReadOfATextThatChangedAndIsNotListedYet) {

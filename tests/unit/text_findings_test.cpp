@@ -303,7 +303,7 @@ TEST(FindingText, MessagesNameWhatIsWrittenReadably) {
 
 TEST(FindingCategories, OptionNamesListsAndDisplayNames) {
     EXPECT_EQ(OptionList(),
-              "bidi, invisible, control, line-end, space, unassigned, lone-surrogate, no-mapping, "
+              "mix-up, bidi, invisible, control, line-end, space, unassigned, lone-surrogate, no-mapping, "
               "best-fit, invalid");
     for (const FindingCategory category : kAllCategories) {
         EXPECT_EQ(CategoryByOption(NamesOf(category).option), category);
