@@ -20,8 +20,9 @@ if(SUBSYSTEM STREQUAL "console")
 elseif(NOT headers MATCHES "Subsystem[ \t]+00000002")
   message(FATAL_ERROR "not a Windows GUI program (subsystem 2)")
 endif()
-set(system_dlls ADVAPI32.DLL COMCTL32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL OLEAUT32.DLL
-    USER32.DLL SHELL32.DLL VERSION.DLL)
+# OLEACC.DLL (Active Accessibility: the list control's IAccessible) is in every Windows since 2000.
+set(system_dlls ADVAPI32.DLL COMCTL32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL OLEACC.DLL
+    OLEAUT32.DLL USER32.DLL SHELL32.DLL VERSION.DLL)
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
 if(NOT imports)
   message(FATAL_ERROR "no imported DLLs found in the headers")
