@@ -301,8 +301,9 @@ int Run(const std::wstring& glyphery, std::size_t units, const std::vector<std::
                 })) {
             return 1;
         }
-        // Into the list by Tab, the details opened by Enter, then the row to the far end and
-        // back (Ctrl+End, Ctrl+Home) until Text1 and the details window have followed.
+        // Into the list by Tab, the details opened by Enter and the focus back in the list by F6,
+        // then the row to the far end and back (Ctrl+End, Ctrl+Home) until Text1 and the details
+        // window have followed.
         Press({}, VK_TAB);
         if (!WaitShown([&] { return program.Focus() == program.List(); }, shown)) return 1;
         Press({}, VK_RETURN);
@@ -318,6 +319,9 @@ int Run(const std::wstring& glyphery, std::size_t units, const std::vector<std::
                 shown)) {
             return 1;
         }
+        // The details window opened from the keyboard has the focus: F6 takes it back to the list.
+        Press({}, VK_F6);
+        if (!WaitShown([&] { return program.Focus() == program.List(); }, shown)) return 1;
         const std::vector<HWND> followed = {program.List(), program.Text1(), detailsText, program.Form()};
         const auto detailsShow = [&](int unit) {
             std::wstring shownText(4096, L'\0');
