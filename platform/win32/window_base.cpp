@@ -164,8 +164,8 @@ LRESULT WindowBase::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         Gone();
         return DefaultAnswerFor(window, dialog, message, wParam, lParam);
     }
-    if (message == (dialog ? WM_INITDIALOG : WM_CREATE)) {
-        return OnCreationMessage();
+    if (message == (dialog ? WM_INITDIALOG : WM_CREATE) && outcome_ == CreateOutcome::SystemRefused) {
+        return OnCreationMessage();  // once: not again for one sent to a window that works
     }
     try {
         if (message == kDpiChangedMessage) {
