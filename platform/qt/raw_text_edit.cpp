@@ -1,6 +1,7 @@
 // The exact-text input box: keys, clipboard, drops and undo routed through RawText, and every
 // document change read back so that the raw text never loses a unit.
 #include "platform/qt/raw_text_edit.h"
+#include "core/scoped_value.h"
 #include "platform/posix/freed_memory.h"
 #include "platform/qt/qt_document_breaks.h"
 #include "platform/qt/qt_text.h"
@@ -142,35 +143,6 @@ bool IsTypingKey(const QKeyEvent* e) {
     const QString text = e->text();
     return !text.isEmpty() && !(e->modifiers() & kCommandModifiers) && text.at(0).isPrint();
 }
-
-// Counts a scope in for its life, exceptions included, so that nested scopes add up.
-class ScopedIncrement {
-public:
-    explicit ScopedIncrement(int& counter) : counter_(counter) { ++counter_; }
-    ~ScopedIncrement() { --counter_; }
-    ScopedIncrement(const ScopedIncrement&) = delete;
-    ScopedIncrement& operator=(const ScopedIncrement&) = delete;
-
-private:
-    int& counter_;
-};
-
-// Gives a member a value for the life of a scope and puts the earlier value back afterwards,
-// exceptions included, so that nested scopes leave it as they found it.
-template <class T>
-class ScopedAssign {
-public:
-    ScopedAssign(T& target, T value) : target_(target), previous_(std::move(target)) {
-        target_ = std::move(value);
-    }
-    ~ScopedAssign() { target_ = std::move(previous_); }
-    ScopedAssign(const ScopedAssign&) = delete;
-    ScopedAssign& operator=(const ScopedAssign&) = delete;
-
-private:
-    T& target_;
-    T previous_;
-};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "about/frm_about_layout.h"
 #include "about/start_sys_info.h"
+#include "core/scoped_value.h"
 #include "core/twips.h"
 #include "platform/win32/control_ids.h"
 #include "platform/win32/system_metrics.h"
@@ -52,53 +53,27 @@ void AboutBox::ShowModal(HWND owner) {
     alignas(4) EmptyDialogTemplate dialogTemplate{};
     dialogTemplate.dialog.style = kDialogStyle;
     dialogTemplate.dialog.dwExtendedStyle = kDialogExStyle;
-    owner_ = owner;
+    const ScopedAssign<HWND> opening(owner_, owner);
     fittedFonts_.clear();  // the last opening's labels are gone
-    ::DialogBoxIndirectParamW(instance_, &dialogTemplate.dialog, owner, &AboutBox::Procedure,
-                              reinterpret_cast<LPARAM>(this));
-    hwnd_ = nullptr;
-    owner_ = nullptr;
+    RunModalDialog(instance_, dialogTemplate.dialog, owner);
 }
 
-INT_PTR CALLBACK AboutBox::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    AboutBox* self = nullptr;
-    if (message == WM_INITDIALOG) {
-        self = reinterpret_cast<AboutBox*>(lParam);
-        ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        self->hwnd_ = dialog;
-    } else {
-        self = reinterpret_cast<AboutBox*>(::GetWindowLongPtrW(dialog, DWLP_USER));
-    }
-    if (self == nullptr) {
-        return FALSE;
-    }
-    try {
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        return FALSE;  // nothing may unwind into the dialog manager
-    }
-}
-
-INT_PTR AboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT AboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            return OnInitDialog();
         case WM_COMMAND:
             return OnCommand(LOWORD(wParam), HIWORD(wParam));
         case WM_ERASEBKGND:
             return OnEraseBackground(reinterpret_cast<HDC>(wParam));
         case WM_CTLCOLORSTATIC:
             return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-        case kDpiChangedMessage:
-            return OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         default:
-            return FALSE;
+            return DefaultAnswer(message, wParam, lParam);
     }
 }
 
-INT_PTR AboutBox::OnInitDialog() {
-    dpi_ = WindowDpi(hwnd_);
-    const int dpi = dpi_;
+bool AboutBox::OnCreate() {
+    HWND dialog = Hwnd();
+    const int dpi = Dpi();
     const WindowLayout& layout = FrmAboutLayout();
     const SIZE size =
         WindowSizeForClient(TwipsToPixels(layout.clientWidth, dpi), TwipsToPixels(layout.clientHeight, dpi),
@@ -108,23 +83,23 @@ INT_PTR AboutBox::OnInitDialog() {
         ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerRect, 0);
     }
     const POINT corner = CentredOver(ownerRect, size);
-    ::SetWindowPos(hwnd_, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    ::SetWindowPos(dialog, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     // The caption's icon at the small size, drawn for it, rather than the big one scaled down.
     const HICON smallIcon = LoadSmallIcon(instance_);
-    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
+    ::SendMessageW(dialog, WM_SETICON, ICON_SMALL,
                    reinterpret_cast<LPARAM>(smallIcon != nullptr ? smallIcon : icon_));
-    CreateControls(dpi_);  // the move may have taken it to a monitor of another DPI
+    CreateControls(Dpi());  // the move may have taken it to a monitor of another DPI
 
     LoadFrmAbout(*this);  // caption, version, title: afresh at every opening
 
-    ::SendMessageW(hwnd_, DM_SETDEFID, IDOK, 0);
+    ::SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
     // The controls are not in the template, so the dialog manager has no first control to
     // focus: OK gets the focus once the dialog is up.
-    HWND ok = ::GetDlgItem(hwnd_, IDOK);
+    HWND ok = ::GetDlgItem(dialog, IDOK);
     ::SetFocus(ok);
-    ::PostMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ok), TRUE);
-    return FALSE;  // the focus is set
+    ::PostMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ok), TRUE);
+    return true;  // the focus is set
 }
 
 void AboutBox::UseFontFor(int dpi) {
@@ -152,7 +127,7 @@ void AboutBox::CreateControls(int dpi) {
         }
         const std::wstring text = ToWide(control.text);
         HWND child = ::CreateWindowExW(0, ClassFor(control.kind), text.c_str(), style, box.left, box.top,
-                                       box.right - box.left, box.bottom - box.top, hwnd_,
+                                       box.right - box.left, box.bottom - box.top, Hwnd(),
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
         if (child != nullptr) {
             ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
@@ -210,24 +185,18 @@ void AboutBox::FitLabelText(HWND label) {
     }
 }
 
-// Moved to a monitor of another DPI: the frame at the system's rectangle, then every control
-// at its place and with its font at the new DPI, each label fitted again. The controls do not
-// exist yet when the first move in WM_INITDIALOG changes the DPI.
-INT_PTR AboutBox::OnDpiChanged(int dpi, const RECT& suggested) {
-    if (dpi <= 0) {
-        return FALSE;
-    }
-    dpi_ = dpi;
+// Moved to a monitor of another DPI, the frame at the system's rectangle: every control at its
+// place and with its font at the new DPI, each label fitted again. The controls do not exist yet
+// when the first move in WM_INITDIALOG changes the DPI.
+void AboutBox::LayOutForDpi(int dpi) {
     UniqueFont old;  // the controls draw with it until they have the new one
     if (UniqueFont font = CreateMessageFont(dpi)) {
         old = std::exchange(font_, std::move(font));
         fontDpi_ = dpi;
     }
-    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     std::vector<UniqueFont> oldFitted = std::exchange(fittedFonts_, {});
     for (const ControlLayout& control : FrmAboutLayout().controls) {
-        HWND child = ::GetDlgItem(hwnd_, ControlId(control.name));
+        HWND child = ::GetDlgItem(Hwnd(), ControlId(control.name));
         if (child == nullptr) {
             continue;
         }
@@ -239,19 +208,16 @@ INT_PTR AboutBox::OnDpiChanged(int dpi, const RECT& suggested) {
             FitLabelText(child);
         }
     }
-    // The labels are transparent: the picture under them is drawn again first.
-    ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, 0);
-    return TRUE;  // handled: the dialog manager scales nothing of its own
+    // The labels are transparent: the base draws the picture under them again, then them.
 }
 
 INT_PTR AboutBox::OnCommand(int id, int code) {
     if (id == IDOK || id == IDCANCEL) {  // OK, Enter, Esc and the close button
-        ::EndDialog(hwnd_, id);
+        ::EndDialog(Hwnd(), id);
         return TRUE;
     }
     if (id == IDC_CMDSYSINFO && code == BN_CLICKED) {
-        SystemShell shell(hwnd_);
+        SystemShell shell(Hwnd());
         StartSysInfo(registry_, page_, shell);
         return TRUE;
     }
@@ -260,10 +226,10 @@ INT_PTR AboutBox::OnCommand(int id, int code) {
 
 INT_PTR AboutBox::OnEraseBackground(HDC dc) {
     RECT client{};
-    ::GetClientRect(hwnd_, &client);
+    ::GetClientRect(Hwnd(), &client);
     // The picture covers the client area; only what it leaves, if anything, is filled.
     if (picture_ && !picture_->Empty()) {
-        const SIZE covered = picture_->SizeAt(dpi_);
+        const SIZE covered = picture_->SizeAt(Dpi());
         const SavedDcState saved(dc);
         ::ExcludeClipRect(dc, 0, 0, covered.cx, covered.cy);
         ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_3DFACE));
@@ -271,9 +237,9 @@ INT_PTR AboutBox::OnEraseBackground(HDC dc) {
         ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_3DFACE));
     }
     if (picture_) {
-        picture_->Draw(dc, dpi_);
+        picture_->Draw(dc, Dpi());
     }
-    ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
+    ::SetWindowLongPtrW(Hwnd(), DWLP_MSGRESULT, TRUE);
     return TRUE;
 }
 
@@ -286,12 +252,12 @@ INT_PTR AboutBox::OnCtlColorStatic(HDC dc, HWND label) {
 
 void AboutBox::SetCaption(std::u16string_view caption) {
     const std::wstring text = ToWide(caption);
-    ::SetWindowTextW(hwnd_, text.c_str());
+    ::SetWindowTextW(Hwnd(), text.c_str());
 }
 
 void AboutBox::SetLabelText(std::string_view controlName, std::u16string_view text) {
     const std::wstring wide = ToWide(text);
-    HWND label = ::GetDlgItem(hwnd_, ControlId(controlName));
+    HWND label = ::GetDlgItem(Hwnd(), ControlId(controlName));
     ::SetWindowTextW(label, wide.c_str());
     ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     FitLabelText(label);

@@ -10,11 +10,12 @@
 #include "listing/code_page.h"
 #include "platform/win32/about_picture.h"
 #include "platform/win32/unique_handles.h"
+#include "platform/win32/window_base.h"
 #include "registry/registry_api.h"
 
 namespace glyphery::win32 {
 
-class AboutBox final : public AboutView {
+class AboutBox final : public AboutView, public WindowBase {
 public:
     AboutBox(HINSTANCE instance, HICON icon, RegistryApi& registry, const CodePage& page);
     AboutBox(const AboutBox&) = delete;
@@ -24,22 +25,20 @@ public:
     // closes; returns then.
     void ShowModal(HWND owner);
 
-    // The dialog while it is open, otherwise nullptr.
-    HWND Hwnd() const { return hwnd_; }
-    // The DPI the open dialog is laid out for: its monitor's, followed on WM_DPICHANGED.
-    int Dpi() const { return dpi_; }
+    // Hwnd(): the dialog while it is open, otherwise nullptr. Dpi(): the DPI the open dialog is
+    // laid out for, its monitor's, followed on WM_DPICHANGED.
 
     void SetCaption(std::u16string_view caption) override;
     void SetLabelText(std::string_view controlName, std::u16string_view text) override;
 
 private:
-    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR OnInitDialog();
+    // WindowBase: WM_INITDIALOG, the dialog's messages and its moves to another DPI.
+    bool OnCreate() override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void LayOutForDpi(int dpi) override;
     INT_PTR OnCommand(int id, int code);
     INT_PTR OnEraseBackground(HDC dc);
     INT_PTR OnCtlColorStatic(HDC dc, HWND label);
-    INT_PTR OnDpiChanged(int dpi, const RECT& suggested);
     void CreateControls(int dpi);
     // Makes font_ for `dpi` unless it is made for it already.
     void UseFontFor(int dpi);
@@ -51,11 +50,9 @@ private:
     const CodePage& page_;
     UniqueFont font_;
     int fontDpi_ = 0;
-    int dpi_ = 96;
     std::vector<UniqueFont> fittedFonts_;  // smaller fonts of labels whose text would not fit
     std::optional<AboutPicture> picture_;  // decoded at the first opening
-    HWND hwnd_ = nullptr;
-    HWND owner_ = nullptr;
+    HWND owner_ = nullptr;                 // while it opens
 };
 
 }  // namespace glyphery::win32

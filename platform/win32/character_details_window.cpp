@@ -71,34 +71,25 @@ CharacterDetailsWindow::CharacterDetailsWindow(HINSTANCE instance, const CodePag
 CharacterDetailsWindow::~CharacterDetailsWindow() { Close(); }
 
 bool CharacterDetailsWindow::Create(HWND owner) {
-    WNDCLASSEXW existing{};
-    if (!::GetClassInfoExW(instance_, kClassName, &existing)) {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &CharacterDetailsWindow::Procedure;
-        windowClass.hInstance = instance_;
-        windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
-        windowClass.lpszClassName = kClassName;
-        if (::RegisterClassExW(&windowClass) == 0) {
-            return false;
-        }
+    WNDCLASSEXW windowClass{};
+    windowClass.hInstance = instance_;
+    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassOnce(windowClass)) {
+        return false;
     }
-    int dpi = WindowDpi(owner);
+    const int dpi = WindowDpi(owner);
     SIZE size = FrameSize(dpi);
     POINT corner = BesideOwner(owner, size);
     const std::wstring caption(kCaption);
-    HWND created = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, corner.x, corner.y,
-                                     size.cx, size.cy, owner, nullptr, instance_, this);
+    HWND created =
+        CreateFor(kExStyle, kClassName, caption.c_str(), kStyle, corner, size, owner, nullptr, instance_);
     if (created == nullptr) {
         return false;
     }
-    if (edit_ == nullptr) {
-        ::DestroyWindow(created);
-        return false;
-    }
-    if (dpi_ != dpi) {  // placed on a monitor of another DPI than the owner's
-        size = FrameSize(dpi_);
+    if (Dpi() != dpi) {  // placed on a monitor of another DPI than the owner's
+        size = FrameSize(Dpi());
         corner = BesideOwner(owner, size);
         ::SetWindowPos(created, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -106,31 +97,31 @@ bool CharacterDetailsWindow::Create(HWND owner) {
 }
 
 bool CharacterDetailsWindow::Open(HWND owner, std::u16string_view text, std::optional<std::size_t> index) {
-    const bool created = hwnd_ == nullptr;
+    const bool created = Hwnd() == nullptr;
     if (created && !Create(owner)) {
         return false;
     }
     Follow(text, index);
     if (created) {
-        ::ShowWindow(hwnd_, SW_SHOW);
+        ::ShowWindow(Hwnd(), SW_SHOW);
     }
     Activate();
     return true;
 }
 
 void CharacterDetailsWindow::Activate() {
-    if (hwnd_ == nullptr) {
+    if (Hwnd() == nullptr) {
         return;
     }
-    ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    ::SetForegroundWindow(hwnd_);
+    ::SetWindowPos(Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::SetForegroundWindow(Hwnd());
     if (edit_ != nullptr && ::GetFocus() != edit_) {
         ::SetFocus(edit_);
     }
 }
 
 bool CharacterDetailsWindow::Holds(HWND window) const {
-    return hwnd_ != nullptr && window != nullptr && (window == hwnd_ || ::IsChild(hwnd_, window));
+    return Hwnd() != nullptr && window != nullptr && (window == Hwnd() || ::IsChild(Hwnd(), window));
 }
 
 void CharacterDetailsWindow::Follow(std::u16string_view text, std::optional<std::size_t> index) {
@@ -149,71 +140,48 @@ void CharacterDetailsWindow::Follow(std::u16string_view text, std::optional<std:
 }
 
 void CharacterDetailsWindow::Close() {
-    if (hwnd_ == nullptr) {
+    if (Hwnd() == nullptr) {
         return;
     }
     // Left to itself the system would activate whatever window comes next, not always the owner.
-    HWND owner = ::GetWindow(hwnd_, GW_OWNER);
-    if (::GetActiveWindow() == hwnd_ && owner != nullptr && ::IsWindowVisible(owner) &&
+    HWND owner = ::GetWindow(Hwnd(), GW_OWNER);
+    if (::GetActiveWindow() == Hwnd() && owner != nullptr && ::IsWindowVisible(owner) &&
         ::IsWindowEnabled(owner)) {
         ::SetActiveWindow(owner);
     }
-    ::DestroyWindow(hwnd_);
+    ::DestroyWindow(Hwnd());
 }
 
-LRESULT CALLBACK CharacterDetailsWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    CharacterDetailsWindow* self = nullptr;
-    if (message == WM_NCCREATE) {
-        self = static_cast<CharacterDetailsWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<CharacterDetailsWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+void CharacterDetailsWindow::OnWindowGone() {
+    edit_ = nullptr;
+    label_ = nullptr;
+    shown_.clear();
+    font_.Reset();
+}
+
+bool CharacterDetailsWindow::OnCreate() {
+    font_ = CreateMessageFont(Dpi());
+    // A screen reader names an edit after the static text before it: a hidden one, since the
+    // caption already says what the window is.
+    const std::wstring name(kCaption);
+    label_ = ::CreateWindowExW(0, L"STATIC", name.c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
+                               Hwnd(), nullptr, instance_, nullptr);
+    constexpr DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
+                                 ES_READONLY | ES_AUTOVSCROLL | ES_NOHIDESEL;
+    edit_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", kEditStyle, 0, 0, 0, 0, Hwnd(),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance_, nullptr);
+    if (edit_ == nullptr) {
+        return false;  // a window without its text cannot work
     }
-    if (self == nullptr) {
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {  // the last message: the object lets go of the window
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        self->edit_ = nullptr;
-        self->label_ = nullptr;
-        self->shown_.clear();
-        self->font_.Reset();
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    try {
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        return ::DefWindowProcW(window, message, wParam, lParam);  // never unwind into the system
-    }
+    ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    ::SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
+    ::SetWindowSubclass(edit_, &CharacterDetailsWindow::EditProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
+    FitEdit();
+    return true;
 }
 
 LRESULT CharacterDetailsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE: {
-            dpi_ = WindowDpi(hwnd_);
-            font_ = CreateMessageFont(dpi_);
-            // A screen reader names an edit after the static text before it: a hidden one, since
-            // the caption already says what the window is.
-            const std::wstring name(kCaption);
-            label_ = ::CreateWindowExW(0, L"STATIC", name.c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0,
-                                       0, hwnd_, nullptr, instance_, nullptr);
-            constexpr DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
-                                         ES_READONLY | ES_AUTOVSCROLL | ES_NOHIDESEL;
-            edit_ =
-                ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", kEditStyle, 0, 0, 0, 0, hwnd_,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance_, nullptr);
-            if (edit_ == nullptr) {
-                return -1;
-            }
-            ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-            ::SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
-            ::SetWindowSubclass(edit_, &CharacterDetailsWindow::EditProcedure, 1,
-                                reinterpret_cast<DWORD_PTR>(this));
-            FitEdit();
-            return 0;
-        }
         case WM_SIZE:
             FitEdit();
             return 0;
@@ -232,28 +200,20 @@ LRESULT CharacterDetailsWindow::HandleMessage(UINT message, WPARAM wParam, LPARA
                 ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
                 return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
             }
-            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
-        case kDpiChangedMessage:
-            return OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return DefaultAnswer(message, wParam, lParam);
         default:
-            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+            return DefaultAnswer(message, wParam, lParam);
     }
 }
 
-LRESULT CharacterDetailsWindow::OnDpiChanged(int dpi, const RECT& suggested) {
-    if (dpi <= 0) {
-        return 0;
-    }
-    dpi_ = dpi;
+// At the system's rectangle for the new DPI already: the text in the font for it.
+void CharacterDetailsWindow::LayOutForDpi(int dpi) {
     UniqueFont font = CreateMessageFont(dpi);
     if (font && edit_ != nullptr) {
         ::SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
         const UniqueFont old = std::exchange(font_, std::move(font));  // the edit draws with the new one now
     }
-    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     FitEdit();
-    return 0;
 }
 
 void CharacterDetailsWindow::FitEdit() {
@@ -261,7 +221,7 @@ void CharacterDetailsWindow::FitEdit() {
         return;
     }
     RECT client{};
-    ::GetClientRect(hwnd_, &client);
+    ::GetClientRect(Hwnd(), &client);
     ::MoveWindow(edit_, 0, 0, client.right - client.left, client.bottom - client.top, TRUE);
 }
 
@@ -274,7 +234,7 @@ LRESULT CALLBACK CharacterDetailsWindow::EditProcedure(HWND edit, UINT message, 
         return ::DefSubclassProc(edit, message, wParam, lParam);
     }
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        ::PostMessageW(self->hwnd_, WM_CLOSE, 0, 0);
+        ::PostMessageW(self->Hwnd(), WM_CLOSE, 0, 0);
         return 0;
     }
     if (message == WM_CHAR && wParam == VK_ESCAPE) {

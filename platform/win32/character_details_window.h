@@ -12,13 +12,14 @@
 
 #include "listing/code_page.h"
 #include "platform/win32/unique_handles.h"
+#include "platform/win32/window_base.h"
 
 namespace glyphery::win32 {
 
-class CharacterDetailsWindow {
+class CharacterDetailsWindow final : public WindowBase {
 public:
     CharacterDetailsWindow(HINSTANCE instance, const CodePage& page);
-    ~CharacterDetailsWindow();
+    ~CharacterDetailsWindow() override;
     CharacterDetailsWindow(const CharacterDetailsWindow&) = delete;
     CharacterDetailsWindow& operator=(const CharacterDetailsWindow&) = delete;
 
@@ -37,11 +38,10 @@ public:
     // had the focus takes it again.
     void Close();
 
-    bool IsOpen() const { return hwnd_ != nullptr; }
-    HWND Hwnd() const { return hwnd_; }
+    // Hwnd(): the window while it is open; Dpi(): the DPI it is laid out for.
+    bool IsOpen() const { return Hwnd() != nullptr; }
     // The read-only edit that holds the text.
     HWND TextBox() const { return edit_; }
-    int Dpi() const { return dpi_; }
 
     // The caption, as the window's title bar and a screen reader give it.
     static constexpr std::wstring_view kCaption = L"Character Details";
@@ -52,19 +52,20 @@ public:
 
 private:
     bool Create(HWND owner);
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                           DWORD_PTR self);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnDpiChanged(int dpi, const RECT& suggested);
+    // WindowBase: WM_CREATE makes the text and its hidden name; the window's messages; its
+    // moves to another DPI; and the controls forgotten once the window is gone.
+    bool OnCreate() override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void LayOutForDpi(int dpi) override;
+    void OnWindowGone() override;
     void FitEdit();
 
     HINSTANCE instance_;
     const CodePage& page_;
-    HWND hwnd_ = nullptr;
     HWND edit_ = nullptr;
     HWND label_ = nullptr;  // hidden: the text's accessible name
-    int dpi_ = 96;
     UniqueFont font_;
     std::wstring shown_;  // the edit's text, CR LF line ends
 };

@@ -163,6 +163,64 @@ TEST_F(DetailsWindowTest, EscFromItsTextFromTheListOrItsCloseButtonClosesItAndIt
     EXPECT_TRUE(ShowsLine(u"U+0061, unit 1 of 2"));
 }
 
+// While it is installed, the system refuses to make an edit control inside a Character Details
+// window, as it would when it runs out of window handles.
+class EditRefused {
+public:
+    EditRefused() : hook_(::SetWindowsHookExW(WH_CBT, &EditRefused::Hook, nullptr, ::GetCurrentThreadId())) {}
+    ~EditRefused() {
+        if (hook_ != nullptr) {
+            ::UnhookWindowsHookEx(hook_);
+        }
+    }
+    EditRefused(const EditRefused&) = delete;
+    EditRefused& operator=(const EditRefused&) = delete;
+    bool Installed() const { return hook_ != nullptr; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND) {
+            const CREATESTRUCTW* made = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
+            // The class by its name without the version the manifest adds ("6.0.2600.2982!Edit").
+            const std::u16string versioned = ClassName(reinterpret_cast<HWND>(wParam));
+            const std::u16string name = versioned.substr(versioned.rfind(u'!') + 1);
+            const std::wstring wide(name.begin(), name.end());
+            if (::lstrcmpiW(wide.c_str(), L"EDIT") == 0 && made->hwndParent != nullptr &&
+                ClassName(made->hwndParent) == u"GlypheryCharacterDetails") {
+                return 1;  // not made
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HHOOK hook_;
+};
+
+// Without its text the window cannot work: it does not open, none is left behind half-made,
+// Form1 goes on, and it opens as usual once its text can be made again.
+TEST_F(DetailsWindowTest, WhenItsTextCannotBeMadeItDoesNotOpenAndLeavesNoWindow) {
+    SetText(u"ab");
+    ::SetFocus(List());
+    ClickRow(1);
+    {
+        const EditRefused refused;
+        ASSERT_TRUE(refused.Installed());
+        window_->OpenDetails();
+        Pump(20);
+        ASSERT_NE(Details(), nullptr);
+        EXPECT_FALSE(IsOpen());
+        EXPECT_EQ(Details()->TextBox(), nullptr);
+        EXPECT_EQ(::FindWindowW(L"GlypheryCharacterDetails", nullptr), nullptr);
+        EXPECT_EQ(VisibleDetailsWindows(), 0);
+        EXPECT_TRUE(::IsWindow(window_->Hwnd()));
+        EXPECT_EQ(::GetActiveWindow(), window_->Hwnd());
+    }
+    window_->OpenDetails();
+    ASSERT_TRUE(IsOpen());
+    EXPECT_TRUE(ShowsLine(u"U+0062, unit 2 of 2"));
+    EXPECT_EQ(::GetFocus(), Details()->TextBox());
+}
+
 TEST_F(DetailsWindowTest, ItsTextIsReadOnlyMultiLineAndCanBeSelectedAndCopied) {
     SetText(u"x");
     ClickRow(0);
