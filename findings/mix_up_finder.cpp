@@ -523,6 +523,12 @@ private:
                 standIns = standIns | (unit == 0xFFFD) | (unit == 0x30FB);
                 if (IsLetterKind(unitClass.kind)) NoteScript(word.scripts, unitClass.script);
                 pages &= tables.readAs[unit];
+                if (pages == 0 && within_ == nullptr) {
+                    // No read-as page has all its units: the word is left out, so the rest of it
+                    // is passed over.
+                    while (i < size && line_[i] != u' ' && line_[i] != u'\t') ++i;
+                    break;
+                }
                 // Once no page the word has can be UTF-8 any more, the reader stops; until then it
                 // reads under the pages that still can.
                 const PageMask live = pages & ~invalid;
@@ -582,7 +588,8 @@ private:
         Word& word = words_[w];
         if (word.cost < 0) {
             int rare = 0;
-            word.cost = WordCost(line_.substr(word.first, word.end - word.first), 1 << 30, &rare);
+            // (A word without its cost gave up the glance in CollectWords: the full count at once.)
+            word.cost = FullWordCost(line_.substr(word.first, word.end - word.first), 1 << 30, &rare);
             word.shape = word.cost - rare;
         }
         return word;
@@ -732,14 +739,14 @@ private:
         // make (the short words of a sentence: "à" for "а"), adding nothing to it.
         // So does a word of well-formed UTF-8 whose repair is plain but has a rare letter or two
         // (Esperanto's ŭ, Abkhaz's ә): the line's other words make the hypothesis.
-        const bool weak =
-            (!utf8 && word.cost - (after - lostCost) == 0 && delta == 0 && PlainText(repaired, after)) ||
-            (wellFormed && delta < 0 && delta >= -kWeakUtf8 && PlainText(repaired, after));
+        const bool plain = PlainText(repaired, after);  // (asked for below up to three times)
+        const bool weak = (!utf8 && word.cost - (after - lostCost) == 0 && delta == 0 && plain) ||
+                          (wellFormed && delta < 0 && delta >= -kWeakUtf8 && plain);
         // Well-formed UTF-8 that takes away most of what made the word unlike text is a repair
         // even where the text it gives is not plain on its own (a translation's own oddities).
         const bool mostOfIt = wellFormed && scratch.undone.evidence > 0 && after * 3 <= word.cost;
         if (!weak && ((!utf8 && word.cost - (after - lostCost) < kLeastGain) || delta < leastGain ||
-                      !(PlainText(repaired, after) || mostOfIt))) {
+                      !(plain || mostOfIt))) {
             // A text mixed up more than once (through UTF-8) is still a mix-up after this step
             // is undone: it counts when undoing the steps before gives plain text.
             if (!wellFormed || depth_ + 1 >= kMaxMixUpSteps) return;
@@ -784,6 +791,9 @@ private:
         candidate.nested = nested;
         candidate.earlierScripts = earlierScripts;
         hypothesis.total += delta;
+        // (Room for the words of a sentence at the first: a hypothesis that takes one word mostly
+        // takes several.)
+        if (hypothesis.candidates.empty()) hypothesis.candidates.reserve(std::min<std::size_t>(words_.size(), 16));
         hypothesis.candidates.push_back(std::move(candidate));
     }
 

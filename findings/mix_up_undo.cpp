@@ -218,10 +218,22 @@ const CodePageTableData& ReadAsTableAt(int index) {
 bool EncodeAsRead(int readAsIndex, std::u16string_view run, bool standInsLost, ReadBytes& out) {
     const CodePageTableData& data = ReadAsTableAt(readAsIndex);
     const int lostWidth = data.doubleByte ? 2 : 1;
-    out.bytes.clear();
-    out.unitOf.clear();
-    out.lost.clear();
+    // A unit gives two bytes at most: the buffers are sized for that once, filled by index and cut
+    // to what was written (this runs for every word under every page tried).
+    const std::size_t most = 2 * run.size();
+    out.bytes.resize(most);
+    out.unitOf.resize(most);
+    out.lost.resize(most);
     out.lostBytes = 0;
+    char* bytes = out.bytes.data();
+    std::uint32_t* unitOf = out.unitOf.data();
+    std::uint8_t* lostOf = out.lost.data();
+    std::size_t n = 0;
+    const auto cut = [&out, &n] {
+        out.bytes.resize(n);
+        out.unitOf.resize(n);
+        out.lost.resize(n);
+    };
     for (std::size_t i = 0; i < run.size(); ++i) {
         const char16_t unit = run[i];
         const auto index = static_cast<std::uint32_t>(i);
@@ -236,28 +248,34 @@ bool EncodeAsRead(int readAsIndex, std::u16string_view run, bool standInsLost, R
             }
         }
         if (lost > 0) {
-            for (int k = 0; k < lost; ++k) {
-                out.bytes.push_back(kLostByte);
-                out.unitOf.push_back(index);
-                out.lost.push_back(1);
+            for (int k = 0; k < lost; ++k, ++n) {
+                bytes[n] = kLostByte;
+                unitOf[n] = index;
+                lostOf[n] = 1;
             }
             out.lostBytes += lost;
             continue;
         }
         const int code = data.encode[unit >> 8][unit & 0xFF];
-        if (code == '?' && unit != u'?') return false;
+        if (code == '?' && unit != u'?') {
+            cut();
+            return false;
+        }
         if (code >= 0 && code <= 0xFF) {
-            out.bytes.push_back(static_cast<char>(code));
-            out.unitOf.push_back(index);
-            out.lost.push_back(0);
+            bytes[n] = static_cast<char>(code);
+            unitOf[n] = index;
+            lostOf[n] = 0;
+            ++n;
         } else {
             const auto pair = static_cast<std::uint16_t>(code);
-            out.bytes.push_back(static_cast<char>(pair >> 8));
-            out.bytes.push_back(static_cast<char>(pair & 0xFF));
-            out.unitOf.insert(out.unitOf.end(), 2, index);
-            out.lost.insert(out.lost.end(), 2, 0);
+            bytes[n] = static_cast<char>(pair >> 8);
+            bytes[n + 1] = static_cast<char>(pair & 0xFF);
+            unitOf[n] = unitOf[n + 1] = index;
+            lostOf[n] = lostOf[n + 1] = 0;
+            n += 2;
         }
     }
+    cut();
     return true;
 }
 
@@ -279,14 +297,21 @@ void ChangedRegions(std::u16string_view run, const ReadBytes& read, const Undone
     std::uint32_t firstUnit = 0;
     std::uint32_t firstText = 0;
     const auto byteCount = static_cast<std::uint32_t>(read.bytes.size());
+    const std::uint32_t* unitOf = read.unitOf.data();
+    const char16_t* text = undone.text.data();
     for (const Piece& piece : undone.pieces) {
         const std::uint32_t end = piece.endByte;
-        const bool aligned = end == byteCount || read.unitOf[end] != read.unitOf[end - 1];
+        const bool aligned = end == byteCount || unitOf[end] != unitOf[end - 1];
         if (!aligned) continue;
-        const std::uint32_t endUnit = read.unitOf[end - 1] + 1;
+        const std::uint32_t endUnit = unitOf[end - 1] + 1;
         const std::uint32_t endText = piece.endUnit;
-        if (run.substr(firstUnit, endUnit - firstUnit) !=
-            std::u16string_view(undone.text).substr(firstText, endText - firstText)) {
+        // (The run's units and the text's, compared in place: most pieces are one unit each.)
+        bool same = endUnit - firstUnit == endText - firstText;
+        for (std::uint32_t k = 0; same && k < endUnit - firstUnit; ++k) {
+            same = run[firstUnit + k] == text[firstText + k];
+        }
+        if (!same) {
+            if (out.empty()) out.reserve(4);
             out.push_back(UndoRegion{firstUnit, endUnit, firstText, endText});
         }
         firstUnit = endUnit;
