@@ -96,6 +96,7 @@ struct Word {
     std::uint32_t first;
     std::uint32_t end;
     int cost = -1;          // WordCost of the word as it is, once asked for (see Costed)
+    int letterShare = -1;   // LetterShare of the word as it is, once asked for
     int shape = 0;          // the part of it not owed to rare characters: what makes a word worth trying
     PageMask pages = 0;     // the read-as pages that have all its units above ASCII
     PageMask utf8 = 0;      // ... under which its bytes may hold a UTF-8 sequence
@@ -423,15 +424,21 @@ public:
             }
             const MixUpPage readAsPage = ReadAsPageAt(readAs);
             for (std::size_t w = 0; w < words_.size(); ++w) encoded[w].tried = encodedLosing[w].tried = false;
+            // What the page's words cost: the most any hypothesis under it could gain.
+            int within = 0;
+            for (std::uint32_t w = 0; w < words_.size(); ++w) {
+                if ((words_[w].pages & (PageMask{1} << readAs)) != 0) within += Costed(w).cost;
+            }
             for (const MixUpPage writtenIn : kWrittenInPreference) {
                 if (writtenIn == readAsPage || IsUtf8Page(writtenIn)) continue;
                 Hypothesis hypothesis{readAs, writtenIn, 0, {}, 0, 0};
                 // A hypothesis that cannot reach the best total so far is given up: these pages'
                 // repairs gain no more than their words cost.
-                int bound = Threshold(writtenIn);
+                const int threshold = Threshold(writtenIn);
+                int bound = threshold;
                 for (const Hypothesis& other : hypotheses) bound = std::max(bound, other.total);
-                TryHypothesis(hypothesis, bound);
-                if (hypothesis.total >= Threshold(writtenIn)) hypotheses.push_back(std::move(hypothesis));
+                TryHypothesis(hypothesis, bound, within);
+                if (hypothesis.total >= threshold) hypotheses.push_back(std::move(hypothesis));
             }
         }
         return Choose(hypotheses);
@@ -595,6 +602,13 @@ private:
         return word;
     }
 
+    // LetterShare of the word as it is, counted the first time it is asked for.
+    int RunLetterShare(std::size_t w) {
+        Word& word = words_[w];
+        if (word.letterShare < 0) word.letterShare = LetterShare(line_.substr(word.first, word.end - word.first));
+        return word.letterShare;
+    }
+
     // A word is tried under a read-as page only when the page has all its units above ASCII: a
     // word that is part mix-up and part not is left alone, its other units leave it in doubt.
 
@@ -647,17 +661,13 @@ private:
         return encoding.ok ? &encoding.read : nullptr;
     }
 
-    // `bound`: a total below which the hypothesis is of no use (pages other than UTF-8 only).
-    void TryHypothesis(Hypothesis& hypothesis, int bound = 0) {
+    // `bound`: a total below which the hypothesis is of no use, and `within`: what the words the
+    // read-as page has cost together (pages other than UTF-8 only).
+    void TryHypothesis(Hypothesis& hypothesis, int bound = 0, int within = 0) {
         Scratch& scratch = TheScratch();
         const PageMask bit = PageMask{1} << hypothesis.readAs;
         const bool utf8 = IsUtf8Page(hypothesis.writtenIn);
-        int within = 0;  // what the words not tried yet could still add
-        if (!utf8) {
-            for (std::uint32_t w = 0; w < words_.size(); ++w) {
-                if ((words_[w].pages & bit) != 0) within += Costed(w).cost;
-            }
-        }
+        // (`within` goes on as what the words not tried yet could still add.)
         for (std::uint32_t w = 0; w < words_.size(); ++w) {
             const Word& word = words_[w];
             if ((word.pages & bit) == 0 || (utf8 && (word.utf8 & bit) == 0)) continue;
@@ -727,7 +737,7 @@ private:
         // Other pages than UTF-8 must give letters where the word had them (of its units above
         // ASCII, as great a share letters), and make the word look better, lost units aside: a
         // text that reads as well both ways stays as it is.
-        if (!utf8 && LetterShare(repaired) < LetterShare(run)) return;
+        if (!utf8 && LetterShare(repaired) < RunLetterShare(w)) return;
         const int leastGain = utf8 ? kLeastGainUtf8 : kLeastGain;
         const int bound = word.cost + scratch.undone.evidence - scratch.undone.extraCost;
         const int after = WordCost(repaired, bound) + scratch.undone.extraCost;
