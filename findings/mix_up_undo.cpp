@@ -128,10 +128,35 @@ bool RoundTrips(const CodePageTableData& data, char16_t unit, int code) {
     return static_cast<std::uint16_t>(data.encode[unit >> 8][unit & 0xFF]) == code;
 }
 
+// For each single-byte page, what each byte above 0x7F reads as in a text of that page, or 0 where
+// it is no text of it: a byte the page does not define, or defines only as a stand-in (a C1
+// control or private use character Windows gives undefined bytes, the page's default character,
+// a unit that is not written back as that byte). No byte above 0x7F reads as U+0000.
+using ByteReadings = std::array<std::array<char16_t, 0x80>, kMixUpPageCount>;
+
+const ByteReadings& TheByteReadings() {
+    static const ByteReadings kReadings = [] {
+        ByteReadings built{};
+        for (int page = 0; page < kMixUpPageCount; ++page) {
+            const CodePageTableData* data = MixUpPageTable(static_cast<MixUpPage>(page));
+            if (data == nullptr || data->trails != nullptr) continue;
+            for (int byte = 0x80; byte < 0x100; ++byte) {
+                const char16_t unit = data->single[byte];
+                const bool undefined = (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF);
+                const bool text = unit != data->replacement && !undefined && RoundTrips(*data, unit, byte);
+                built[static_cast<std::size_t>(page)][static_cast<std::size_t>(byte - 0x80)] = text ? unit : 0;
+            }
+        }
+        return built;
+    }();
+    return kReadings;
+}
+
 bool DecodeTable(MixUpPage page, const CodePageTableData& data, const ReadBytes& read, Undone& out) {
     const std::string& bytes = read.bytes;
     if (!out.withPieces && data.trails == nullptr) {
         // A single-byte page without the pieces: a unit a byte.
+        const std::array<char16_t, 0x80>& readings = TheByteReadings()[static_cast<std::size_t>(page)];
         out.text.resize(bytes.size());
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const auto byte = static_cast<unsigned char>(bytes[i]);
@@ -139,10 +164,8 @@ bool DecodeTable(MixUpPage page, const CodePageTableData& data, const ReadBytes&
             if (read.lost[i] == 0) {
                 unit = byte;
                 if (byte >= 0x80) {
-                    unit = data.single[byte];
-                    const bool undefined =
-                        (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF);
-                    if (unit == data.replacement || undefined || !RoundTrips(data, unit, byte)) return false;
+                    unit = readings[byte - 0x80];
+                    if (unit == 0) return false;
                 }
             }
             out.text[i] = unit;
