@@ -605,7 +605,8 @@ private:
     // LetterShare of the word as it is, counted the first time it is asked for.
     int RunLetterShare(std::size_t w) {
         Word& word = words_[w];
-        if (word.letterShare < 0) word.letterShare = LetterShare(line_.substr(word.first, word.end - word.first));
+        if (word.letterShare < 0)
+            word.letterShare = LetterShare(line_.substr(word.first, word.end - word.first));
         return word.letterShare;
     }
 
@@ -803,7 +804,8 @@ private:
         hypothesis.total += delta;
         // (Room for the words of a sentence at the first: a hypothesis that takes one word mostly
         // takes several.)
-        if (hypothesis.candidates.empty()) hypothesis.candidates.reserve(std::min<std::size_t>(words_.size(), 16));
+        if (hypothesis.candidates.empty())
+            hypothesis.candidates.reserve(std::min<std::size_t>(words_.size(), 16));
         hypothesis.candidates.push_back(std::move(candidate));
     }
 

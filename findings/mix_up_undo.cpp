@@ -144,7 +144,8 @@ const ByteReadings& TheByteReadings() {
                 const char16_t unit = data->single[byte];
                 const bool undefined = (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF);
                 const bool text = unit != data->replacement && !undefined && RoundTrips(*data, unit, byte);
-                built[static_cast<std::size_t>(page)][static_cast<std::size_t>(byte - 0x80)] = text ? unit : 0;
+                built[static_cast<std::size_t>(page)][static_cast<std::size_t>(byte - 0x80)] =
+                    text ? unit : 0;
             }
         }
         return built;
