@@ -41,8 +41,12 @@ int CostAtAGlance(std::u16string_view word, int limit, const UnitTables& tables)
 }  // namespace
 
 int WordCost(std::u16string_view word, int limit, int* rare) {
+    if (const int glance = CostAtAGlance(word, limit, TheUnitTables()); glance >= 0) return glance;
+    return FullWordCost(word, limit, rare);
+}
+
+int FullWordCost(std::u16string_view word, int limit, int* rare) {
     const UnitTables& tables = TheUnitTables();
-    if (const int glance = CostAtAGlance(word, limit, tables); glance >= 0) return glance;
     const MixUpCosts& costs = kMixUpCosts;
     int cost = 0;
     // The letter just before (marks on it included), if the unit before was one.

@@ -122,4 +122,8 @@ inline bool GlanceCount::Add(char16_t unit, const UnitClass& unitClass) {
 // When `rare` is given, it is told the part of the cost owed to characters of rarity 1.
 int WordCost(std::u16string_view word, int limit = 1 << 30, int* rare = nullptr);
 
+// WordCost's full count, without the glance first: the same cost, for a word whose glance is
+// known to have given up (GlanceCount::Add said false on the way through it).
+int FullWordCost(std::u16string_view word, int limit = 1 << 30, int* rare = nullptr);
+
 }  // namespace glyphery::findings

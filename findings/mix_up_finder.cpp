@@ -96,6 +96,7 @@ struct Word {
     std::uint32_t first;
     std::uint32_t end;
     int cost = -1;          // WordCost of the word as it is, once asked for (see Costed)
+    int letterShare = -1;   // LetterShare of the word as it is, once asked for
     int shape = 0;          // the part of it not owed to rare characters: what makes a word worth trying
     PageMask pages = 0;     // the read-as pages that have all its units above ASCII
     PageMask utf8 = 0;      // ... under which its bytes may hold a UTF-8 sequence
@@ -423,15 +424,21 @@ public:
             }
             const MixUpPage readAsPage = ReadAsPageAt(readAs);
             for (std::size_t w = 0; w < words_.size(); ++w) encoded[w].tried = encodedLosing[w].tried = false;
+            // What the page's words cost: the most any hypothesis under it could gain.
+            int within = 0;
+            for (std::uint32_t w = 0; w < words_.size(); ++w) {
+                if ((words_[w].pages & (PageMask{1} << readAs)) != 0) within += Costed(w).cost;
+            }
             for (const MixUpPage writtenIn : kWrittenInPreference) {
                 if (writtenIn == readAsPage || IsUtf8Page(writtenIn)) continue;
                 Hypothesis hypothesis{readAs, writtenIn, 0, {}, 0, 0};
                 // A hypothesis that cannot reach the best total so far is given up: these pages'
                 // repairs gain no more than their words cost.
-                int bound = Threshold(writtenIn);
+                const int threshold = Threshold(writtenIn);
+                int bound = threshold;
                 for (const Hypothesis& other : hypotheses) bound = std::max(bound, other.total);
-                TryHypothesis(hypothesis, bound);
-                if (hypothesis.total >= Threshold(writtenIn)) hypotheses.push_back(std::move(hypothesis));
+                TryHypothesis(hypothesis, bound, within);
+                if (hypothesis.total >= threshold) hypotheses.push_back(std::move(hypothesis));
             }
         }
         return Choose(hypotheses);
@@ -523,6 +530,12 @@ private:
                 standIns = standIns | (unit == 0xFFFD) | (unit == 0x30FB);
                 if (IsLetterKind(unitClass.kind)) NoteScript(word.scripts, unitClass.script);
                 pages &= tables.readAs[unit];
+                if (pages == 0 && within_ == nullptr) {
+                    // No read-as page has all its units: the word is left out, so the rest of it
+                    // is passed over.
+                    while (i < size && line_[i] != u' ' && line_[i] != u'\t') ++i;
+                    break;
+                }
                 // Once no page the word has can be UTF-8 any more, the reader stops; until then it
                 // reads under the pages that still can.
                 const PageMask live = pages & ~invalid;
@@ -582,10 +595,19 @@ private:
         Word& word = words_[w];
         if (word.cost < 0) {
             int rare = 0;
-            word.cost = WordCost(line_.substr(word.first, word.end - word.first), 1 << 30, &rare);
+            // (A word without its cost gave up the glance in CollectWords: the full count at once.)
+            word.cost = FullWordCost(line_.substr(word.first, word.end - word.first), 1 << 30, &rare);
             word.shape = word.cost - rare;
         }
         return word;
+    }
+
+    // LetterShare of the word as it is, counted the first time it is asked for.
+    int RunLetterShare(std::size_t w) {
+        Word& word = words_[w];
+        if (word.letterShare < 0)
+            word.letterShare = LetterShare(line_.substr(word.first, word.end - word.first));
+        return word.letterShare;
     }
 
     // A word is tried under a read-as page only when the page has all its units above ASCII: a
@@ -640,17 +662,13 @@ private:
         return encoding.ok ? &encoding.read : nullptr;
     }
 
-    // `bound`: a total below which the hypothesis is of no use (pages other than UTF-8 only).
-    void TryHypothesis(Hypothesis& hypothesis, int bound = 0) {
+    // `bound`: a total below which the hypothesis is of no use, and `within`: what the words the
+    // read-as page has cost together (pages other than UTF-8 only).
+    void TryHypothesis(Hypothesis& hypothesis, int bound = 0, int within = 0) {
         Scratch& scratch = TheScratch();
         const PageMask bit = PageMask{1} << hypothesis.readAs;
         const bool utf8 = IsUtf8Page(hypothesis.writtenIn);
-        int within = 0;  // what the words not tried yet could still add
-        if (!utf8) {
-            for (std::uint32_t w = 0; w < words_.size(); ++w) {
-                if ((words_[w].pages & bit) != 0) within += Costed(w).cost;
-            }
-        }
+        // (`within` goes on as what the words not tried yet could still add.)
         for (std::uint32_t w = 0; w < words_.size(); ++w) {
             const Word& word = words_[w];
             if ((word.pages & bit) == 0 || (utf8 && (word.utf8 & bit) == 0)) continue;
@@ -720,7 +738,7 @@ private:
         // Other pages than UTF-8 must give letters where the word had them (of its units above
         // ASCII, as great a share letters), and make the word look better, lost units aside: a
         // text that reads as well both ways stays as it is.
-        if (!utf8 && LetterShare(repaired) < LetterShare(run)) return;
+        if (!utf8 && LetterShare(repaired) < RunLetterShare(w)) return;
         const int leastGain = utf8 ? kLeastGainUtf8 : kLeastGain;
         const int bound = word.cost + scratch.undone.evidence - scratch.undone.extraCost;
         const int after = WordCost(repaired, bound) + scratch.undone.extraCost;
@@ -732,14 +750,14 @@ private:
         // make (the short words of a sentence: "à" for "а"), adding nothing to it.
         // So does a word of well-formed UTF-8 whose repair is plain but has a rare letter or two
         // (Esperanto's ŭ, Abkhaz's ә): the line's other words make the hypothesis.
-        const bool weak =
-            (!utf8 && word.cost - (after - lostCost) == 0 && delta == 0 && PlainText(repaired, after)) ||
-            (wellFormed && delta < 0 && delta >= -kWeakUtf8 && PlainText(repaired, after));
+        const bool plain = PlainText(repaired, after);  // (asked for below up to three times)
+        const bool weak = (!utf8 && word.cost - (after - lostCost) == 0 && delta == 0 && plain) ||
+                          (wellFormed && delta < 0 && delta >= -kWeakUtf8 && plain);
         // Well-formed UTF-8 that takes away most of what made the word unlike text is a repair
         // even where the text it gives is not plain on its own (a translation's own oddities).
         const bool mostOfIt = wellFormed && scratch.undone.evidence > 0 && after * 3 <= word.cost;
         if (!weak && ((!utf8 && word.cost - (after - lostCost) < kLeastGain) || delta < leastGain ||
-                      !(PlainText(repaired, after) || mostOfIt))) {
+                      !(plain || mostOfIt))) {
             // A text mixed up more than once (through UTF-8) is still a mix-up after this step
             // is undone: it counts when undoing the steps before gives plain text.
             if (!wellFormed || depth_ + 1 >= kMaxMixUpSteps) return;
@@ -784,6 +802,10 @@ private:
         candidate.nested = nested;
         candidate.earlierScripts = earlierScripts;
         hypothesis.total += delta;
+        // (Room for the words of a sentence at the first: a hypothesis that takes one word mostly
+        // takes several.)
+        if (hypothesis.candidates.empty())
+            hypothesis.candidates.reserve(std::min<std::size_t>(words_.size(), 16));
         hypothesis.candidates.push_back(std::move(candidate));
     }
 

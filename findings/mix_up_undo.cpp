@@ -128,10 +128,36 @@ bool RoundTrips(const CodePageTableData& data, char16_t unit, int code) {
     return static_cast<std::uint16_t>(data.encode[unit >> 8][unit & 0xFF]) == code;
 }
 
+// For each single-byte page, what each byte above 0x7F reads as in a text of that page, or 0 where
+// it is no text of it: a byte the page does not define, or defines only as a stand-in (a C1
+// control or private use character Windows gives undefined bytes, the page's default character,
+// a unit that is not written back as that byte). No byte above 0x7F reads as U+0000.
+using ByteReadings = std::array<std::array<char16_t, 0x80>, kMixUpPageCount>;
+
+const ByteReadings& TheByteReadings() {
+    static const ByteReadings kReadings = [] {
+        ByteReadings built{};
+        for (int page = 0; page < kMixUpPageCount; ++page) {
+            const CodePageTableData* data = MixUpPageTable(static_cast<MixUpPage>(page));
+            if (data == nullptr || data->trails != nullptr) continue;
+            for (int byte = 0x80; byte < 0x100; ++byte) {
+                const char16_t unit = data->single[byte];
+                const bool undefined = (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF);
+                const bool text = unit != data->replacement && !undefined && RoundTrips(*data, unit, byte);
+                built[static_cast<std::size_t>(page)][static_cast<std::size_t>(byte - 0x80)] =
+                    text ? unit : 0;
+            }
+        }
+        return built;
+    }();
+    return kReadings;
+}
+
 bool DecodeTable(MixUpPage page, const CodePageTableData& data, const ReadBytes& read, Undone& out) {
     const std::string& bytes = read.bytes;
     if (!out.withPieces && data.trails == nullptr) {
         // A single-byte page without the pieces: a unit a byte.
+        const std::array<char16_t, 0x80>& readings = TheByteReadings()[static_cast<std::size_t>(page)];
         out.text.resize(bytes.size());
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const auto byte = static_cast<unsigned char>(bytes[i]);
@@ -139,10 +165,8 @@ bool DecodeTable(MixUpPage page, const CodePageTableData& data, const ReadBytes&
             if (read.lost[i] == 0) {
                 unit = byte;
                 if (byte >= 0x80) {
-                    unit = data.single[byte];
-                    const bool undefined =
-                        (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF);
-                    if (unit == data.replacement || undefined || !RoundTrips(data, unit, byte)) return false;
+                    unit = readings[byte - 0x80];
+                    if (unit == 0) return false;
                 }
             }
             out.text[i] = unit;
@@ -218,10 +242,22 @@ const CodePageTableData& ReadAsTableAt(int index) {
 bool EncodeAsRead(int readAsIndex, std::u16string_view run, bool standInsLost, ReadBytes& out) {
     const CodePageTableData& data = ReadAsTableAt(readAsIndex);
     const int lostWidth = data.doubleByte ? 2 : 1;
-    out.bytes.clear();
-    out.unitOf.clear();
-    out.lost.clear();
+    // A unit gives two bytes at most: the buffers are sized for that once, filled by index and cut
+    // to what was written (this runs for every word under every page tried).
+    const std::size_t most = 2 * run.size();
+    out.bytes.resize(most);
+    out.unitOf.resize(most);
+    out.lost.resize(most);
     out.lostBytes = 0;
+    char* bytes = out.bytes.data();
+    std::uint32_t* unitOf = out.unitOf.data();
+    std::uint8_t* lostOf = out.lost.data();
+    std::size_t n = 0;
+    const auto cut = [&out, &n] {
+        out.bytes.resize(n);
+        out.unitOf.resize(n);
+        out.lost.resize(n);
+    };
     for (std::size_t i = 0; i < run.size(); ++i) {
         const char16_t unit = run[i];
         const auto index = static_cast<std::uint32_t>(i);
@@ -236,28 +272,34 @@ bool EncodeAsRead(int readAsIndex, std::u16string_view run, bool standInsLost, R
             }
         }
         if (lost > 0) {
-            for (int k = 0; k < lost; ++k) {
-                out.bytes.push_back(kLostByte);
-                out.unitOf.push_back(index);
-                out.lost.push_back(1);
+            for (int k = 0; k < lost; ++k, ++n) {
+                bytes[n] = kLostByte;
+                unitOf[n] = index;
+                lostOf[n] = 1;
             }
             out.lostBytes += lost;
             continue;
         }
         const int code = data.encode[unit >> 8][unit & 0xFF];
-        if (code == '?' && unit != u'?') return false;
+        if (code == '?' && unit != u'?') {
+            cut();
+            return false;
+        }
         if (code >= 0 && code <= 0xFF) {
-            out.bytes.push_back(static_cast<char>(code));
-            out.unitOf.push_back(index);
-            out.lost.push_back(0);
+            bytes[n] = static_cast<char>(code);
+            unitOf[n] = index;
+            lostOf[n] = 0;
+            ++n;
         } else {
             const auto pair = static_cast<std::uint16_t>(code);
-            out.bytes.push_back(static_cast<char>(pair >> 8));
-            out.bytes.push_back(static_cast<char>(pair & 0xFF));
-            out.unitOf.insert(out.unitOf.end(), 2, index);
-            out.lost.insert(out.lost.end(), 2, 0);
+            bytes[n] = static_cast<char>(pair >> 8);
+            bytes[n + 1] = static_cast<char>(pair & 0xFF);
+            unitOf[n] = unitOf[n + 1] = index;
+            lostOf[n] = lostOf[n + 1] = 0;
+            n += 2;
         }
     }
+    cut();
     return true;
 }
 
@@ -279,14 +321,21 @@ void ChangedRegions(std::u16string_view run, const ReadBytes& read, const Undone
     std::uint32_t firstUnit = 0;
     std::uint32_t firstText = 0;
     const auto byteCount = static_cast<std::uint32_t>(read.bytes.size());
+    const std::uint32_t* unitOf = read.unitOf.data();
+    const char16_t* text = undone.text.data();
     for (const Piece& piece : undone.pieces) {
         const std::uint32_t end = piece.endByte;
-        const bool aligned = end == byteCount || read.unitOf[end] != read.unitOf[end - 1];
+        const bool aligned = end == byteCount || unitOf[end] != unitOf[end - 1];
         if (!aligned) continue;
-        const std::uint32_t endUnit = read.unitOf[end - 1] + 1;
+        const std::uint32_t endUnit = unitOf[end - 1] + 1;
         const std::uint32_t endText = piece.endUnit;
-        if (run.substr(firstUnit, endUnit - firstUnit) !=
-            std::u16string_view(undone.text).substr(firstText, endText - firstText)) {
+        // (The run's units and the text's, compared in place: most pieces are one unit each.)
+        bool same = endUnit - firstUnit == endText - firstText;
+        for (std::uint32_t k = 0; same && k < endUnit - firstUnit; ++k) {
+            same = run[firstUnit + k] == text[firstText + k];
+        }
+        if (!same) {
+            if (out.empty()) out.reserve(4);
             out.push_back(UndoRegion{firstUnit, endUnit, firstText, endText});
         }
         firstUnit = endUnit;
