@@ -1,6 +1,7 @@
 // Builds the texts of findings from the names of the database, the verdicts and the categories.
 #include "findings/finding_text.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -38,7 +39,59 @@ void AppendBytes(std::u16string& out, const UnitBytes& bytes) {
     }
 }
 
+// A text in quotes, each character in its readable form but a plain space and a mark, which the
+// readable form puts on a frame or a dotted circle.
+void AppendQuotedReadably(std::u16string& out, std::u16string_view text) {
+    out.push_back(u'"');
+    std::u16string readable;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool pair = unicode::IsPairAt(text, i);
+        const char32_t c = pair ? unicode::JoinSurrogates(text[i], text[i + 1]) : text[i];
+        const std::u16string_view units = text.substr(i, pair ? 2 : 1);
+        i += pair ? 1 : 0;
+        readable.clear();
+        AppendReadableCharacter(readable, c);
+        const bool onCircle = readable.size() == units.size() + 1 && readable.substr(1) == units;
+        if (c == U' ' || onCircle) {
+            out.append(units);
+        } else {
+            out.append(readable);
+        }
+    }
+    out.push_back(u'"');
+}
+
 }  // namespace
+
+std::u16string MixUpMessage(std::u16string_view text, std::size_t textStart, const MixUp& mixUp) {
+    const auto ends = [](char16_t unit) {
+        return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r' || unit == 0x0085 ||
+               unit == 0x2028 || unit == 0x2029 || unit == 0x3000;
+    };
+    const std::size_t first = std::clamp(mixUp.first, textStart, textStart + text.size()) - textStart;
+    const std::size_t end = std::clamp(mixUp.end, mixUp.first, textStart + text.size()) - textStart;
+    std::size_t before = first;
+    while (before > 0 && first - before < kMixUpContextUnits && !ends(text[before - 1])) --before;
+    if (before > 0 && unicode::IsPairAt(text, before - 1)) --before;
+    std::size_t after = end;
+    while (after < text.size() && after - end < kMixUpContextUnits && !ends(text[after])) ++after;
+    if (after < text.size() && after > 0 && unicode::IsPairAt(text, after - 1)) ++after;
+    const std::u16string_view head = text.substr(before, first - before);
+    const std::u16string_view tail = text.substr(end, after - end);
+
+    std::u16string message;
+    AppendAscii(message, NamesOf(FindingCategory::MixUp).singular);
+    message += u": ";
+    message += MixUpChainText(mixUp.chain);
+    message += u": ";
+    AppendQuotedReadably(message, text.substr(before, after - before));
+    message += u" was ";
+    std::u16string was(head);
+    was += mixUp.repaired;
+    was += tail;
+    AppendQuotedReadably(message, was);
+    return message;
+}
 
 std::u16string CharacterLabel(char32_t c) {
     std::u16string label;
