@@ -246,6 +246,7 @@ void UnitListing::BeginInput(std::string name, std::string encodingName, bool ma
     contextUnits_ = 0;
     segmentStart_ = 0;
     mixUps_.clear();
+    mixUpMessages_.clear();
     nextMixUp_ = 0;
     jsonHead_.text = "{\"file\":";
     AppendJsonFileName(jsonHead_.text, name_);
@@ -367,8 +368,13 @@ void UnitListing::TakeReady(bool textEnds) {
         const std::size_t end = findings::MixUpSegmentEnd(units, start);
         if (end == units.size() && !textEnds) break;  // the line may go on
         const std::size_t before = mixUps_.size();
-        findings::FindMixUpsInLine(units.substr(start, end - start), pendingBase_ + start, mixUps_);
+        const std::u16string_view segment = units.substr(start, end - start);
+        findings::FindMixUpsInLine(segment, pendingBase_ + start, mixUps_);
         DropMixUpsOverInvalid(before);
+        if (options_.form == OutputForm::Check) {
+            for (std::size_t i = before; i < mixUps_.size(); ++i)
+                mixUpMessages_.push_back(findings::MixUpMessage(segment, pendingBase_ + start, mixUps_[i]));
+        }
         // A cut at a blank or in a long word is no line end; a CR last is one unit alone,
         // and an LF after it then a line of nothing.
         const findings::LineEnd lineEnd = findings::FindLineEnd(units.substr(0, std::min(units.size(), end + 2)), end);
@@ -396,6 +402,10 @@ void UnitListing::TakeReady(bool textEnds) {
     contextUnits_ = 1;
     segmentStart_ = 1;
     mixUps_.erase(mixUps_.begin(), mixUps_.begin() + static_cast<std::ptrdiff_t>(nextMixUp_));
+    if (!mixUpMessages_.empty()) {
+        mixUpMessages_.erase(mixUpMessages_.begin(),
+                             mixUpMessages_.begin() + static_cast<std::ptrdiff_t>(nextMixUp_));
+    }
     nextMixUp_ = 0;
 }
 
@@ -458,7 +468,8 @@ void UnitListing::Scan(std::u16string_view units, std::uint64_t first, std::uint
         if (!invalidStop && !mixUpStop) break;
         if (stop > state_.index) findings::ScanFindings(table_, units, first, stop, textEnds, state_, check);
         if (mixUpStop) {
-            EmitMixUp(mixUps_[nextMixUp_++]);
+            EmitMixUp(mixUps_[nextMixUp_], mixUpMessages_[nextMixUp_]);
+            ++nextMixUp_;
             continue;
         }
         InvalidSink sink(*this);
@@ -467,12 +478,12 @@ void UnitListing::Scan(std::u16string_view units, std::uint64_t first, std::uint
     findings::ScanFindings(table_, units, first, to, textEnds, state_, check);
 }
 
-void UnitListing::EmitMixUp(const findings::MixUp& mixUp) {
+void UnitListing::EmitMixUp(const findings::MixUp& mixUp, std::u16string_view message) {
     found_ = true;
     std::string& line = scratch_;
     line.clear();
     AppendPrefix(line, state_.PositionOf(mixUp.first));
-    AppendWtf8(line, findings::MixUpMessage(pending_.units, static_cast<std::size_t>(pendingBase_), mixUp));
+    AppendWtf8(line, message);
     line.push_back('\n');
     out_.Append(line);
 }

@@ -83,7 +83,7 @@ private:
     void Hold(const DecodedBlock& block);
     void TakeReady(bool textEnds);
     void DropMixUpsOverInvalid(std::size_t from);
-    void EmitMixUp(const findings::MixUp& mixUp);
+    void EmitMixUp(const findings::MixUp& mixUp, std::u16string_view message);
     void Unmix(std::size_t from, std::size_t to);
     void WriteUtf8(const char16_t* units, std::size_t count);
     void Scan(std::u16string_view units, std::uint64_t first, std::uint64_t to, bool textEnds);
@@ -187,6 +187,7 @@ private:
     std::size_t contextUnits_ = 0;
     std::size_t segmentStart_ = 0;
     std::vector<findings::MixUp> mixUps_;
+    std::vector<std::u16string> mixUpMessages_;  // --check: what each says, made in its segment
     std::size_t nextMixUp_ = 0;
 };
 
