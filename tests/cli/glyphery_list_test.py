@@ -307,7 +307,9 @@ def check_findings(failures, folder):
     failures.expect(len(cases) > 30, f"only {len(cases)} telling units in {TELLING_UNITS}")
     for number, page, units, expected, note in cases:
         data = b"\xff\xfe" + b"".join(unit.to_bytes(2, "little") for unit in units)
-        status, out, err = run(["--check", "--code-page", str(page)], data)
+        # The telling units are about each unit's categories; what the finder makes of a few
+        # units together (two C1 controls are Cyrillic read as ISO-8859-1) is the mix-ups' group.
+        status, out, err = run(["--check", "--allow", "mix-up", "--code-page", str(page)], data)
         found = {}
         for line in out.decode("utf-8").splitlines():
             _, line_number, column, rest = line.split(":", 3)
