@@ -413,6 +413,23 @@ def check_mends(failures, folder):
     failures.expect(all(len(line) <= 79 for line in help_text.splitlines()),
                     f"--help lines over 79 columns: {[line for line in help_text.splitlines() if len(line) > 79]}")
     failures.expect(run(["-h"])[1] == out, "-h is --help")
+    # The manual page documents every option the help names, and every category --allow takes.
+    manual_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "linux",
+                               "glyphery-list.1.in")
+    with open(manual_path, encoding="utf-8") as f:
+        manual = f.read().replace("\\-", "-")
+    options = {word.rstrip(",") for line in help_text.splitlines() for word in line.split()
+               if word.startswith("--") and len(word) > 2}
+    categories = help_text.split("comma-separated:", 1)[1].split("\n  -h", 1)[0].replace("\n", " ")
+    categories = [name.strip() for name in categories.split(",")]
+    failures.expect(len(options) >= 10 and "--unmix" in options and "mix-up" in categories,
+                    f"options and categories read from --help: {sorted(options)}, {categories}")
+    for name in sorted(options):
+        failures.expect(f".B {name}" in manual or f".BI {name} " in manual or f".BR {name} " in manual
+                        or f'", " {name}' in manual,
+                        f"the manual page has no entry for {name}")
+    for name in categories:
+        failures.expect(f".B {name}\n" in manual, f"the manual page does not name the category {name}")
 
 
 # Mix-ups: input bytes, the --check lines (after "NAME:") and what --unmix writes. Code page 1252.
