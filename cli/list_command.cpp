@@ -1,6 +1,7 @@
-// Reads every input in blocks of up to 64 KiB (a pipe's as they come), carries an unfinished
-// sequence across blocks, and hands the units to UnitListing; an input that cannot be opened or read is reported and the
-// next one listed. A write that fails ends the run: nothing more is read.
+// Reads every input in blocks of up to 64 KiB (a pipe's as its bytes come), carries an
+// unfinished sequence across blocks, and hands the units to UnitListing; an input that cannot be
+// opened or read is reported and the next one listed. A write that fails ends the run: nothing
+// more is read.
 #include "cli/list_command.h"
 
 #include <cerrno>

@@ -184,9 +184,11 @@ std::string ListUsage() {
            HelpEntry("  --raw", "write each unit as it is, not its readable stand-in") +
            HelpEntry("  --details", "add code point, name, verdict, UTF-16 index and byte offset") +
            HelpEntry("  --json", "one JSON object per unit (JSON Lines)") +
-           HelpEntry("  --check", "write only the findings, mix-ups among them, FILE:LINE:COLUMN: ...; exit 1 if any") +
-           HelpEntry("  --unmix", "write the input as UTF-8 with every mix-up (text decoded with the wrong "
-                                  "code page) undone, every other byte as it came") +
+           HelpEntry("  --check",
+                     "write only the findings, mix-ups among them, FILE:LINE:COLUMN: ...; exit 1 if any") +
+           HelpEntry("  --unmix",
+                     "write the input as UTF-8 with every mix-up (text decoded with the wrong "
+                     "code page) undone, every other byte as it came") +
            HelpEntry("  --allow LIST", "with --check, the categories not to report, comma-separated: " +
                                            findings::OptionList()) +
            HelpEntry("  -h, --help", "show this help and exit") +

@@ -329,7 +329,8 @@ void UnitListing::TakeUnits(const DecodedBlock& block, std::size_t from, std::si
     block_ = &block;
     blockBase_ = unitsBefore_ - from;
     nextInvalid_ = 0;
-    while (nextInvalid_ < block.invalid.size() && block.invalid[nextInvalid_].unitIndex < from) ++nextInvalid_;
+    while (nextInvalid_ < block.invalid.size() && block.invalid[nextInvalid_].unitIndex < from)
+        ++nextInvalid_;
     FindNextInvalid();
     if (carried_) {
         // The unit left over, decided by this block's first.
@@ -377,7 +378,8 @@ void UnitListing::TakeReady(bool textEnds) {
         }
         // A cut at a blank or in a long word is no line end; a CR last is one unit alone,
         // and an LF after it then a line of nothing.
-        const findings::LineEnd lineEnd = findings::FindLineEnd(units.substr(0, std::min(units.size(), end + 2)), end);
+        const findings::LineEnd lineEnd =
+            findings::FindLineEnd(units.substr(0, std::min(units.size(), end + 2)), end);
         start = end + (lineEnd.position == end ? lineEnd.length : 0);
     }
     segmentStart_ = start;
@@ -390,7 +392,8 @@ void UnitListing::TakeReady(bool textEnds) {
     // Keep the last unit taken, which the line end rule may look back at, and what follows.
     const std::size_t dropped = start - 1;
     pending_.units.erase(0, dropped);
-    pending_.offsets.erase(pending_.offsets.begin(), pending_.offsets.begin() + static_cast<std::ptrdiff_t>(dropped));
+    pending_.offsets.erase(pending_.offsets.begin(),
+                           pending_.offsets.begin() + static_cast<std::ptrdiff_t>(dropped));
     std::size_t kept = 0;
     for (const InvalidBytes& invalid : pending_.invalid) {
         if (invalid.unitIndex < start) continue;
@@ -502,9 +505,10 @@ void UnitListing::Unmix(std::size_t from, std::size_t to) {
             stop = static_cast<std::size_t>(mixUp->first - pendingBase_);
         }
         while (i < stop) {
-            const std::size_t next = invalid < pending_.invalid.size() && pending_.invalid[invalid].unitIndex < stop
-                                         ? pending_.invalid[invalid].unitIndex
-                                         : stop;
+            const std::size_t next =
+                invalid < pending_.invalid.size() && pending_.invalid[invalid].unitIndex < stop
+                    ? pending_.invalid[invalid].unitIndex
+                    : stop;
             WriteUtf8(units.data() + i, next - i);
             i = next;
             if (i < stop) {
@@ -526,7 +530,8 @@ void UnitListing::WriteUtf8(const char16_t* units, std::size_t count) {
     constexpr std::size_t kChunk = OutputBuffer::kBlock / 4;
     while (count > 0) {
         std::size_t size = std::min(count, kChunk);
-        if (size < count && unicode::IsHighSurrogate(units[size - 1]) && size > 1) --size;  // keep a pair whole
+        if (size < count && unicode::IsHighSurrogate(units[size - 1]) && size > 1)
+            --size;  // keep a pair whole
         char* at = out_.Room(3 * size);
         std::size_t i = 0;
         while (i < size) {

@@ -27,9 +27,9 @@ std::u16string FindingMessage(FindingCategory category, const ScannedUnit& unit,
 // What a mix-up finding says: `mix-up: UTF-8 read as 1252: "NicolÃ¡s" was "Nicolás"`. The span
 // is shown with the rest of the words it is in (out to a blank or a line end, at most
 // kMixUpContextUnits units on each side, within `text`: the segment the mix-up was found in,
-// whose first unit is unit `textStart` of the whole text), as it is and with the span undone. Both are in the readable
-// form of a best fit's character (a control or an invisible one as "<NBSP>", "<U+0081>"); a
-// plain space and a mark stay as they are, so the words read as words.
+// whose first unit is unit `textStart` of the whole text), as it is and with the span undone.
+// Both are in the readable form of a best fit's character (a control or an invisible one as
+// "<NBSP>", "<U+0081>"); a plain space and a mark stay as they are, so the words read as words.
 inline constexpr std::size_t kMixUpContextUnits = 32;
 std::u16string MixUpMessage(std::u16string_view text, std::size_t textStart, const MixUp& mixUp);
 

@@ -52,8 +52,8 @@ ListRun RunOn(const std::vector<std::string>& arguments, const std::string& inpu
     const UniqueFile err(std::tmpfile());
     std::fwrite(input.data(), 1, input.size(), in.get());
     std::rewind(in.get());
-    const ListEnvironment environment{&OpenNothing, &ReadPieces, in.get(), out.get(), err.get(),
-                                      FindListedCodePage(1252)->page};
+    const ListEnvironment environment{&OpenNothing, &ReadPieces, in.get(),
+                                      out.get(),    err.get(),   FindListedCodePage(1252)->page};
     ListRun run;
     run.status = RunList(arguments, environment);
     run.out = ContentOf(out.get());
@@ -76,12 +76,15 @@ std::size_t CountOf(const std::string& text, const std::string& piece) {
 // Mix-ups of every kind the finder knows, in lines of each end, and lines longer than a segment:
 // one with blanks, one of a single word, each with mix-ups at and about the cuts.
 std::u16string MixedUpText() {
-    std::u16string text = u"Hello Nicol\u00C3\u00A1s, \u00D0\u00BF\u00D1\u20AC\u00D0\u00B8\u00D0\u00B2\u00D0\u00B5"
-                          u"\u00D1\u201A!\r\n";
+    std::u16string text =
+        u"Hello Nicol\u00C3\u00A1s, \u00D0\u00BF\u00D1\u20AC\u00D0\u00B8\u00D0\u00B2\u00D0\u00B5"
+        u"\u00D1\u201A!\r\n";
     text += u"Iggy Pop (n\u00C3\u0192\u00C2\u00A9 Jim)\n";                  // twice
     text += u"\u00C5\uFFFD\u00C3\u00B3d\u00C5\u00BA i \u00C4\u0152esko\n";  // lossy: 0x81 lost
-    text += u"\u00D0\u00BF\u00D1\u0080\u00D0\u00B8\u00D0\u00B2\u00D0\u00B5\u00D1\u0082 \u00D1\u0085\u00D0\u00BE\u00D1"
-            u"\u0080\u00D0\u00BE\u00D1\u0088\u00D0\u00BE\u2028";  // ISO-8859-1, a NEL inside
+    text +=
+        u"\u00D0\u00BF\u00D1\u0080\u00D0\u00B8\u00D0\u00B2\u00D0\u00B5\u00D1\u0082 "
+        u"\u00D1\u0085\u00D0\u00BE\u00D1"
+        u"\u0080\u00D0\u00BE\u00D1\u0088\u00D0\u00BE\u2028";  // ISO-8859-1, a NEL inside
     for (int i = 0; i < 900; ++i) text += u"caf\u00C3\u00A9 ";
     text += u"\r";
     for (int i = 0; i < 2000; ++i) text += u"ab\u00C3\u00A9";
@@ -103,7 +106,8 @@ TEST(ListMixUps, UnmixGivesTheCoreRepairAndCheckItsMixUpsWhateverThePieces) {
     for (const std::size_t piece : {0, 1, 2, 3, 5, 64, 4095, 4097, 65535}) {
         const ListRun unmix = RunOn({"--unmix"}, input, piece);
         EXPECT_EQ(unmix.status, 0) << "pieces of " << piece;
-        EXPECT_TRUE(unmix.out == repaired) << "--unmix in pieces of " << piece << " differs from the core's repair";
+        EXPECT_TRUE(unmix.out == repaired)
+            << "--unmix in pieces of " << piece << " differs from the core's repair";
         EXPECT_EQ(unmix.err, "");
         const ListRun check = RunOn({"--check", "--code-page", "1252"}, input, piece);
         EXPECT_TRUE(check.out == wholeCheck.out) << "--check in pieces of " << piece << " differs";

@@ -39,7 +39,7 @@ std::size_t ReadSome(std::FILE* file, unsigned char* bytes, std::size_t size, in
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const glyphery::cli::ListEnvironment environment{&OpenForReading, &ReadSome, stdin, stdout, stderr,
-                                                     &glyphery::platform::ActiveCodePage()};
+    const glyphery::cli::ListEnvironment environment{
+        &OpenForReading, &ReadSome, stdin, stdout, stderr, &glyphery::platform::ActiveCodePage()};
     return glyphery::cli::RunList(arguments, environment);
 }

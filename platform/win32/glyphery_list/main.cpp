@@ -1,6 +1,7 @@
 // glyphery-list.exe: the wide command line in UTF-8 for the portable part, files opened by their
-// wide names and read as their bytes come, standard streams in binary mode, and UTF-8 written everywhere: to a console whose
-// output code page is set to UTF-8 for the run, and as the same bytes to a file or a pipe.
+// wide names and read as their bytes come, standard streams in binary mode, and UTF-8 written
+// everywhere: to a console whose output code page is set to UTF-8 for the run, and as the same
+// bytes to a file or a pipe.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -81,8 +82,8 @@ int wmain(int argc, wchar_t** argv) {
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
     const Utf8Console console;
-    const glyphery::cli::ListEnvironment environment{&OpenForReading, &ReadSome, stdin, stdout, stderr,
-                                                     &glyphery::platform::ActiveCodePage()};
+    const glyphery::cli::ListEnvironment environment{
+        &OpenForReading, &ReadSome, stdin, stdout, stderr, &glyphery::platform::ActiveCodePage()};
     const int status = glyphery::cli::RunList(arguments, environment);
     std::fflush(stdout);
     return status;
