@@ -117,6 +117,16 @@ void AppendReadable(std::string& out, char32_t c) {
 void AppendWtf8(std::string& out, std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
+        // One and two bytes here, the rest by the listing's own encoder.
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (c < 0x800) {
+            const char two[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+            out.append(two, 2);
+            continue;
+        }
         if (unicode::IsPairAt(text, i)) {
             c = unicode::JoinSurrogates(text[i], text[i + 1]);
             ++i;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "listing/row_look.h"
 #include "listing/unit_verdict.h"
@@ -39,12 +40,36 @@ void AppendBytes(std::u16string& out, const UnitBytes& bytes) {
     }
 }
 
+// Whether a unit of the Basic Multilingual Plane is shown as it is in a quoted text: a plain
+// space and a mark are, and every unit whose readable form is the unit itself. Made once, for
+// all of them: the texts of mix-ups are mostly such letters, looked up once each.
+const std::vector<bool>& ShownAsItIs() {
+    static const std::vector<bool> kShown = [] {
+        std::vector<bool> shown(0x10000);
+        std::u16string readable;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            readable.clear();
+            AppendReadableCharacter(readable, c);
+            const bool itself = readable.size() == 1 && readable[0] == c;
+            const bool onCircle = readable.size() == 2 && readable[1] == c;
+            shown[c] = c == U' ' || itself || onCircle;
+        }
+        return shown;
+    }();
+    return kShown;
+}
+
 // A text in quotes, each character in its readable form but a plain space and a mark, which the
 // readable form puts on a frame or a dotted circle.
 void AppendQuotedReadably(std::u16string& out, std::u16string_view text) {
+    const std::vector<bool>& shownAsItIs = ShownAsItIs();
     out.push_back(u'"');
     std::u16string readable;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (shownAsItIs[text[i]] && !unicode::IsSurrogate(text[i])) {
+            out.push_back(text[i]);
+            continue;
+        }
         const bool pair = unicode::IsPairAt(text, i);
         const char32_t c = pair ? unicode::JoinSurrogates(text[i], text[i + 1]) : text[i];
         const std::u16string_view units = text.substr(i, pair ? 2 : 1);
@@ -52,11 +77,7 @@ void AppendQuotedReadably(std::u16string& out, std::u16string_view text) {
         readable.clear();
         AppendReadableCharacter(readable, c);
         const bool onCircle = readable.size() == units.size() + 1 && readable.substr(1) == units;
-        if (c == U' ' || onCircle) {
-            out.append(units);
-        } else {
-            out.append(readable);
-        }
+        out.append(onCircle ? std::u16string(units) : readable);
     }
     out.push_back(u'"');
 }
