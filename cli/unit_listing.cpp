@@ -363,7 +363,9 @@ void UnitListing::TakeUnits(const DecodedBlock& block, std::size_t from, std::si
 void UnitListing::Hold(const DecodedBlock& block) {
     const std::size_t at = pending_.units.size();
     pending_.units.append(block.units);
-    pending_.offsets.insert(pending_.offsets.end(), block.offsets.begin(), block.offsets.end());
+    // --unmix writes bytes, not their offsets.
+    if (options_.form != OutputForm::Unmix)
+        pending_.offsets.insert(pending_.offsets.end(), block.offsets.begin(), block.offsets.end());
     for (InvalidBytes invalid : block.invalid) {
         invalid.unitIndex += at;
         pending_.invalid.push_back(invalid);
@@ -402,8 +404,10 @@ void UnitListing::TakeReady(bool textEnds) {
     // Keep the last unit taken, which the line end rule may look back at, and what follows.
     const std::size_t dropped = start - 1;
     pending_.units.erase(0, dropped);
-    pending_.offsets.erase(pending_.offsets.begin(),
-                           pending_.offsets.begin() + static_cast<std::ptrdiff_t>(dropped));
+    if (!pending_.offsets.empty()) {
+        pending_.offsets.erase(pending_.offsets.begin(),
+                               pending_.offsets.begin() + static_cast<std::ptrdiff_t>(dropped));
+    }
     std::size_t kept = 0;
     for (const InvalidBytes& invalid : pending_.invalid) {
         if (invalid.unitIndex < start) continue;
