@@ -549,46 +549,50 @@ void UnitListing::WriteUtf8(const char16_t* units, std::size_t count) {
         char* at = out_.Room(3 * size);
         std::size_t i = 0;
         while (i < size) {
-            // Four ASCII units at a time, the common case.
-            if (i + 4 <= size) {
+            // Runs of one width at a time: a script's letters come in runs, and each run's loop
+            // has one branch that holds until the script changes.
+            while (i + 4 <= size) {
                 std::uint64_t four;
                 std::memcpy(&four, units + i, sizeof four);
-                if ((four & 0xFF80FF80FF80FF80ULL) == 0) {
-                    at[0] = static_cast<char>(units[i]);
-                    at[1] = static_cast<char>(units[i + 1]);
-                    at[2] = static_cast<char>(units[i + 2]);
-                    at[3] = static_cast<char>(units[i + 3]);
-                    at += 4;
-                    i += 4;
-                    continue;
-                }
+                if ((four & 0xFF80FF80FF80FF80ULL) != 0) break;
+                at[0] = static_cast<char>(units[i]);
+                at[1] = static_cast<char>(units[i + 1]);
+                at[2] = static_cast<char>(units[i + 2]);
+                at[3] = static_cast<char>(units[i + 3]);
+                at += 4;
+                i += 4;
             }
-            char32_t c = units[i];
-            if (c < 0x80) {
-                *at++ = static_cast<char>(c);
-                ++i;
-                continue;
+            while (i < size && units[i] < 0x80) *at++ = static_cast<char>(units[i++]);
+            while (i < size && units[i] >= 0x80 && units[i] < 0x800) {
+                const char16_t c = units[i++];
+                at[0] = static_cast<char>(0xC0 | (c >> 6));
+                at[1] = static_cast<char>(0x80 | (c & 0x3F));
+                at += 2;
             }
-            if (c < 0x800) {
-                *at++ = static_cast<char>(0xC0 | (c >> 6));
-                *at++ = static_cast<char>(0x80 | (c & 0x3F));
-                ++i;
-                continue;
+            while (i < size && units[i] >= 0x800 && !unicode::IsSurrogate(units[i])) {
+                const char16_t c = units[i++];
+                at[0] = static_cast<char>(0xE0 | (c >> 12));
+                at[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                at[2] = static_cast<char>(0x80 | (c & 0x3F));
+                at += 3;
             }
+            if (i >= size || !unicode::IsSurrogate(units[i])) continue;
             if (unicode::IsHighSurrogate(units[i]) && i + 1 < size && unicode::IsLowSurrogate(units[i + 1])) {
-                c = unicode::JoinSurrogates(units[i], units[i + 1]);
-                *at++ = static_cast<char>(0xF0 | (c >> 18));
-                *at++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                *at++ = static_cast<char>(0x80 | (c & 0x3F));
+                const char32_t c = unicode::JoinSurrogates(units[i], units[i + 1]);
+                at[0] = static_cast<char>(0xF0 | (c >> 18));
+                at[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                at[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                at[3] = static_cast<char>(0x80 | (c & 0x3F));
+                at += 4;
                 i += 2;
                 continue;
             }
-            // Three bytes; a lone surrogate too, as its WTF-8 bytes.
-            *at++ = static_cast<char>(0xE0 | (c >> 12));
-            *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *at++ = static_cast<char>(0x80 | (c & 0x3F));
-            ++i;
+            // A lone surrogate, as its three WTF-8 bytes.
+            const char16_t c = units[i++];
+            at[0] = static_cast<char>(0xE0 | (c >> 12));
+            at[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            at[2] = static_cast<char>(0x80 | (c & 0x3F));
+            at += 3;
         }
         out_.Commit(at);
         units += size;

@@ -88,7 +88,7 @@ std::u16string MixedUpText() {
     for (int i = 0; i < 900; ++i) text += u"caf\u00C3\u00A9 ";
     text += u"\r";
     for (int i = 0; i < 2000; ++i) text += u"ab\u00C3\u00A9";
-    text += u"\n\u0085na\u00C3\u00AFve\n";
+    text += u"\n\u0085na\u00C3\u00AFve \U0001F600 \u65E5\u672C \xD83D\n";  // a pair, CJK and a lone half
     return text;
 }
 
