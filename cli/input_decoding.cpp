@@ -129,6 +129,7 @@ std::size_t InputDecoder::Decode(const unsigned char* bytes, std::size_t size, b
             encoding_ = {InputEncoding::Kind::Utf16Be, 0};
             skipped = 2;
         }
+        markSkipped_ = skipped > 0;
         consumed_ += skipped;
         bytes += skipped;
         size -= skipped;

@@ -52,6 +52,9 @@ public:
     // byte order mark was seen.
     std::string EncodingName() const;
 
+    // Whether the input began with a byte order mark, which is not decoded into a unit.
+    bool MarkSkipped() const { return markSkipped_; }
+
 private:
     std::size_t DecodeUtf8(const unsigned char* bytes, std::size_t size, bool last, DecodedBlock& out);
     std::size_t DecodeUtf16(const unsigned char* bytes, std::size_t size, bool last, bool bigEndian,
@@ -60,6 +63,7 @@ private:
 
     InputEncoding encoding_;
     bool markLookedFor_ = false;
+    bool markSkipped_ = false;
     std::uint64_t consumed_ = 0;  // input bytes consumed so far
     const CodePageBytes* page_ = nullptr;
 };

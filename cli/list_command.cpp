@@ -1,6 +1,7 @@
-// Reads every input in blocks of 64 KiB, carries an unfinished sequence across blocks, and
-// hands the units to UnitListing; an input that cannot be opened or read is reported and the
-// next one listed. A write that fails ends the run: nothing more is read.
+// Reads every input in blocks of up to 64 KiB (a pipe's as its bytes come), carries an
+// unfinished sequence across blocks, and hands the units to UnitListing; an input that cannot be
+// opened or read is reported and the next one listed. A write that fails ends the run: nothing
+// more is read.
 #include "cli/list_command.h"
 
 #include <cerrno>
@@ -24,42 +25,48 @@ void Complain(const ListEnvironment& environment, const std::string& message) {
     std::fflush(environment.errors);
 }
 
+std::size_t ReadBlock(std::FILE* file, unsigned char* bytes, std::size_t size, int& error) {
+    const std::size_t read = std::fread(bytes, 1, size, file);
+    if (read == 0 && std::ferror(file) != 0) error = errno != 0 ? errno : EIO;
+    return read;
+}
+
 // Lists one open input; false when reading it failed part way (what was read is listed) or a
-// write failed (then nothing more is read).
-bool ListInput(std::FILE* file, const std::string& name, const ListOptions& options, UnitListing& listing,
-               std::string& error) {
+// write failed (then nothing more is read). After a read that found less than a block, what is
+// ready is written at once, so that a pipe's lines are answered as they arrive.
+bool ListInput(std::FILE* file, const std::string& name, const ListOptions& options,
+               const ListEnvironment& environment, UnitListing& listing, std::string& error) {
+    const ReadSome readSome = environment.read != nullptr ? environment.read : &ReadBlock;
     InputDecoder decoder(options.encoding);
     std::vector<unsigned char> buffer(kCarry + kBlock);
     DecodedBlock block;
     std::size_t carried = 0;
     bool begun = false;
     while (true) {
-        const std::size_t read = std::fread(buffer.data() + carried, 1, kBlock, file);
-        const bool failed = read < kBlock && std::ferror(file) != 0;
-        const int readError = errno;
-        const bool last = read < kBlock;
+        int readError = 0;
+        errno = 0;
+        const std::size_t read = readSome(file, buffer.data() + carried, kBlock, readError);
+        const bool last = read == 0;
         const std::size_t available = carried + read;
-        std::size_t used = decoder.Decode(buffer.data(), available, last, block);
+        const std::size_t used = decoder.Decode(buffer.data(), available, last, block);
         if (!begun && (used > 0 || last)) {
-            listing.BeginInput(name, decoder.EncodingName());
+            listing.BeginInput(name, decoder.EncodingName(), decoder.MarkSkipped());
             begun = true;
         }
         if (begun) listing.Take(block);
         if (listing.Failed()) return false;
         if (last) {
-            // Decode with `last` consumes everything, but a short read may not be the end of a
-            // pipe: read on until the stream says it ended.
-            if (failed) {
-                listing.EndInput();
+            listing.EndInput();
+            if (readError != 0) {
                 error = name + ": " + std::strerror(readError);
                 return false;
             }
-            if (std::feof(file) != 0) break;
+            break;
         }
+        if (read < kBlock) listing.Flush();
         carried = available - used;
         std::memmove(buffer.data(), buffer.data() + used, carried);
     }
-    listing.EndInput();
     return !listing.Failed();
 }
 
@@ -105,7 +112,7 @@ int RunList(const std::vector<std::string>& arguments, const ListEnvironment& en
         std::string error;
         bool listed = true;
         if (file == "-") {
-            listed = ListInput(environment.input, "-", options, listing, error);
+            listed = ListInput(environment.input, "-", options, environment, listing, error);
         } else {
             errno = 0;
             const UniqueFile opened = environment.open(file);
@@ -116,7 +123,7 @@ int RunList(const std::vector<std::string>& arguments, const ListEnvironment& en
                 trouble = true;
                 continue;
             }
-            listed = ListInput(opened.get(), file, options, listing, error);
+            listed = ListInput(opened.get(), file, options, environment, listing, error);
         }
         if (listing.Failed()) break;
         if (!listed) {

@@ -16,9 +16,16 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
+// Reads up to `size` bytes of `file` into `bytes`, as many as are there: from a pipe or a
+// terminal what has arrived (waiting only while nothing has), from a file a whole block. Returns
+// how many were read, 0 at the end; on an error 0 with the error's errno in `error`.
+using ReadSome = std::size_t (*)(std::FILE* file, unsigned char* bytes, std::size_t size, int& error);
+
 struct ListEnvironment {
     // Opens a named file for reading in binary mode; null with errno set when it cannot.
     UniqueFile (*open)(const std::string& name);
+    // Reads what is there; null for std::fread, which waits until a block is full.
+    ReadSome read;
     std::FILE* input;                // standard input, in binary mode
     std::FILE* output;               // standard output, in binary mode
     std::FILE* errors;               // standard error

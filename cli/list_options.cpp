@@ -118,13 +118,14 @@ ParsedOptions ParseListOptions(const std::vector<std::string>& arguments) {
         } else if (name == "--raw") {
             if (!noValue()) return parsed;
             options.raw = true;
-        } else if (name == "--details" || name == "--json" || name == "--check") {
+        } else if (name == "--details" || name == "--json" || name == "--check" || name == "--unmix") {
             if (!noValue()) return parsed;
             const OutputForm form = name == "--details" ? OutputForm::Details
                                     : name == "--json"  ? OutputForm::Json
-                                                        : OutputForm::Check;
+                                    : name == "--check" ? OutputForm::Check
+                                                        : OutputForm::Unmix;
             if (options.form != OutputForm::List && options.form != form) {
-                parsed.error = "--details, --json and --check exclude one another";
+                parsed.error = "--details, --json, --check and --unmix exclude one another";
                 return parsed;
             }
             options.form = form;
@@ -183,7 +184,11 @@ std::string ListUsage() {
            HelpEntry("  --raw", "write each unit as it is, not its readable stand-in") +
            HelpEntry("  --details", "add code point, name, verdict, UTF-16 index and byte offset") +
            HelpEntry("  --json", "one JSON object per unit (JSON Lines)") +
-           HelpEntry("  --check", "write only the findings, FILE:LINE:COLUMN: ...; exit 1 if any") +
+           HelpEntry("  --check",
+                     "write only the findings, mix-ups among them, FILE:LINE:COLUMN: ...; exit 1 if any") +
+           HelpEntry("  --unmix",
+                     "write the input as UTF-8 with every mix-up (text decoded with the wrong "
+                     "code page) undone, every other byte as it came") +
            HelpEntry("  --allow LIST", "with --check, the categories not to report, comma-separated: " +
                                            findings::OptionList()) +
            HelpEntry("  -h, --help", "show this help and exit") +

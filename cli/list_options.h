@@ -19,7 +19,9 @@ struct InputEncoding {
     int codePage = 0;  // Kind::CodePage only: one of the 14 table code pages
 };
 
-enum class OutputForm { List, Details, Json, Check };
+// The list lines, with details, JSON Lines, the findings only, or the input with its mix-ups
+// undone.
+enum class OutputForm { List, Details, Json, Check, Unmix };
 
 struct ListOptions {
     std::vector<std::string> files;  // "-" is standard input; none means standard input

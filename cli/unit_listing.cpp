@@ -3,6 +3,7 @@
 // from its constant parts, made once, and the few numbers that change.
 #include "cli/unit_listing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -116,6 +117,16 @@ void AppendReadable(std::string& out, char32_t c) {
 void AppendWtf8(std::string& out, std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
+        // One and two bytes here, the rest by the listing's own encoder.
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (c < 0x800) {
+            const char two[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+            out.append(two, 2);
+            continue;
+        }
         if (unicode::IsPairAt(text, i)) {
             c = unicode::JoinSurrogates(text[i], text[i + 1]);
             ++i;
@@ -227,13 +238,26 @@ UnitListing::UnitListing(const ListOptions& options, const CodePage& page, Outpu
         findingTexts_.resize(65536);
         findingTextsMade_.resize(65536);
     }
+    findsMixUps_ = options_.form == OutputForm::Unmix ||
+                   (options_.form == OutputForm::Check && !options_.allowed.Has(FindingCategory::MixUp));
 }
 
 UnitListing::~UnitListing() = default;
 
-void UnitListing::BeginInput(std::string name, std::string encodingName) {
+void UnitListing::BeginInput(std::string name, std::string encodingName, bool markSkipped) {
     name_ = std::move(name);
     encodingName_ = std::move(encodingName);
+    markSkipped_ = markSkipped;
+    if (options_.form == OutputForm::Unmix && markSkipped_) out_.Append("\xEF\xBB\xBF");
+    pending_.units.clear();
+    pending_.offsets.clear();
+    pending_.invalid.clear();
+    pendingBase_ = 0;
+    contextUnits_ = 0;
+    segmentStart_ = 0;
+    mixUps_.clear();
+    mixUpMessages_.clear();
+    nextMixUp_ = 0;
     jsonHead_.text = "{\"file\":";
     AppendJsonFileName(jsonHead_.text, name_);
     jsonHead_.text += ",\"index\":";
@@ -302,30 +326,131 @@ void UnitListing::Take(const DecodedBlock& block) {
         ListFast(block);
         return;
     }
-    if (block.units.empty()) return;
+    if (findsMixUps_) {
+        Hold(block);
+        TakeReady(false);
+        return;
+    }
+    TakeUnits(block, 0, block.units.size());
+}
+
+void UnitListing::TakeUnits(const DecodedBlock& block, std::size_t from, std::size_t to) {
+    if (to <= from) return;
     block_ = &block;
-    blockBase_ = unitsBefore_;
+    blockBase_ = unitsBefore_ - from;
     nextInvalid_ = 0;
+    while (nextInvalid_ < block.invalid.size() && block.invalid[nextInvalid_].unitIndex < from)
+        ++nextInvalid_;
     FindNextInvalid();
     if (carried_) {
         // The unit left over, decided by this block's first.
-        const char16_t two[2] = {carriedUnit_, block.units[0]};
-        Scan(std::u16string_view(two, 2), blockBase_ - 1, blockBase_, false);
+        const char16_t two[2] = {carriedUnit_, block.units[from]};
+        Scan(std::u16string_view(two, 2), unitsBefore_ - 1, unitsBefore_, false);
         carried_ = false;
     }
-    const std::u16string_view units = block.units;
-    Scan(units, blockBase_, blockBase_ + units.size(), false);
+    const std::u16string_view units = std::u16string_view(block.units).substr(from, to - from);
+    Scan(units, unitsBefore_, unitsBefore_ + units.size(), false);
     unitsBefore_ += units.size();
     if (state_.index < unitsBefore_) {
         carried_ = true;
         carriedUnit_ = units.back();
-        carriedOffset_ = block.offsets.back();
+        carriedOffset_ = block.offsets[to - 1];
     }
     block_ = nullptr;
     FindNextInvalid();
 }
 
+void UnitListing::Hold(const DecodedBlock& block) {
+    const std::size_t at = pending_.units.size();
+    pending_.units.append(block.units);
+    // --unmix writes bytes, not their offsets.
+    if (options_.form != OutputForm::Unmix)
+        pending_.offsets.insert(pending_.offsets.end(), block.offsets.begin(), block.offsets.end());
+    for (InvalidBytes invalid : block.invalid) {
+        invalid.unitIndex += at;
+        pending_.invalid.push_back(invalid);
+    }
+}
+
+void UnitListing::TakeReady(bool textEnds) {
+    // The complete segments, judged as the core judges a whole text: the same cuts, and no
+    // mix-up across a line end.
+    const std::u16string_view units = pending_.units;
+    std::size_t start = segmentStart_;
+    while (start < units.size()) {
+        const std::size_t end = findings::MixUpSegmentEnd(units, start);
+        if (end == units.size() && !textEnds) break;  // the line may go on
+        const std::size_t before = mixUps_.size();
+        const std::u16string_view segment = units.substr(start, end - start);
+        findings::FindMixUpsInLine(segment, pendingBase_ + start, mixUps_);
+        DropMixUpsOverInvalid(before);
+        if (options_.form == OutputForm::Check) {
+            for (std::size_t i = before; i < mixUps_.size(); ++i)
+                mixUpMessages_.push_back(findings::MixUpMessage(segment, pendingBase_ + start, mixUps_[i]));
+        }
+        // A cut at a blank or in a long word is no line end; a CR last is one unit alone,
+        // and an LF after it then a line of nothing.
+        const findings::LineEnd lineEnd =
+            findings::FindLineEnd(units.substr(0, std::min(units.size(), end + 2)), end);
+        start = end + (lineEnd.position == end ? lineEnd.length : 0);
+    }
+    segmentStart_ = start;
+    if (start <= contextUnits_) return;
+    if (options_.form == OutputForm::Unmix) {
+        Unmix(contextUnits_, start);
+    } else {
+        TakeUnits(pending_, contextUnits_, start);
+    }
+    // Keep the last unit taken, which the line end rule may look back at, and what follows.
+    const std::size_t dropped = start - 1;
+    pending_.units.erase(0, dropped);
+    if (!pending_.offsets.empty()) {
+        pending_.offsets.erase(pending_.offsets.begin(),
+                               pending_.offsets.begin() + static_cast<std::ptrdiff_t>(dropped));
+    }
+    std::size_t kept = 0;
+    for (const InvalidBytes& invalid : pending_.invalid) {
+        if (invalid.unitIndex < start) continue;
+        pending_.invalid[kept] = invalid;
+        pending_.invalid[kept++].unitIndex -= dropped;
+    }
+    pending_.invalid.resize(kept);
+    pendingBase_ += dropped;
+    contextUnits_ = 1;
+    segmentStart_ = 1;
+    mixUps_.erase(mixUps_.begin(), mixUps_.begin() + static_cast<std::ptrdiff_t>(nextMixUp_));
+    if (!mixUpMessages_.empty()) {
+        mixUpMessages_.erase(mixUpMessages_.begin(),
+                             mixUpMessages_.begin() + static_cast<std::ptrdiff_t>(nextMixUp_));
+    }
+    nextMixUp_ = 0;
+}
+
+// A mix-up is of text that was read: where the input's own bytes did not decode, the U+FFFD
+// that stands for them is no character of a text, and those bytes are kept as they are.
+void UnitListing::DropMixUpsOverInvalid(std::size_t from) {
+    if (pending_.invalid.empty()) return;
+    std::size_t kept = from;
+    for (std::size_t i = from; i < mixUps_.size(); ++i) {
+        const std::size_t first = static_cast<std::size_t>(mixUps_[i].first - pendingBase_);
+        const std::size_t end = static_cast<std::size_t>(mixUps_[i].end - pendingBase_);
+        const auto invalid = std::lower_bound(
+            pending_.invalid.begin(), pending_.invalid.end(), first,
+            [](const InvalidBytes& bytes, std::size_t unit) { return bytes.unitIndex < unit; });
+        if (invalid != pending_.invalid.end() && invalid->unitIndex < end) continue;
+        if (kept != i) mixUps_[kept] = std::move(mixUps_[i]);
+        ++kept;
+    }
+    mixUps_.resize(kept);
+}
+
+void UnitListing::Flush() {
+    out_.Flush();
+    diagnostics_.Flush();
+}
+
 void UnitListing::EndInput() {
+    if (findsMixUps_) TakeReady(true);
     if (carried_) {
         const char16_t one = carriedUnit_;
         Scan(std::u16string_view(&one, 1), unitsBefore_ - 1, unitsBefore_, true);
@@ -342,17 +467,137 @@ void UnitListing::Scan(std::u16string_view units, std::uint64_t first, std::uint
         return;
     }
     CheckSink check(*this);
-    if (block_ != nullptr) {
-        // The scan stops at each unit that stands for invalid bytes, which is that finding.
-        while (nextInvalid_ < block_->invalid.size()) {
+    // The scan stops at each unit that stands for invalid bytes, which is that finding, and at
+    // each mix-up's first unit, whose finding comes before that unit's own.
+    while (true) {
+        std::uint64_t stop = to;
+        bool invalidStop = false;
+        if (block_ != nullptr && nextInvalid_ < block_->invalid.size()) {
             const std::uint64_t invalid = blockBase_ + block_->invalid[nextInvalid_].unitIndex;
-            if (invalid >= to || invalid < first) break;
-            findings::ScanFindings(table_, units, first, invalid, textEnds, state_, check);
-            InvalidSink sink(*this);
-            findings::ScanFindings(table_, units, first, invalid + 1, textEnds, state_, sink);
+            if (invalid >= first && invalid < to) {
+                stop = invalid;
+                invalidStop = true;
+            }
         }
+        const bool mixUpStop = nextMixUp_ < mixUps_.size() && mixUps_[nextMixUp_].first < to &&
+                               mixUps_[nextMixUp_].first <= stop;
+        if (mixUpStop) stop = mixUps_[nextMixUp_].first;
+        if (!invalidStop && !mixUpStop) break;
+        if (stop > state_.index) findings::ScanFindings(table_, units, first, stop, textEnds, state_, check);
+        if (mixUpStop) {
+            EmitMixUp(mixUps_[nextMixUp_], mixUpMessages_[nextMixUp_]);
+            ++nextMixUp_;
+            continue;
+        }
+        InvalidSink sink(*this);
+        findings::ScanFindings(table_, units, first, stop + 1, textEnds, state_, sink);
     }
     findings::ScanFindings(table_, units, first, to, textEnds, state_, check);
+}
+
+void UnitListing::EmitMixUp(const findings::MixUp& mixUp, std::u16string_view message) {
+    found_ = true;
+    std::string& line = scratch_;
+    line.clear();
+    AppendPrefix(line, state_.PositionOf(mixUp.first));
+    AppendWtf8(line, message);
+    line.push_back('\n');
+    out_.Append(line);
+}
+
+void UnitListing::Unmix(std::size_t from, std::size_t to) {
+    // Units as UTF-8, a unit of invalid bytes as those bytes, a mix-up as what it was.
+    const std::u16string_view units = pending_.units;
+    std::size_t invalid = 0;
+    while (invalid < pending_.invalid.size() && pending_.invalid[invalid].unitIndex < from) ++invalid;
+    std::size_t i = from;
+    while (i < to) {
+        std::size_t stop = to;
+        const findings::MixUp* mixUp = nullptr;
+        if (nextMixUp_ < mixUps_.size() && mixUps_[nextMixUp_].first - pendingBase_ < to) {
+            mixUp = &mixUps_[nextMixUp_];
+            stop = static_cast<std::size_t>(mixUp->first - pendingBase_);
+        }
+        while (i < stop) {
+            const std::size_t next =
+                invalid < pending_.invalid.size() && pending_.invalid[invalid].unitIndex < stop
+                    ? pending_.invalid[invalid].unitIndex
+                    : stop;
+            WriteUtf8(units.data() + i, next - i);
+            i = next;
+            if (i < stop) {
+                const InvalidBytes& bytes = pending_.invalid[invalid++];
+                out_.Append(std::string_view(reinterpret_cast<const char*>(bytes.bytes.data()), bytes.size));
+                ++i;
+            }
+        }
+        if (mixUp != nullptr) {
+            WriteUtf8(mixUp->repaired.data(), mixUp->repaired.size());
+            i = static_cast<std::size_t>(mixUp->end - pendingBase_);
+            ++nextMixUp_;
+        }
+    }
+    unitsBefore_ += to - from;
+}
+
+void UnitListing::WriteUtf8(const char16_t* units, std::size_t count) {
+    constexpr std::size_t kChunk = OutputBuffer::kBlock / 4;
+    while (count > 0) {
+        std::size_t size = std::min(count, kChunk);
+        if (size < count && unicode::IsHighSurrogate(units[size - 1]) && size > 1)
+            --size;  // keep a pair whole
+        char* at = out_.Room(3 * size);
+        std::size_t i = 0;
+        while (i < size) {
+            // Runs of one width at a time: a script's letters come in runs, and each run's loop
+            // has one branch that holds until the script changes.
+            while (i + 4 <= size) {
+                std::uint64_t four;
+                std::memcpy(&four, units + i, sizeof four);
+                if ((four & 0xFF80FF80FF80FF80ULL) != 0) break;
+                at[0] = static_cast<char>(units[i]);
+                at[1] = static_cast<char>(units[i + 1]);
+                at[2] = static_cast<char>(units[i + 2]);
+                at[3] = static_cast<char>(units[i + 3]);
+                at += 4;
+                i += 4;
+            }
+            while (i < size && units[i] < 0x80) *at++ = static_cast<char>(units[i++]);
+            while (i < size && units[i] >= 0x80 && units[i] < 0x800) {
+                const char16_t c = units[i++];
+                at[0] = static_cast<char>(0xC0 | (c >> 6));
+                at[1] = static_cast<char>(0x80 | (c & 0x3F));
+                at += 2;
+            }
+            while (i < size && units[i] >= 0x800 && !unicode::IsSurrogate(units[i])) {
+                const char16_t c = units[i++];
+                at[0] = static_cast<char>(0xE0 | (c >> 12));
+                at[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                at[2] = static_cast<char>(0x80 | (c & 0x3F));
+                at += 3;
+            }
+            if (i >= size || !unicode::IsSurrogate(units[i])) continue;
+            if (unicode::IsHighSurrogate(units[i]) && i + 1 < size && unicode::IsLowSurrogate(units[i + 1])) {
+                const char32_t c = unicode::JoinSurrogates(units[i], units[i + 1]);
+                at[0] = static_cast<char>(0xF0 | (c >> 18));
+                at[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                at[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                at[3] = static_cast<char>(0x80 | (c & 0x3F));
+                at += 4;
+                i += 2;
+                continue;
+            }
+            // A lone surrogate, as its three WTF-8 bytes.
+            const char16_t c = units[i++];
+            at[0] = static_cast<char>(0xE0 | (c >> 12));
+            at[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            at[2] = static_cast<char>(0x80 | (c & 0x3F));
+            at += 3;
+        }
+        out_.Commit(at);
+        units += size;
+        count -= size;
+    }
 }
 
 void UnitListing::FindNextInvalid() {

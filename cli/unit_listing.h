@@ -1,7 +1,8 @@
 // What glyphery-list writes for the decoded units of one input: the list lines (readable or
-// raw), the lines with details, JSON Lines, or only the findings of --check with their lines and
-// columns; and the diagnostics for invalid input. The findings, lines and columns come from the
-// core's one scan; each unit's constant fields are made once, on first use.
+// raw), the lines with details, JSON Lines, only the findings of --check with their lines and
+// columns, or the input with its mix-ups undone (--unmix); and the diagnostics for invalid input.
+// The findings, lines and columns come from the core's one scan, the mix-ups from the core's
+// finder, line by line as the lines end; each unit's constant fields are made once, on first use.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "cli/list_options.h"
 #include "cli/output_buffer.h"
 #include "findings/finding_scan.h"
+#include "findings/mix_up.h"
 #include "findings/unit_findings.h"
 #include "listing/code_page.h"
 
@@ -37,10 +39,13 @@ public:
     UnitListing(const UnitListing&) = delete;
     UnitListing& operator=(const UnitListing&) = delete;
 
-    // `name` is how findings and diagnostics name the input ("-" for standard input).
-    void BeginInput(std::string name, std::string encodingName);
+    // `name` is how findings and diagnostics name the input ("-" for standard input);
+    // `markSkipped` says it began with a byte order mark, which --unmix writes again.
+    void BeginInput(std::string name, std::string encodingName, bool markSkipped);
     void Take(const DecodedBlock& block);
     void EndInput();
+    // Writes out what is ready: everything up to the last line that has ended.
+    void Flush();
 
     // Whether --check found anything in any input so far.
     bool Found() const { return found_; }
@@ -71,6 +76,16 @@ private:
     static void Pad(Pieces& pieces);
 
     void ListFast(const DecodedBlock& block);
+    // Takes block.units[from, to), the first of them unit unitsBefore_ of the input.
+    void TakeUnits(const DecodedBlock& block, std::size_t from, std::size_t to);
+    // --check and --unmix: the units wait in pending_ until the segments they are in are
+    // complete, the mix-ups of those are found, and then they are taken.
+    void Hold(const DecodedBlock& block);
+    void TakeReady(bool textEnds);
+    void DropMixUpsOverInvalid(std::size_t from);
+    void EmitMixUp(const findings::MixUp& mixUp, std::u16string_view message);
+    void Unmix(std::size_t from, std::size_t to);
+    void WriteUtf8(const char16_t* units, std::size_t count);
     void Scan(std::u16string_view units, std::uint64_t first, std::uint64_t to, bool textEnds);
     std::uint64_t OffsetOf(std::uint64_t index) const;
     const InvalidBytes* TakeInvalid(std::uint64_t index);
@@ -160,6 +175,20 @@ private:
     std::unordered_map<char32_t, std::string> pairFindingTexts_;
     std::string scratch_;
     std::u16string scratch16_;
+
+    // Mix-ups: whether they are looked for, the units not taken yet (the first of them, when
+    // contextUnits_ is 1, taken already and kept for the line end rule, which looks one unit
+    // back), the input's index of pending_'s first unit, where in pending_ the next segment
+    // starts, and the mix-ups found and not yet written.
+    bool findsMixUps_ = false;
+    bool markSkipped_ = false;
+    DecodedBlock pending_;
+    std::uint64_t pendingBase_ = 0;
+    std::size_t contextUnits_ = 0;
+    std::size_t segmentStart_ = 0;
+    std::vector<findings::MixUp> mixUps_;
+    std::vector<std::u16string> mixUpMessages_;  // --check: what each says, made in its segment
+    std::size_t nextMixUp_ = 0;
 };
 
 }  // namespace glyphery::cli

@@ -1,8 +1,10 @@
 // Builds the texts of findings from the names of the database, the verdicts and the categories.
 #include "findings/finding_text.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "listing/row_look.h"
 #include "listing/unit_verdict.h"
@@ -38,7 +40,79 @@ void AppendBytes(std::u16string& out, const UnitBytes& bytes) {
     }
 }
 
+// Whether a unit of the Basic Multilingual Plane is shown as it is in a quoted text: a plain
+// space and a mark are, and every unit whose readable form is the unit itself. Made once, for
+// all of them: the texts of mix-ups are mostly such letters, looked up once each.
+const std::vector<bool>& ShownAsItIs() {
+    static const std::vector<bool> kShown = [] {
+        std::vector<bool> shown(0x10000);
+        std::u16string readable;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            readable.clear();
+            AppendReadableCharacter(readable, c);
+            const bool itself = readable.size() == 1 && readable[0] == c;
+            const bool onCircle = readable.size() == 2 && readable[1] == c;
+            shown[c] = c == U' ' || itself || onCircle;
+        }
+        return shown;
+    }();
+    return kShown;
+}
+
+// A text in quotes, each character in its readable form but a plain space and a mark, which the
+// readable form puts on a frame or a dotted circle.
+void AppendQuotedReadably(std::u16string& out, std::u16string_view text) {
+    const std::vector<bool>& shownAsItIs = ShownAsItIs();
+    out.push_back(u'"');
+    std::u16string readable;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (shownAsItIs[text[i]] && !unicode::IsSurrogate(text[i])) {
+            out.push_back(text[i]);
+            continue;
+        }
+        const bool pair = unicode::IsPairAt(text, i);
+        const char32_t c = pair ? unicode::JoinSurrogates(text[i], text[i + 1]) : text[i];
+        const std::u16string_view units = text.substr(i, pair ? 2 : 1);
+        i += pair ? 1 : 0;
+        readable.clear();
+        AppendReadableCharacter(readable, c);
+        const bool onCircle = readable.size() == units.size() + 1 && readable.substr(1) == units;
+        out.append(onCircle ? std::u16string(units) : readable);
+    }
+    out.push_back(u'"');
+}
+
 }  // namespace
+
+std::u16string MixUpMessage(std::u16string_view text, std::size_t textStart, const MixUp& mixUp) {
+    const auto ends = [](char16_t unit) {
+        return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r' || unit == 0x0085 ||
+               unit == 0x2028 || unit == 0x2029 || unit == 0x3000;
+    };
+    const std::size_t first = std::clamp(mixUp.first, textStart, textStart + text.size()) - textStart;
+    const std::size_t end = std::clamp(mixUp.end, mixUp.first, textStart + text.size()) - textStart;
+    std::size_t before = first;
+    while (before > 0 && first - before < kMixUpContextUnits && !ends(text[before - 1])) --before;
+    if (before > 0 && unicode::IsPairAt(text, before - 1)) --before;
+    std::size_t after = end;
+    while (after < text.size() && after - end < kMixUpContextUnits && !ends(text[after])) ++after;
+    if (after < text.size() && after > 0 && unicode::IsPairAt(text, after - 1)) ++after;
+    const std::u16string_view head = text.substr(before, first - before);
+    const std::u16string_view tail = text.substr(end, after - end);
+
+    std::u16string message;
+    AppendAscii(message, NamesOf(FindingCategory::MixUp).singular);
+    message += u": ";
+    message += MixUpChainText(mixUp.chain);
+    message += u": ";
+    AppendQuotedReadably(message, text.substr(before, after - before));
+    message += u" was ";
+    std::u16string was(head);
+    was += mixUp.repaired;
+    was += tail;
+    AppendQuotedReadably(message, was);
+    return message;
+}
 
 std::u16string CharacterLabel(char32_t c) {
     std::u16string label;

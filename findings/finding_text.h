@@ -8,6 +8,7 @@
 
 #include "findings/finding_category.h"
 #include "findings/finding_scan.h"
+#include "findings/mix_up.h"
 #include "listing/code_page.h"
 
 namespace glyphery::findings {
@@ -22,6 +23,15 @@ std::u16string CharacterLabel(char32_t c);
 // readable form, "<ESC>"), "unusual line end: a lone CR". Not for invalid input, whose message
 // is about bytes the core does not see.
 std::u16string FindingMessage(FindingCategory category, const ScannedUnit& unit, const CodePage& page);
+
+// What a mix-up finding says: `mix-up: UTF-8 read as 1252: "NicolÃ¡s" was "Nicolás"`. The span
+// is shown with the rest of the words it is in (out to a blank or a line end, at most
+// kMixUpContextUnits units on each side, within `text`: the segment the mix-up was found in,
+// whose first unit is unit `textStart` of the whole text), as it is and with the span undone.
+// Both are in the readable form of a best fit's character (a control or an invisible one as
+// "<NBSP>", "<U+0081>"); a plain space and a mark stay as they are, so the words read as words.
+inline constexpr std::size_t kMixUpContextUnits = 32;
+std::u16string MixUpMessage(std::u16string_view text, std::size_t textStart, const MixUp& mixUp);
 
 // The row of the window's list of findings: "14:3  U+202E RIGHT-TO-LEFT OVERRIDE  bidi", the
 // option names of its categories joined by ", ".

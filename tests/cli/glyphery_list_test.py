@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 # Runs the real glyphery-list on files in a temporary folder and on standard input, against
 # expectations written out by hand: the lines of each encoding, the diagnostics of invalid
-# bytes, the lines and columns of --check, the exit statuses, and flat memory on a huge pipe.
+# bytes, the lines and columns of --check, mix-ups found and undone, a live pipe answered line by
+# line, the exit statuses, and flat memory on a huge pipe.
 """Usage: glyphery_list_test.py PROGRAM GROUP
 
-GROUP is one of: listing, positions, findings, mends, exit-status, flat-memory, version VERSION.
+GROUP is one of: listing, positions, findings, mix-ups, mends, exit-status, flat-memory,
+version VERSION.
 """
 
 import json
 import os
+import select
 import signal
 import subprocess
 import sys
@@ -304,7 +307,9 @@ def check_findings(failures, folder):
     failures.expect(len(cases) > 30, f"only {len(cases)} telling units in {TELLING_UNITS}")
     for number, page, units, expected, note in cases:
         data = b"\xff\xfe" + b"".join(unit.to_bytes(2, "little") for unit in units)
-        status, out, err = run(["--check", "--code-page", str(page)], data)
+        # The telling units are about each unit's categories; what the finder makes of a few
+        # units together (two C1 controls are Cyrillic read as ISO-8859-1) is the mix-ups' group.
+        status, out, err = run(["--check", "--allow", "mix-up", "--code-page", str(page)], data)
         found = {}
         for line in out.decode("utf-8").splitlines():
             _, line_number, column, rest = line.split(":", 3)
@@ -338,14 +343,15 @@ def check_mends(failures, folder):
     # A write that fails is an error, whatever is written.
     with open(os.devnull, "rb") as nothing:
         for arguments in (["--code-page", "1252", clean], ["--check", "--code-page", "1252", clean],
-                          ["--json", clean], ["--details", clean], ["--help"], ["--version"]):
+                          ["--json", clean], ["--details", clean], ["--unmix", clean], ["--help"],
+                          ["--version"]):
             with open("/dev/full", "wb") as full:
                 done = subprocess.run([PROGRAM] + arguments, stdin=nothing, stdout=full, stderr=subprocess.PIPE,
                                       timeout=60)
             failures.expect(done.returncode == 2 and b"cannot write the output: No space left on device" in done.stderr,
                             f"{arguments} > /dev/full: exit {done.returncode}, stderr {done.stderr!r}")
     # With SIGPIPE ignored, the first failed write ends the run: `yes` would feed it forever.
-    for arguments in ([], ["--json"], ["--check"]):
+    for arguments in ([], ["--json"], ["--check"], ["--unmix"]):
         generator = subprocess.Popen(["yes", "\u00e9\u202e"], stdout=subprocess.PIPE)
         lister = subprocess.Popen([PROGRAM, "--code-page", "1252"] + arguments, stdin=generator.stdout,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -402,10 +408,128 @@ def check_mends(failures, folder):
     failures.expect(status == 2 and out == b"" and b"--allow is for --check" in err, f"--allow alone: {status} {err!r}")
     status, out, err = run(["--help"])
     help_text = out.decode()
-    failures.expect(status == 0 and "-h, --help" in help_text and "line-end" in help_text, f"--help: {help_text!r}")
+    failures.expect(status == 0 and "-h, --help" in help_text and "line-end" in help_text and "--unmix" in help_text
+                    and "mix-up" in help_text, f"--help: {help_text!r}")
     failures.expect(all(len(line) <= 79 for line in help_text.splitlines()),
                     f"--help lines over 79 columns: {[line for line in help_text.splitlines() if len(line) > 79]}")
     failures.expect(run(["-h"])[1] == out, "-h is --help")
+    # The manual page documents every option the help names, and every category --allow takes.
+    manual_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "linux",
+                               "glyphery-list.1.in")
+    with open(manual_path, encoding="utf-8") as f:
+        manual = f.read().replace("\\-", "-")
+    options = {word.rstrip(",") for line in help_text.splitlines() for word in line.split()
+               if word.startswith("--") and len(word) > 2}
+    categories = help_text.split("comma-separated:", 1)[1].split("\n  -h", 1)[0].replace("\n", " ")
+    categories = [name.strip() for name in categories.split(",")]
+    failures.expect(len(options) >= 10 and "--unmix" in options and "mix-up" in categories,
+                    f"options and categories read from --help: {sorted(options)}, {categories}")
+    for name in sorted(options):
+        failures.expect(f".B {name}" in manual or f".BI {name} " in manual or f".BR {name} " in manual
+                        or f'", " {name}' in manual,
+                        f"the manual page has no entry for {name}")
+    for name in categories:
+        failures.expect(f".B {name}\n" in manual, f"the manual page does not name the category {name}")
+
+
+# Mix-ups: input bytes, the --check lines (after "NAME:") and what --unmix writes. Code page 1252.
+MIX_UP_CASES = [
+    ("UTF-8 read as 1252, in a line between others",
+     "ok\nHello Nicol\u00c3\u00a1s!\nbye\n".encode(),
+     ['2:12: mix-up: UTF-8 read as 1252: "Nicol\u00c3\u00a1s!" was "Nicol\u00e1s!"'],
+     "ok\nHello Nicol\u00e1s!\nbye\n".encode()),
+    ("twice over, among CR LF line ends",
+     "Iggy Pop (n\u00c3\u0192\u00c2\u00a9 Jim)\r\nx\r\n".encode(),
+     ['1:12: mix-up: UTF-8 read as 1252, twice: "(n\u00c3\u0192\u00c2\u00a9" was "(n\u00e9"'],
+     "Iggy Pop (n\u00e9 Jim)\r\nx\r\n".encode()),
+    ("lossy: a byte 1252 lacks became U+FFFD, which the repair keeps",
+     "\u00c5\ufffd\u00c3\u00b3d\u00c5\u00ba\n".encode(),
+     ['1:1: mix-up: UTF-8 read as 1252: "\u00c5\ufffd\u00c3\u00b3d\u00c5\u00ba" was "\ufffd\u00f3d\u017a"',
+      "1:2: U+FFFD REPLACEMENT CHARACTER: no mapping in code page 1252"],
+     "\ufffd\u00f3d\u017a\n".encode()),
+    ("a C1 control and a no-break space in the span, shown readably",
+     "\u00c3\u00a0 la voil\u00c3\u00a0, na\u00c3\u00afve \u00c2\u0085\n".encode(),
+     None, None),
+    ("invalid bytes, a byte order mark and a lone CR kept as they came",
+     b"\xef\xbb\xbfcaf\xc3\x83\xc2\xa9 \xff\xc3\r" + "na\u00c3\u00afve".encode(),
+     ['1:4: mix-up: UTF-8 read as 1252: "caf\u00c3\u00a9" was "caf\u00e9"',
+      "1:7: invalid UTF-8 (FF) at byte offset 11", "1:8: invalid UTF-8 (C3) at byte offset 12",
+      "1:9: U+000D CARRIAGE RETURN: unusual line end: a lone CR",
+      '2:3: mix-up: UTF-8 read as 1252: "na\u00c3\u00afve" was "na\u00efve"'],
+     b"\xef\xbb\xbfcaf\xc3\xa9 \xff\xc3\rna\xc3\xafve"),
+    ("UTF-16LE in, UTF-8 out; a lone surrogate as its WTF-8 bytes",
+     b"\xff\xfe" + "caf\u00c3\u00a9 ".encode("utf-16-le") + b"\x3d\xd8",
+     None, b"\xef\xbb\xbfcaf\xc3\xa9 \xed\xa0\xbd"),
+]
+
+
+def check_mix_ups(failures, folder):
+    for index, (title, data, findings, unmixed) in enumerate(MIX_UP_CASES):
+        path = os.path.join(folder, f"mixups{index}.txt")
+        with open(path, "wb") as f:
+            f.write(data)
+        for arguments, stdin, name in (([path], b"", path), ([], data, "-")):
+            status, out, err = run(["--check", "--code-page", "1252"] + arguments, stdin)
+            lines = out.decode("utf-8").splitlines()
+            if findings is not None:
+                expected = [f"{name}:{finding}" for finding in findings]
+                failures.expect(lines == expected, f"{title} ({name}) --check:\n  got      {lines}\n  expected {expected}")
+            failures.expect(status == 1, f"{title} ({name}) --check: exit {status}")
+            # --allow mix-up leaves exactly the mix-up lines out.
+            status, allowed, err = run(["--check", "--code-page", "1252", "--allow", "mix-up"] + arguments, stdin)
+            others = [line for line in lines if ": mix-up: " not in line]
+            failures.expect(allowed.decode("utf-8").splitlines() == others and status == (1 if others else 0),
+                            f"{title} ({name}) --allow mix-up: exit {status}, {allowed!r}")
+            if unmixed is not None:
+                status, out, err = run(["--unmix"] + arguments, stdin)
+                failures.expect(out == unmixed and status == 0 and err == b"",
+                                f"{title} ({name}) --unmix: exit {status}, {out!r}, expected {unmixed!r}; {err!r}")
+    # What the shown texts hold: the readable forms, not the raw controls.
+    status, out, err = run(["--check", "--code-page", "1252"], MIX_UP_CASES[3][1])
+    text = out.decode("utf-8")
+    failures.expect('"\u00c3<NBSP>" was "\u00e0"' in text and '"\u00c2<NEL>" was "\u2026"' in text
+                    and '"voil\u00c3<NBSP>," was "voil\u00e0,"' in text,
+                    f"readable texts of a mix-up: {text!r}")
+    # Several files: each unmixed in turn; a missing one is an error and the others are still written.
+    missing = os.path.join(folder, "missing.txt")
+    status, out, err = run(["--unmix", os.path.join(folder, "mixups0.txt"), missing,
+                            os.path.join(folder, "mixups1.txt")])
+    failures.expect(status == 2 and out == MIX_UP_CASES[0][3] + MIX_UP_CASES[1][3] and b"missing.txt" in err,
+                    f"--unmix with a missing file: exit {status}, {out!r}, {err!r}")
+    status, out, err = run(["--unmix", "--allow", "mix-up"])
+    failures.expect(status == 2 and b"--allow is for --check" in err, f"--unmix --allow: exit {status}, {err!r}")
+    status, out, err = run(["--unmix", "--check"])
+    failures.expect(status == 2 and b"exclude one another" in err, f"--unmix --check: exit {status}, {err!r}")
+
+
+def check_live_pipe(failures):
+    # A pipe that stays open: each line's answer must come out before the next line is written
+    # (select only guards against a hang; nothing is timed).
+    for arguments, lines, answers in (
+            (["--check", "--code-page", "1252"],
+             ["a\u202e\n", "Nicol\u00c3\u00a1s\n", "caf\u00c3\u00a9 \u2028", "b\n"],
+             [b"-:1:2: U+202E RIGHT-TO-LEFT OVERRIDE: bidi control\n", b"-:2:6: mix-up: ",
+              b"-:3:4: mix-up: ", b"-:3:7: U+2028 LINE SEPARATOR: unusual line end\n"]),
+            (["--unmix"], ["Nicol\u00c3\u00a1s\n", "x\r\n", "caf\u00c3\u00a9\n"],
+             ["Nicol\u00e1s\n".encode(), b"x\r\n", "caf\u00e9\n".encode()])):
+        lister = subprocess.Popen([PROGRAM] + arguments, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE)
+        got = b""
+        for line, answer in zip(lines, answers):
+            lister.stdin.write(line.encode())
+            lister.stdin.flush()
+            while answer not in got:
+                ready, _, _ = select.select([lister.stdout], [], [], 60)
+                chunk = os.read(lister.stdout.fileno(), 65536) if ready else b""
+                if not chunk:
+                    break
+                got += chunk
+            if not failures.expect(answer in got, f"{arguments}: no answer to {line!r} while the pipe stays open: {got!r}"):
+                break
+        lister.stdin.close()
+        got += lister.stdout.read()
+        lister.wait(timeout=60)
+        failures.expect(lister.returncode in (0, 1), f"{arguments} live: exit {lister.returncode}")
 
 
 def check_flat_memory(failures, folder):
@@ -455,6 +579,9 @@ def main():
         elif group == "findings":
             check_findings(failures, folder)
             check_line_breaks_change_nothing(failures)
+        elif group == "mix-ups":
+            check_mix_ups(failures, folder)
+            check_live_pipe(failures)
         elif group == "mends":
             check_mends(failures, folder)
         elif group == "exit-status":

@@ -1,11 +1,13 @@
 // glyphery-list.exe: the wide command line in UTF-8 for the portable part, files opened by their
-// wide names, standard streams in binary mode, and UTF-8 written everywhere: to a console whose
-// output code page is set to UTF-8 for the run, and as the same bytes to a file or a pipe.
+// wide names and read as their bytes come, standard streams in binary mode, and UTF-8 written
+// everywhere: to a console whose output code page is set to UTF-8 for the run, and as the same
+// bytes to a file or a pipe.
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,6 +36,21 @@ std::wstring WideOf(const std::string& utf8) {
 
 glyphery::cli::UniqueFile OpenForReading(const std::string& name) {
     return glyphery::cli::UniqueFile(::_wfopen(WideOf(name).c_str(), L"rb"));
+}
+
+// What is there: ReadFile gives a pipe's bytes as they arrive and a file's a block at a time; a
+// pipe whose writer is gone has ended.
+std::size_t ReadSome(std::FILE* file, unsigned char* bytes, std::size_t size, int& error) {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = EBADF;
+        return 0;
+    }
+    DWORD read = 0;
+    if (::ReadFile(handle, bytes, static_cast<DWORD>(size), &read, nullptr) != FALSE) return read;
+    const DWORD code = ::GetLastError();
+    if (code != ERROR_BROKEN_PIPE && code != ERROR_HANDLE_EOF) error = EIO;
+    return 0;
 }
 
 // The console's output code page set to UTF-8 while the program runs, and put back after.
@@ -65,8 +82,8 @@ int wmain(int argc, wchar_t** argv) {
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
     const Utf8Console console;
-    const glyphery::cli::ListEnvironment environment{&OpenForReading, stdin, stdout, stderr,
-                                                     &glyphery::platform::ActiveCodePage()};
+    const glyphery::cli::ListEnvironment environment{
+        &OpenForReading, &ReadSome, stdin, stdout, stderr, &glyphery::platform::ActiveCodePage()};
     const int status = glyphery::cli::RunList(arguments, environment);
     std::fflush(stdout);
     return status;

@@ -1,7 +1,8 @@
 // Runs glyphery-list.exe as a child process under Wine: every one of the 65,536 units, as
 // UTF-16LE, through --json in each listed code page, its verdict and written bytes against the
 // system's own WideCharToMultiByte with best fit allowed and without; and the bytes it writes to
-// a file, its default code page and its exit statuses.
+// a file, its default code page and its exit statuses; mix-ups found and undone, and a pipe's
+// lines answered as they arrive.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -289,6 +290,78 @@ TEST(GlypheryListExe, ChecksTheCategoriesOfTheCore) {
                 "a\x1B\xC2\xA0\r\nb\n\xF3\xA0\x80\x81");
     EXPECT_EQ(allowed.exitCode, 0u) << allowed.out;
     EXPECT_EQ(RunList(L"--allow bidi").exitCode, 2u) << "--allow without --check";
+}
+
+// The mix-up of "Nicolás", and an invalid byte that --unmix keeps as it came.
+TEST(GlypheryListExe, FindsAndUndoesMixUps) {
+    const std::string input = "Nicol\xC3\x83\xC2\xA1s \xFF\r\n";
+    const ListRun check = RunList(L"--check --code-page 1252", input);
+    EXPECT_EQ(check.exitCode, 1u) << check.err;
+    EXPECT_EQ(check.out,
+              "-:1:6: mix-up: UTF-8 read as 1252: \"Nicol\xC3\x83\xC2\xA1s\" was \"Nicol\xC3\xA1s\"\n"
+              "-:1:10: invalid UTF-8 (FF) at byte offset 11\n");
+    const ListRun unmix = RunList(L"--unmix", input);
+    EXPECT_EQ(unmix.exitCode, 0u) << unmix.err;
+    EXPECT_EQ(unmix.out, "Nicol\xC3\xA1s \xFF\r\n");
+}
+
+// A pipe that stays open: the first line's finding must come out before the second is written.
+TEST(GlypheryListExe, AnswersEachLineOfAPipeAsItArrives) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE childIn = nullptr, toChild = nullptr, fromChild = nullptr, childOut = nullptr;
+    ASSERT_TRUE(::CreatePipe(&childIn, &toChild, &inherit, 0));
+    ASSERT_TRUE(::CreatePipe(&fromChild, &childOut, &inherit, 0));
+    Handle writer(toChild), reader(fromChild);
+    ::SetHandleInformation(toChild, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(fromChild, HANDLE_FLAG_INHERIT, 0);
+    PROCESS_INFORMATION process{};
+    {
+        Handle in(childIn), out(childOut);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = in.value;
+        startup.hStdOutput = out.value;
+        startup.hStdError = out.value;
+        const std::wstring program = Folder() + L"glyphery-list.exe";
+        std::wstring commandLine = L"\"" + program + L"\" --check --code-page 1252";
+        ASSERT_TRUE(::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                     nullptr, &startup, &process));
+    }
+    Handle processHandle(process.hProcess);
+    Handle threadHandle(process.hThread);
+    const auto send = [&](const std::string& line) {
+        DWORD written = 0;
+        return ::WriteFile(writer.value, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) !=
+               FALSE;
+    };
+    std::string got;
+    // Reads until `answer` is there; PeekNamedPipe keeps a program that waits from hanging the test.
+    const auto awaitAnswer = [&](const std::string& answer) {
+        for (int round = 0; round < 6000 && got.find(answer) == std::string::npos; ++round) {
+            DWORD available = 0;
+            if (!::PeekNamedPipe(reader.value, nullptr, 0, nullptr, &available, nullptr)) break;
+            if (available == 0) {
+                ::Sleep(10);
+                continue;
+            }
+            char block[4096];
+            DWORD read = 0;
+            if (!::ReadFile(reader.value, block, sizeof block, &read, nullptr)) break;
+            got.append(block, read);
+        }
+        return got.find(answer) != std::string::npos;
+    };
+    ASSERT_TRUE(send("a\xE2\x80\xAE\n"));
+    EXPECT_TRUE(awaitAnswer("-:1:2: U+202E RIGHT-TO-LEFT OVERRIDE: bidi control\n")) << got;
+    ASSERT_TRUE(send("Nicol\xC3\x83\xC2\xA1s\n"));
+    EXPECT_TRUE(awaitAnswer("-:2:6: mix-up: UTF-8 read as 1252: ")) << got;
+    ::CloseHandle(writer.value);
+    writer.value = nullptr;
+    ASSERT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 1u) << got;
 }
 
 }  // namespace
