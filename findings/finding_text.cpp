@@ -7,6 +7,7 @@
 #include "listing/row_look.h"
 #include "listing/unit_verdict.h"
 #include "unicode/character_names.h"
+#include "unicode/character_properties.h"
 #include "unicode/utf16.h"
 
 namespace glyphery::findings {
@@ -35,6 +36,26 @@ void AppendBytes(std::u16string& out, const UnitBytes& bytes) {
     for (std::size_t i = 0; i < bytes.size; ++i) {
         if (i > 0) out.push_back(u' ');
         AppendHex(out, bytes.value[i], 2);
+    }
+}
+
+// A text as it reads, but with each character that cannot be seen in its readable form; a
+// combining mark stays on the character before it.
+void AppendReadableText(std::u16string& out, std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (unicode::IsPairAt(text, i)) {
+            const char32_t c = unicode::JoinSurrogates(text[i], text[i + 1]);
+            if (unicode::IsInvisible(c) || (c & 0xFFFE) == 0xFFFE) {
+                AppendReadableCharacter(out, c);
+            } else {
+                out.append(text.substr(i, 2));
+            }
+            ++i;
+        } else if (StandInFor(text[i]).Framed()) {
+            AppendReadableCharacter(out, text[i]);
+        } else {
+            out.push_back(text[i]);
+        }
     }
 }
 
@@ -104,6 +125,20 @@ std::u16string FindingRow(const TextPosition& position, char32_t c, CategorySet 
     row += CharacterLabel(c);
     row += u"  ";
     AppendAscii(row, OptionNames(categories));
+    return row;
+}
+
+std::u16string MixUpRow(const TextPosition& position, const MixUp& mixUp, std::u16string_view span) {
+    std::u16string row = u"Mix-up at line ";
+    AppendNumber(row, position.line);
+    row += u", column ";
+    AppendNumber(row, position.column);
+    row += u": ";
+    row += MixUpChainText(mixUp.chain);
+    row += u": ";
+    AppendReadableText(row, span);
+    row += u" \u2192 ";
+    AppendReadableText(row, mixUp.repaired);
     return row;
 }
 

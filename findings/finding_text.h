@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "findings/finding_category.h"
 #include "findings/finding_scan.h"
+#include "findings/mix_up.h"
 #include "listing/code_page.h"
 
 namespace glyphery::findings {
@@ -26,6 +28,12 @@ std::u16string FindingMessage(FindingCategory category, const ScannedUnit& unit,
 // The row of the window's list of findings: "14:3  U+202E RIGHT-TO-LEFT OVERRIDE  bidi", the
 // option names of its categories joined by ", ".
 std::u16string FindingRow(const TextPosition& position, char32_t c, CategorySet categories);
+
+// The row of a mix-up in the window's list of findings, from the place of its first unit and
+// the span's text: "Mix-up at line 3, column 7: UTF-8 read as 1252: Ã¡ → á". A character that
+// cannot be seen, in the span or in what it was, is written readably ("<SHY>"), so that the row
+// holds no control or line break.
+std::u16string MixUpRow(const TextPosition& position, const MixUp& mixUp, std::u16string_view span);
 
 // A summary's line for one category: "2 bidi controls (first at line 14, column 3)", and
 // "1 bidi control (at line 14, column 3)".

@@ -81,8 +81,36 @@ void TextFindings::Update(std::u16string_view text, std::size_t unchanged) {
     text_ = text;
     // What the scan decided about a unit depends on the units up to the one after it, and the
     // state at a chunk's start on the units before that chunk (and the one it may have taken).
+    RestartMixUps(unchanged);
     if (unchanged > state_.index) return;
     DropFrom(unchanged == 0 ? 0 : (unchanged - 1) / kChunkUnits);
+}
+
+void TextFindings::RestartMixUps(std::size_t unchanged) {
+    // A segment of the mix-up scan that starts at s looks at the units from s - 1 to
+    // s + kMixUpSegmentUnits + 1 (where it ends, and the line end after it), and nothing else. A
+    // place the scan stood at is a start again when the segment before it looked only at
+    // unchanged units; so is every place before it.
+    const auto keeps = [&](std::size_t stop) { return stop == 0 || stop + kMixUpSegmentUnits + 2 <= unchanged; };
+    if (keeps(mixUpScanner_.Position())) return;
+    const auto after = std::partition_point(mixUpStops_.begin(), mixUpStops_.end(), keeps);
+    const std::size_t restart = *(after - 1);  // the first stop, 0, is always kept
+    mixUpStops_.erase(after, mixUpStops_.end());
+    mixUpScanner_ = MixUpScanner(restart);
+    const auto dropped = std::partition_point(mixUps_.begin(), mixUps_.end(),
+                                              [&](const MixUp& mixUp) { return mixUp.first < restart; });
+    mixUps_.erase(dropped, mixUps_.end());
+}
+
+void TextFindings::ScanMixUpsTo(std::size_t unit) {
+    const std::size_t goal = std::min(unit, text_.size());
+    while (mixUpScanner_.Position() < goal) {
+        const std::size_t position = mixUpScanner_.Position();
+        const std::size_t nextStop = mixUpStops_.back() + kMixUpStopUnits;
+        // Through whole segments, at most to the next stop, so that the stops stay about that far apart.
+        mixUpScanner_.Scan(text_, std::min(goal, std::max(nextStop, position + 1)) - position, mixUps_);
+        if (mixUpScanner_.Position() >= nextStop) mixUpStops_.push_back(mixUpScanner_.Position());
+    }
 }
 
 void TextFindings::DropFrom(std::size_t chunk) {
@@ -105,6 +133,13 @@ void TextFindings::DropFrom(std::size_t chunk) {
 }
 
 bool TextFindings::ScanSome(std::size_t budget) {
+    const std::size_t goal = std::min(text_.size(), Scanned() + std::max<std::size_t>(budget, 1));
+    if (state_.index < goal) ScanUnits(goal - state_.index);
+    ScanMixUpsTo(goal);
+    return Done();
+}
+
+bool TextFindings::ScanUnits(std::size_t budget) {
     const std::uint64_t goal =
         std::min<std::uint64_t>(text_.size(), state_.index + std::max<std::size_t>(budget, 1));
     while (state_.index < goal) {
@@ -115,14 +150,18 @@ bool TextFindings::ScanSome(std::size_t budget) {
         const std::uint64_t chunkEnd = chunks_.size() * kChunkUnits;
         ScanFindings(table_, text_, 0, std::min(goal, chunkEnd), true, state_, recorder);
     }
-    return Done();
+    return UnitsDone();
 }
 
 void TextFindings::ScanUpTo(std::size_t unit) {
-    if (state_.index < unit) ScanSome(unit - state_.index);
+    if (state_.index < unit) ScanUnits(unit - state_.index);
 }
 
 std::optional<FindingPlace> TextFindings::FirstOf(FindingCategory category) const {
+    if (category == FindingCategory::MixUp) {
+        if (mixUps_.empty()) return std::nullopt;
+        return FindingPlace{mixUps_.front().first, PositionOf(mixUps_.front().first)};
+    }
     const std::size_t unit = firsts_[Index(category)];
     if (unit == kNone) return std::nullopt;
     return FindingPlace{unit, PositionOf(unit)};
@@ -212,10 +251,10 @@ std::optional<ListedFinding> TextFindings::Next(std::size_t from) {
                 if (UnitOf(i, chunk) >= from && Listed(i)) return Describe(i, chunk);
             }
         }
-        if (Done()) return std::nullopt;
+        if (UnitsDone()) return std::nullopt;
         // On into what is not scanned yet; the chunk being scanned is looked at again.
         chunk = chunks_.size() - 1;
-        ScanSome(kChunkUnits * 64);
+        ScanUnits(kChunkUnits * 64);
     }
 }
 
@@ -278,8 +317,61 @@ CategorySet TextFindings::CategoriesOfUnit(std::size_t unit) const {
     return form != LineEndForm::None && form != own ? CategorySet(FindingCategory::LineEnd) : CategorySet();
 }
 
+const MixUp* TextFindings::MixUpAt(std::size_t unit) const {
+    // The last span that starts at or before the unit; spans do not overlap.
+    const auto after = std::partition_point(mixUps_.begin(), mixUps_.end(),
+                                            [&](const MixUp& mixUp) { return mixUp.first <= unit; });
+    if (after == mixUps_.begin() || (after - 1)->end <= unit) return nullptr;
+    return &*(after - 1);
+}
+
+CategorySet TextFindings::FoundAt(std::size_t unit) const {
+    const CategorySet categories = CategoriesOfUnit(unit);
+    return MixUpAt(unit) != nullptr ? categories | FindingCategory::MixUp : categories;
+}
+
+std::u16string TextFindings::ListRowText(std::size_t row) const {
+    if (row < ListedMixUps()) {
+        const MixUp& mixUp = mixUps_[row];
+        return MixUpRow(PositionOf(mixUp.first), mixUp, text_.substr(mixUp.first, mixUp.end - mixUp.first));
+    }
+    return RowText(row - ListedMixUps());
+}
+
+std::size_t TextFindings::ListRowUnit(std::size_t row) const {
+    return row < ListedMixUps() ? mixUps_[row].first : At(row - ListedMixUps()).unit;
+}
+
+std::optional<std::size_t> TextFindings::NextStop(std::size_t from) {
+    const std::optional<ListedFinding> finding = Next(from);
+    if (leftOut_.Has(FindingCategory::MixUp)) return finding ? std::optional(finding->unit) : std::nullopt;
+    // A mix-up that starts before that finding, or at it (one stop for both).
+    const std::size_t upTo = finding ? finding->unit + 1 : text_.size();
+    ScanMixUpsTo(upTo);
+    const auto next = std::partition_point(mixUps_.begin(), mixUps_.end(),
+                                           [&](const MixUp& mixUp) { return mixUp.first < from; });
+    if (next != mixUps_.end() && next->first < upTo) return next->first;
+    return finding ? std::optional(finding->unit) : std::nullopt;
+}
+
+std::optional<std::size_t> TextFindings::PreviousStop(std::size_t before) {
+    const std::optional<ListedFinding> finding = Previous(before);
+    if (leftOut_.Has(FindingCategory::MixUp)) return finding ? std::optional(finding->unit) : std::nullopt;
+    ScanMixUpsTo(before);
+    const auto after = std::partition_point(mixUps_.begin(), mixUps_.end(),
+                                            [&](const MixUp& mixUp) { return mixUp.first < before; });
+    if (after != mixUps_.begin() && (!finding || (after - 1)->first > finding->unit)) return (after - 1)->first;
+    return finding ? std::optional(finding->unit) : std::nullopt;
+}
+
 std::size_t TextFindings::MemoryBytes() const {
-    return store_.MemoryBytes() + chunks_.capacity() * sizeof(Chunk);
+    std::size_t mixUps = mixUps_.capacity() * sizeof(MixUp) + mixUpStops_.capacity() * sizeof(std::size_t);
+    for (const MixUp& mixUp : mixUps_) {
+        if (mixUp.repaired.capacity() > std::u16string().capacity()) {  // beyond the string's own room
+            mixUps += (mixUp.repaired.capacity() + 1) * sizeof(char16_t);
+        }
+    }
+    return store_.MemoryBytes() + chunks_.capacity() * sizeof(Chunk) + mixUps;
 }
 
 }  // namespace glyphery::findings

@@ -1,19 +1,23 @@
 // The findings of a whole text, for the window: counted in slices off the path of a key, listed
 // as a virtual list, stepped through (F8, Shift+F8), asked about one unit, and kept up to date
-// as the text changes, redoing only what a change can have touched.
+// as the text changes, redoing only what a change can have touched. The mix-ups (spans, not
+// units) are found by a scan of their own that keeps pace with the units' scan.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "findings/finding_category.h"
 #include "findings/finding_scan.h"
+#include "findings/mix_up.h"
 #include "findings/unit_findings.h"
 #include "listing/code_page.h"
 
@@ -49,14 +53,20 @@ public:
     // are kept, the rest is dropped and scanned again by ScanSome.
     void Update(std::u16string_view text, std::size_t unchanged = 0);
 
-    // Scans at least `budget` more units, or what is left (one more at the end of a slice when a
-    // pair or a CR LF straddles it); true once the whole text is scanned.
+    // Scans at least `budget` more units for the units' findings and for the mix-ups, or what is
+    // left (one more at the end of a slice when a pair or a CR LF straddles it, the rest of a
+    // line's segment for the mix-ups); true once the whole text is scanned for both.
     bool ScanSome(std::size_t budget);
-    bool Done() const { return state_.index >= text_.size(); }
-    std::size_t Scanned() const { return static_cast<std::size_t>(state_.index); }
+    bool Done() const { return UnitsDone() && MixUpsDone(); }
+    // How far both scans have come.
+    std::size_t Scanned() const {
+        return std::min(static_cast<std::size_t>(state_.index), mixUpScanner_.Position());
+    }
 
     // How often each category was found in the part scanned, whatever is left out, and where first.
-    std::size_t CountOf(FindingCategory category) const { return counts_[Index(category)]; }
+    std::size_t CountOf(FindingCategory category) const {
+        return category == FindingCategory::MixUp ? mixUps_.size() : counts_[Index(category)];
+    }
     std::optional<FindingPlace> FirstOf(FindingCategory category) const;
 
     // Categories left out of the list and of the steps, as --allow leaves them out: a finding
@@ -64,11 +74,36 @@ public:
     void SetLeftOut(CategorySet leftOut);
     CategorySet LeftOut() const { return leftOut_; }
 
-    // The list of findings (those scanned so far), in the order of the text. n < Count().
+    // The list of the units' findings (those scanned so far), in the order of the text. n < Count().
     std::size_t Count() const { return listedTotal_; }
     ListedFinding At(std::size_t n) const;
     // Its row: "14:3  U+202E RIGHT-TO-LEFT OVERRIDE  bidi".
     std::u16string RowText(std::size_t n) const;
+
+    // The mix-ups found so far, in the order of the text, left out or not; once the scan is done,
+    // every mix-up of the text.
+    std::span<const MixUp> MixUps() const { return mixUps_; }
+    bool MixUpsDone() const { return mixUpScanner_.Position() >= text_.size(); }
+    // The mix-up found so far whose span holds unit `unit`, if any (left out or not).
+    const MixUp* MixUpAt(std::size_t unit) const;
+
+    // The window's list of findings: the mix-ups first (unless left out), then the units'
+    // findings, each part in the order of the text. row < ListRowCount().
+    std::size_t ListRowCount() const { return ListedMixUps() + listedTotal_; }
+    // "Mix-up at line 3, column 7: UTF-8 read as 1252: Ã¡ → á" for a mix-up, RowText for the rest.
+    std::u16string ListRowText(std::size_t row) const;
+    // The unit a row goes to: a mix-up's first unit, a finding's unit.
+    std::size_t ListRowUnit(std::size_t row) const;
+
+    // The stops of F8 and Shift+F8, in the order of the text: the first unit of each listed mix-up
+    // and each listed finding's unit. The first stop at unit `from` or after it, and the last one
+    // before unit `before`; both scan on as far as they need to.
+    std::optional<std::size_t> NextStop(std::size_t from);
+    std::optional<std::size_t> PreviousStop(std::size_t before);
+
+    // What unit `unit` was found to be: CategoriesOfUnit, and MixUp where a span found so far
+    // holds it.
+    CategorySet FoundAt(std::size_t unit) const;
 
     // The first listed finding reported at unit `from` or after it, and the last one reported
     // before unit `before`; both scan on as far as they need to.
@@ -85,8 +120,12 @@ public:
     // scan up to one chunk's units, or the rest of the text where it is not scanned yet.
     TextPosition PlaceOf(std::size_t unit) const { return PositionOf(unit); }
 
-    // The heap the findings take beyond the text: their store and the chunks.
+    // The heap the findings take beyond the text: their store, the chunks and the mix-ups.
     std::size_t MemoryBytes() const;
+
+    // The mix-up scan keeps where it stood about every kMixUpStopUnits units, to start again
+    // from there after a change further on.
+    static constexpr std::size_t kMixUpStopUnits = 16384;
 
 private:
     struct Stored {
@@ -127,6 +166,14 @@ private:
     TextPosition PositionOf(std::size_t unit) const;
     void DropFrom(std::size_t chunk);
     void ScanUpTo(std::size_t unit);
+    bool UnitsDone() const { return state_.index >= text_.size(); }
+    bool ScanUnits(std::size_t budget);
+    // Scans the mix-ups on until every one that starts before `unit` is found.
+    void ScanMixUpsTo(std::size_t unit);
+    // Drops the mix-ups a change after the first `unchanged` units may have touched, and starts
+    // their scan again where nothing before it looked past those units.
+    void RestartMixUps(std::size_t unchanged);
+    std::size_t ListedMixUps() const { return leftOut_.Has(FindingCategory::MixUp) ? 0 : mixUps_.size(); }
     LineEndForm FormBefore(std::size_t unit) const;
 
     const UnitFindingTable& table_;
@@ -138,6 +185,9 @@ private:
     std::size_t listedTotal_ = 0;
     std::array<std::size_t, kCategoryCount> counts_{};
     std::array<std::size_t, kCategoryCount> firsts_{};  // unit indexes; kNone when not found
+    MixUpScanner mixUpScanner_;
+    std::vector<MixUp> mixUps_;
+    std::vector<std::size_t> mixUpStops_{0};  // where the mix-up scan stood, in order
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };
 
