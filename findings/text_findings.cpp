@@ -81,28 +81,43 @@ void TextFindings::Update(std::u16string_view text, std::size_t unchanged) {
     text_ = text;
     // What the scan decided about a unit depends on the units up to the one after it, and the
     // state at a chunk's start on the units before that chunk (and the one it may have taken).
-    RestartMixUps(unchanged);
+    mixUpsUnchanged_ = std::min(mixUpsUnchanged_, unchanged);
     if (unchanged > state_.index) return;
     DropFrom(unchanged == 0 ? 0 : (unchanged - 1) / kChunkUnits);
 }
 
-void TextFindings::RestartMixUps(std::size_t unchanged) {
+TextFindings::MixUpsKept TextFindings::KeptMixUps() const {
+    const std::size_t position = mixUpScanner_.Position();
     // A segment of the mix-up scan that starts at s looks at the units from s - 1 to
     // s + kMixUpSegmentUnits + 1 (where it ends, and the line end after it), and nothing else. A
     // place the scan stood at is a start again when the segment before it looked only at
     // unchanged units; so is every place before it.
-    const auto keeps = [&](std::size_t stop) { return stop == 0 || stop + kMixUpSegmentUnits + 2 <= unchanged; };
-    if (keeps(mixUpScanner_.Position())) return;
+    const auto keeps = [&](std::size_t stop) {
+        return stop == 0 || stop + kMixUpSegmentUnits + 2 <= mixUpsUnchanged_;
+    };
+    if (mixUpsUnchanged_ == kNone || keeps(position)) return {mixUpStops_.size(), mixUps_.size(), position};
     const auto after = std::partition_point(mixUpStops_.begin(), mixUpStops_.end(), keeps);
     const std::size_t restart = *(after - 1);  // the first stop, 0, is always kept
-    mixUpStops_.erase(after, mixUpStops_.end());
-    mixUpScanner_ = MixUpScanner(restart);
-    const auto dropped = std::partition_point(mixUps_.begin(), mixUps_.end(),
-                                              [&](const MixUp& mixUp) { return mixUp.first < restart; });
-    mixUps_.erase(dropped, mixUps_.end());
+    const auto kept = std::partition_point(mixUps_.begin(), mixUps_.end(),
+                                           [&](const MixUp& mixUp) { return mixUp.first < restart; });
+    return {static_cast<std::size_t>(after - mixUpStops_.begin()),
+            static_cast<std::size_t>(kept - mixUps_.begin()), restart};
+}
+
+void TextFindings::SettleMixUps() {
+    if (mixUpsUnchanged_ == kNone) return;
+    const MixUpsKept kept = KeptMixUps();
+    mixUpsUnchanged_ = kNone;
+    if (kept.position == mixUpScanner_.Position()) return;
+    mixUpStops_.resize(kept.stops);
+    if (kept.mixUps != mixUps_.size()) ++mixUpChanges_;
+    mixUps_.erase(mixUps_.begin() + static_cast<std::ptrdiff_t>(kept.mixUps), mixUps_.end());
+    mixUpScanner_ = MixUpScanner(kept.position);
 }
 
 void TextFindings::ScanMixUpsTo(std::size_t unit) {
+    SettleMixUps();
+    const std::size_t found = mixUps_.size();
     const std::size_t goal = std::min(unit, text_.size());
     while (mixUpScanner_.Position() < goal) {
         const std::size_t position = mixUpScanner_.Position();
@@ -111,6 +126,7 @@ void TextFindings::ScanMixUpsTo(std::size_t unit) {
         mixUpScanner_.Scan(text_, std::min(goal, std::max(nextStop, position + 1)) - position, mixUps_);
         if (mixUpScanner_.Position() >= nextStop) mixUpStops_.push_back(mixUpScanner_.Position());
     }
+    if (mixUps_.size() != found) ++mixUpChanges_;
 }
 
 void TextFindings::DropFrom(std::size_t chunk) {
@@ -132,10 +148,10 @@ void TextFindings::DropFrom(std::size_t chunk) {
     chunks_.resize(chunk + 1);
 }
 
-bool TextFindings::ScanSome(std::size_t budget) {
-    const std::size_t goal = std::min(text_.size(), Scanned() + std::max<std::size_t>(budget, 1));
-    if (state_.index < goal) ScanUnits(goal - state_.index);
-    ScanMixUpsTo(goal);
+bool TextFindings::ScanSome(std::size_t budget, std::size_t mixUpBudget) {
+    SettleMixUps();
+    if (!UnitsDone()) ScanUnits(budget);
+    ScanMixUpsTo(mixUpScanner_.Position() + std::max<std::size_t>(mixUpBudget, 1));
     return Done();
 }
 
@@ -159,7 +175,7 @@ void TextFindings::ScanUpTo(std::size_t unit) {
 
 std::optional<FindingPlace> TextFindings::FirstOf(FindingCategory category) const {
     if (category == FindingCategory::MixUp) {
-        if (mixUps_.empty()) return std::nullopt;
+        if (MixUps().empty()) return std::nullopt;
         return FindingPlace{mixUps_.front().first, PositionOf(mixUps_.front().first)};
     }
     const std::size_t unit = firsts_[Index(category)];
@@ -319,9 +335,10 @@ CategorySet TextFindings::CategoriesOfUnit(std::size_t unit) const {
 
 const MixUp* TextFindings::MixUpAt(std::size_t unit) const {
     // The last span that starts at or before the unit; spans do not overlap.
-    const auto after = std::partition_point(mixUps_.begin(), mixUps_.end(),
+    const std::span<const MixUp> mixUps = MixUps();
+    const auto after = std::partition_point(mixUps.begin(), mixUps.end(),
                                             [&](const MixUp& mixUp) { return mixUp.first <= unit; });
-    if (after == mixUps_.begin() || (after - 1)->end <= unit) return nullptr;
+    if (after == mixUps.begin() || (after - 1)->end <= unit) return nullptr;
     return &*(after - 1);
 }
 

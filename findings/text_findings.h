@@ -53,19 +53,19 @@ public:
     // are kept, the rest is dropped and scanned again by ScanSome.
     void Update(std::u16string_view text, std::size_t unchanged = 0);
 
-    // Scans at least `budget` more units for the units' findings and for the mix-ups, or what is
-    // left (one more at the end of a slice when a pair or a CR LF straddles it, the rest of a
-    // line's segment for the mix-ups); true once the whole text is scanned for both.
-    bool ScanSome(std::size_t budget);
+    // Scans at least `budget` more units for the units' findings and `mixUpBudget` more for the
+    // mix-ups (which cost more a unit), or what is left (one more at the end of a slice when a
+    // pair or a CR LF straddles it, the rest of a line's segment for the mix-ups); true once the
+    // whole text is scanned for both.
+    bool ScanSome(std::size_t budget, std::size_t mixUpBudget);
+    bool ScanSome(std::size_t budget) { return ScanSome(budget, budget); }
     bool Done() const { return UnitsDone() && MixUpsDone(); }
     // How far both scans have come.
-    std::size_t Scanned() const {
-        return std::min(static_cast<std::size_t>(state_.index), mixUpScanner_.Position());
-    }
+    std::size_t Scanned() const { return std::min(static_cast<std::size_t>(state_.index), KeptMixUps().position); }
 
     // How often each category was found in the part scanned, whatever is left out, and where first.
     std::size_t CountOf(FindingCategory category) const {
-        return category == FindingCategory::MixUp ? mixUps_.size() : counts_[Index(category)];
+        return category == FindingCategory::MixUp ? KeptMixUps().mixUps : counts_[Index(category)];
     }
     std::optional<FindingPlace> FirstOf(FindingCategory category) const;
 
@@ -82,8 +82,10 @@ public:
 
     // The mix-ups found so far, in the order of the text, left out or not; once the scan is done,
     // every mix-up of the text.
-    std::span<const MixUp> MixUps() const { return mixUps_; }
-    bool MixUpsDone() const { return mixUpScanner_.Position() >= text_.size(); }
+    std::span<const MixUp> MixUps() const { return {mixUps_.data(), KeptMixUps().mixUps}; }
+    bool MixUpsDone() const { return KeptMixUps().position >= text_.size(); }
+    // A number that changes whenever mix-ups are found or dropped (for the marks to be drawn again).
+    std::uint64_t MixUpChanges() const { return mixUpChanges_; }
     // The mix-up found so far whose span holds unit `unit`, if any (left out or not).
     const MixUp* MixUpAt(std::size_t unit) const;
 
@@ -170,10 +172,17 @@ private:
     bool ScanUnits(std::size_t budget);
     // Scans the mix-ups on until every one that starts before `unit` is found.
     void ScanMixUpsTo(std::size_t unit);
-    // Drops the mix-ups a change after the first `unchanged` units may have touched, and starts
-    // their scan again where nothing before it looked past those units.
-    void RestartMixUps(std::size_t unchanged);
-    std::size_t ListedMixUps() const { return leftOut_.Has(FindingCategory::MixUp) ? 0 : mixUps_.size(); }
+    // What the changes since the last scan keep of the mix-up scan: the stops and the mix-ups
+    // before the place it starts again, where nothing before it looked past the unchanged units.
+    // An update only notes how much it keeps; the scan drops the rest (off the path of a key).
+    struct MixUpsKept {
+        std::size_t stops;
+        std::size_t mixUps;
+        std::size_t position;
+    };
+    MixUpsKept KeptMixUps() const;
+    void SettleMixUps();
+    std::size_t ListedMixUps() const { return leftOut_.Has(FindingCategory::MixUp) ? 0 : KeptMixUps().mixUps; }
     LineEndForm FormBefore(std::size_t unit) const;
 
     const UnitFindingTable& table_;
@@ -188,6 +197,8 @@ private:
     MixUpScanner mixUpScanner_;
     std::vector<MixUp> mixUps_;
     std::vector<std::size_t> mixUpStops_{0};  // where the mix-up scan stood, in order
+    std::size_t mixUpsUnchanged_ = kNone;      // the units every update since the scan kept
+    std::uint64_t mixUpChanges_ = 0;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };
 

@@ -27,14 +27,28 @@ void Form1Controller::Text1_Change(bool caretMoved) {
     // What the text box vouches for is read before the listing takes the text in.
     const std::size_t unchanged = text1_.UnchangedPrefix();
     FillCharacterList(text1_, list1_);
-    const std::size_t mixUps = findings_.MixUps().size();
     findings_.Update(text1_.Text(), unchanged);
     revision_ = text1_.Revision();
-    // Spans the change dropped lose their marks, also on rows whose text stayed.
-    if (findings_.MixUps().size() != mixUps) list1_.RedrawMarks();
     if (caretMoved) CaretMoved();
     DetailsFollow();
-    FindingsFollow();
+    // The Findings window learns of the change from the idle work, so that a key costs the same
+    // with it open: its rows, the marks of spans the change dropped, the summary.
+    if (findingsView_ != nullptr && findingsView_->IsOpen()) {
+        findingsBehind_ = true;
+        AskForIdleWork();
+    }
+}
+
+void Form1Controller::AskForIdleWork() {
+    if (idleAsked_) return;
+    idleAsked_ = true;
+    window_.ScheduleIdleWork();
+}
+
+void Form1Controller::MarksFollow() {
+    if (findings_.MixUpChanges() == markedMixUps_) return;
+    markedMixUps_ = findings_.MixUpChanges();
+    list1_.RedrawMarks();  // the rows of the spans found or dropped
 }
 
 void Form1Controller::CaretMoved() {
@@ -151,7 +165,6 @@ void Form1Controller::StepToFinding(bool forward) {
         list1_.CurrentRow() ? list1_.CurrentRow() : RowForCaret(text1_.Selection().first, text.size());
     // The steps scan on as far as they need to, which may find rows for the Findings window.
     const std::size_t rows = findings_.ListRowCount();
-    const std::size_t mixUps = findings_.MixUps().size();
     const bool done = findings_.Done();
     std::optional<std::size_t> found;
     if (forward) {
@@ -161,10 +174,8 @@ void Form1Controller::StepToFinding(bool forward) {
     } else {
         found = findings_.PreviousStop(current ? UnitsOfRow(text, *current).first : text.size());
     }
-    if (findings_.ListRowCount() != rows || findings_.Done() != done) {
-        if (findings_.MixUps().size() != mixUps) list1_.RedrawMarks();
-        FindingsFollow();
-    }
+    MarksFollow();
+    if (findings_.ListRowCount() != rows || findings_.Done() != done) FindingsFollow();
     if (!found) {
         window_.Beep();
         if (findingsView_ != nullptr && findingsView_->IsOpen()) {
@@ -216,6 +227,7 @@ std::optional<findings::FindingMark> Form1Controller::MarkOfRow(std::size_t row)
 // happens in slices off the path of a key.
 void Form1Controller::FindingsFollow() {
     if (findingsView_ == nullptr || !findingsView_->IsOpen()) return;
+    findingsBehind_ = false;
     // The mix-ups' rows come first: while their number stays, so do they, and the rows after
     // them as far as the findings were kept; a mix-up more or less moves every row after it.
     const std::size_t mixUps = findings_.ListRowCount() - findings_.Count();
@@ -229,20 +241,17 @@ void Form1Controller::FindingsFollow() {
             findings::FindingsSummary(findings_, text1_.Text().size(), CharacterCount(), page_));
     } else {
         findingsView_->ShowSummary(findings::FindingsSummary(findings_, text1_.Text().size(), 0, page_));
-        if (!idleAsked_) {
-            idleAsked_ = true;
-            window_.ScheduleIdleWork();
-        }
+        AskForIdleWork();
     }
 }
 
 bool Form1Controller::DoIdleWork() {
     idleAsked_ = false;
     if (revision_ != text1_.Revision()) return false;  // a change is on its way; it asks again
-    if (findingsView_ == nullptr || !findingsView_->IsOpen() || findings_.Done()) return false;
-    const std::size_t mixUps = findings_.MixUps().size();
-    findings_.ScanSome(kIdleSliceUnits);
-    if (findings_.MixUps().size() != mixUps) list1_.RedrawMarks();  // the rows of the spans found
+    if (findingsView_ == nullptr || !findingsView_->IsOpen()) return false;
+    if (findings_.Done() && !findingsBehind_) return false;
+    if (!findings_.Done()) findings_.ScanSome(kIdleSliceUnits, kIdleMixUpUnits);
+    MarksFollow();
     FindingsFollow();
     return !findings_.Done();
 }

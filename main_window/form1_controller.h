@@ -81,8 +81,10 @@ public:
     // and inside a mix-up what the unit came from ("Mix-up: C3 A1 in UTF-8, read as 1252: á").
     std::u16string DetailsText(std::size_t row) const;
 
-    // The units scanned at a time by DoIdleWork: about a millisecond's work.
+    // The units scanned at a time by DoIdleWork, for the findings of units and for the mix-ups:
+    // about a millisecond's work each, or less (the mix-ups take 20 to 100 times as long a unit).
     static constexpr std::size_t kIdleSliceUnits = 1 << 19;
+    static constexpr std::size_t kIdleMixUpUnits = 1 << 14;
 
 private:
     void StepToFinding(bool forward);
@@ -91,6 +93,9 @@ private:
     void GoToUnit(std::size_t unit);
     void DetailsFollow();
     void FindingsFollow();
+    void AskForIdleWork();
+    // The list's marks follow the mix-ups found and dropped.
+    void MarksFollow();
     std::size_t CharacterCount() const;
 
     TextBoxView& text1_;
@@ -102,6 +107,8 @@ private:
     findings::TextFindings findings_;
     std::uint64_t revision_ = 0;  // Text1's revision when the text was last listed
     bool idleAsked_ = false;
+    bool findingsBehind_ = false;     // the Findings window has not been told of the last change
+    std::uint64_t markedMixUps_ = 0;  // the findings' MixUpChanges when the marks were last drawn
     bool followingCaret_ = false;    // the list's row is being moved to Text1's caret
     bool markingText1_ = false;      // Text1 is marking the list's row or placing its caret for it
     std::size_t shownFindings_ = 0;  // the rows the Findings window's list has been told of

@@ -468,7 +468,7 @@ TEST_F(Form1MixUpTest, CopyRepairedTextUndoesEveryMixUpAndNothingElseBeforeAndAf
 TEST_F(Form1ControllerTest, AChangeDuringTheScanKeepsTheSpansBeforeItAndLeavesNoStaleOnes) {
     // A mix-up in the first line and one at the end, more than one idle slice apart.
     std::u16string text = u"Nicol\u00C3\u00A1s\n";
-    while (text.size() < Form1Controller::kIdleSliceUnits + 50'000) text += u"plain words in a line\n";
+    while (text.size() < Form1Controller::kIdleMixUpUnits * 4) text += u"plain words in a line\n";
     const std::size_t second = text.size() + 5;
     text += u"Isso \u00C3\u00A9 bom";
     Type(text, 0);
@@ -488,10 +488,10 @@ TEST_F(Form1ControllerTest, AChangeDuringTheScanKeepsTheSpansBeforeItAndLeavesNo
     text.replace(5, 2, u"\u00E1");
     const int redraws = list_.markRedraws;
     Type(text, 6, 5);
-    EXPECT_GT(list_.markRedraws, redraws) << "the dropped span's rows are drawn again";
     for (const std::size_t row : {std::size_t{5}, std::size_t{6}}) EXPECT_FALSE(controller_.MarkOfRow(row)) << row;
     EXPECT_EQ(controller_.FindingRowText(0).rfind(u"Mix-up", 0), std::u16string::npos);
     CountEverything();
+    EXPECT_GT(list_.markRedraws, redraws) << "the dropped span's rows are drawn again";
     ASSERT_EQ(findingsView_.count, 1u);
     const std::string row = Utf8(controller_.FindingRowText(0));
     EXPECT_EQ(row.rfind("Mix-up at line ", 0), 0u) << row;
@@ -502,6 +502,15 @@ TEST_F(Form1ControllerTest, AChangeDuringTheScanKeepsTheSpansBeforeItAndLeavesNo
     EXPECT_FALSE(controller_.MarkOfRow(second + 1));
     EXPECT_TRUE(controller_.CopyRepairedText());
     EXPECT_EQ(window_.clipboard.substr(window_.clipboard.size() - 6), u"\u00E9 bom!");
+
+    // A key at the end of the text scanned through: its line is looked at again from a place
+    // the scan stood at, and its span is found as it was.
+    text += u"?";
+    Type(text, text.size(), text.size() - 1);
+    CountEverything();
+    ASSERT_EQ(findingsView_.count, 1u);
+    EXPECT_EQ(controller_.MarkOfRow(second)->letter, u'M');
+    EXPECT_EQ(Utf8(controller_.FindingRowText(0)), row);
 }
 
 }  // namespace
