@@ -82,8 +82,22 @@ void TextFindings::Update(std::u16string_view text, std::size_t unchanged) {
     // What the scan decided about a unit depends on the units up to the one after it, and the
     // state at a chunk's start on the units before that chunk (and the one it may have taken).
     mixUpsUnchanged_ = std::min(mixUpsUnchanged_, unchanged);
-    if (unchanged > state_.index) return;
-    DropFrom(unchanged == 0 ? 0 : (unchanged - 1) / kChunkUnits);
+    if (unchanged <= state_.index) unitsUnchanged_ = std::min(unitsUnchanged_, unchanged);
+}
+
+void TextFindings::SettleUnits() {
+    if (unitsUnchanged_ == kNone) return;
+    const std::size_t chunk = KeptChunk();
+    unitsUnchanged_ = kNone;
+    DropFrom(chunk);
+}
+
+std::size_t TextFindings::KeptCountOf(FindingCategory category) const {
+    std::size_t count = counts_[Index(category)];
+    for (std::size_t i = chunks_[KeptChunk()].firstFinding; i < store_.Size(); ++i) {
+        if (CategorySet(store_[i].categories).Has(category)) --count;
+    }
+    return count;
 }
 
 TextFindings::MixUpsKept TextFindings::KeptMixUps() const {
@@ -156,6 +170,7 @@ bool TextFindings::ScanSome(std::size_t budget, std::size_t mixUpBudget) {
 }
 
 bool TextFindings::ScanUnits(std::size_t budget) {
+    SettleUnits();
     const std::uint64_t goal =
         std::min<std::uint64_t>(text_.size(), state_.index + std::max<std::size_t>(budget, 1));
     while (state_.index < goal) {
@@ -170,6 +185,7 @@ bool TextFindings::ScanUnits(std::size_t budget) {
 }
 
 void TextFindings::ScanUpTo(std::size_t unit) {
+    SettleUnits();
     if (state_.index < unit) ScanUnits(unit - state_.index);
 }
 
@@ -179,11 +195,12 @@ std::optional<FindingPlace> TextFindings::FirstOf(FindingCategory category) cons
         return FindingPlace{mixUps_.front().first, PositionOf(mixUps_.front().first)};
     }
     const std::size_t unit = firsts_[Index(category)];
-    if (unit == kNone) return std::nullopt;
+    if (unit == kNone || (unitsUnchanged_ != kNone && unit >= KeptChunk() * kChunkUnits)) return std::nullopt;
     return FindingPlace{unit, PositionOf(unit)};
 }
 
 void TextFindings::SetLeftOut(CategorySet leftOut) {
+    SettleUnits();
     leftOut_ = leftOut;
     std::size_t listed = 0;
     for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
@@ -257,6 +274,7 @@ std::u16string TextFindings::RowText(std::size_t n) const {
 }
 
 std::optional<ListedFinding> TextFindings::Next(std::size_t from) {
+    SettleUnits();
     std::size_t chunk = from / kChunkUnits;
     while (true) {
         for (; chunk < chunks_.size(); ++chunk) {
@@ -294,7 +312,8 @@ std::optional<ListedFinding> TextFindings::Previous(std::size_t before) {
 }
 
 TextPosition TextFindings::PositionOf(std::size_t unit) const {
-    std::size_t chunk = std::min(unit / kChunkUnits, chunks_.size() - 1);
+    // From the last chunk whose state at its start holds (an update may have made the later ones void).
+    std::size_t chunk = std::min(unit / kChunkUnits, unitsUnchanged_ == kNone ? chunks_.size() - 1 : KeptChunk());
     if (chunks_[chunk].start.index > unit && chunk > 0) --chunk;
     ScanState state = chunks_[chunk].start;
     PlaceSink sink{unit, {}};
@@ -303,9 +322,10 @@ TextPosition TextFindings::PositionOf(std::size_t unit) const {
 }
 
 LineEndForm TextFindings::FormBefore(std::size_t unit) const {
-    if (state_.form != LineEndForm::None && state_.index <= unit) return state_.form;
+    const ScanState& state = UnitState();
+    if (state.form != LineEndForm::None && state.index <= unit) return state.form;
     // The first LF, alone or after a CR, sets the form; the scan knows it once past it.
-    const std::size_t from = state_.form == LineEndForm::None ? std::min<std::size_t>(state_.index, unit) : 0;
+    const std::size_t from = state.form == LineEndForm::None ? std::min<std::size_t>(state.index, unit) : 0;
     const std::size_t lf = text_.substr(0, unit).find(u'\n', from);
     if (lf == std::u16string_view::npos) return LineEndForm::None;
     return lf > 0 && text_[lf - 1] == u'\r' ? LineEndForm::CrLf : LineEndForm::Lf;

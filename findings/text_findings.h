@@ -61,11 +61,14 @@ public:
     bool ScanSome(std::size_t budget) { return ScanSome(budget, budget); }
     bool Done() const { return UnitsDone() && MixUpsDone(); }
     // How far both scans have come.
-    std::size_t Scanned() const { return std::min(static_cast<std::size_t>(state_.index), KeptMixUps().position); }
+    std::size_t Scanned() const {
+        return std::min(static_cast<std::size_t>(UnitState().index), KeptMixUps().position);
+    }
 
     // How often each category was found in the part scanned, whatever is left out, and where first.
     std::size_t CountOf(FindingCategory category) const {
-        return category == FindingCategory::MixUp ? KeptMixUps().mixUps : counts_[Index(category)];
+        if (category == FindingCategory::MixUp) return KeptMixUps().mixUps;
+        return unitsUnchanged_ == kNone ? counts_[Index(category)] : KeptCountOf(category);
     }
     std::optional<FindingPlace> FirstOf(FindingCategory category) const;
 
@@ -75,7 +78,9 @@ public:
     CategorySet LeftOut() const { return leftOut_; }
 
     // The list of the units' findings (those scanned so far), in the order of the text. n < Count().
-    std::size_t Count() const { return listedTotal_; }
+    std::size_t Count() const {
+        return unitsUnchanged_ == kNone ? listedTotal_ : chunks_[KeptChunk()].listedBefore;
+    }
     ListedFinding At(std::size_t n) const;
     // Its row: "14:3  U+202E RIGHT-TO-LEFT OVERRIDE  bidi".
     std::u16string RowText(std::size_t n) const;
@@ -91,7 +96,7 @@ public:
 
     // The window's list of findings: the mix-ups first (unless left out), then the units'
     // findings, each part in the order of the text. row < ListRowCount().
-    std::size_t ListRowCount() const { return ListedMixUps() + listedTotal_; }
+    std::size_t ListRowCount() const { return ListedMixUps() + Count(); }
     // "Mix-up at line 3, column 7: UTF-8 read as 1252: Ã¡ → á" for a mix-up, RowText for the rest.
     std::u16string ListRowText(std::size_t row) const;
     // The unit a row goes to: a mix-up's first unit, a finding's unit.
@@ -168,7 +173,16 @@ private:
     TextPosition PositionOf(std::size_t unit) const;
     void DropFrom(std::size_t chunk);
     void ScanUpTo(std::size_t unit);
-    bool UnitsDone() const { return state_.index >= text_.size(); }
+    bool UnitsDone() const { return UnitState().index >= text_.size(); }
+    // An update only notes how much of the units' findings it keeps, and the next scan or step
+    // drops the rest (off the path of a key); until then the answers are those of what is kept:
+    // the chunks before KeptChunk(), and the state at its start.
+    std::size_t KeptChunk() const {
+        return std::min(unitsUnchanged_ == 0 ? 0 : (unitsUnchanged_ - 1) / kChunkUnits, chunks_.size() - 1);
+    }
+    const ScanState& UnitState() const { return unitsUnchanged_ == kNone ? state_ : chunks_[KeptChunk()].start; }
+    std::size_t KeptCountOf(FindingCategory category) const;
+    void SettleUnits();
     bool ScanUnits(std::size_t budget);
     // Scans the mix-ups on until every one that starts before `unit` is found.
     void ScanMixUpsTo(std::size_t unit);
@@ -198,6 +212,7 @@ private:
     std::vector<MixUp> mixUps_;
     std::vector<std::size_t> mixUpStops_{0};  // where the mix-up scan stood, in order
     std::size_t mixUpsUnchanged_ = kNone;      // the units every update since the scan kept
+    std::size_t unitsUnchanged_ = kNone;       // the same for the units' findings
     std::uint64_t mixUpChanges_ = 0;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };

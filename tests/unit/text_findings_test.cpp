@@ -259,6 +259,24 @@ TEST(TextFindings, AnUpdateGivesWhatAFreshScanOfTheNewTextGives) {
             changed.replace(edit.at, edit.removed, edit.inserted);
             const std::size_t unchanged = listing.Update(changed);
             findings.Update(listing.Text(), unchanged);
+            {
+                // Before the next scan, what the update kept answers as a fresh scan does.
+                TextFindings fresh(PageNumbered(1252));
+                fresh.Update(changed);
+                fresh.SetLeftOut(leftOut);
+                fresh.ScanSome(changed.size());
+                ASSERT_LE(findings.Count(), fresh.Count());
+                for (std::size_t n = 0; n < findings.Count(); ++n) EXPECT_EQ(findings.RowText(n), fresh.RowText(n));
+                for (const FindingCategory category : kAllCategories) {
+                    EXPECT_LE(findings.CountOf(category), fresh.CountOf(category));
+                    const std::optional<FindingPlace> first = findings.FirstOf(category);
+                    if (first) EXPECT_EQ(first->position, fresh.FirstOf(category)->position);
+                }
+                for (std::size_t unit = 0; unit < changed.size(); unit += 31) {
+                    EXPECT_EQ(findings.CategoriesOfUnit(unit), fresh.CategoriesOfUnit(unit)) << unit;
+                }
+                EXPECT_LE(findings.Scanned(), changed.size());
+            }
             findings.ScanSome(changed.size());
             ASSERT_TRUE(findings.Done());
             EXPECT_EQ(Everything(findings, changed.size()), Fresh(changed, leftOut));
