@@ -79,15 +79,15 @@ std::u16string KeyText(std::int64_t which) {
     if (which == 0) return MixedText(kUnits);
     std::u16string text;
     text.reserve(kUnits);
-    const std::u16string line = u"Nicol\u00C3\u00A1s drinks caf\u00C3\u00A9 na\u00C3\u00AFvely \u00C3\u00BCber alles\r\n";
+    const std::u16string line =
+        u"Nicol\u00C3\u00A1s drinks caf\u00C3\u00A9 na\u00C3\u00AFvely \u00C3\u00BCber alles\r\n";
     while (text.size() + line.size() <= kUnits) text += line;
     text.append(kUnits - text.size(), u'x');
     return text;
 }
 
 struct Window {
-    Window()
-        : page(*FindTableCodePage(1252)), list1(page), controller(text1, list1, window, page) {
+    Window() : page(*FindTableCodePage(1252)), list1(page), controller(text1, list1, window, page) {
         controller.SetFindings(&findings);
     }
     void CatchUp() {

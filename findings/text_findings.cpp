@@ -313,7 +313,8 @@ std::optional<ListedFinding> TextFindings::Previous(std::size_t before) {
 
 TextPosition TextFindings::PositionOf(std::size_t unit) const {
     // From the last chunk whose state at its start holds (an update may have made the later ones void).
-    std::size_t chunk = std::min(unit / kChunkUnits, unitsUnchanged_ == kNone ? chunks_.size() - 1 : KeptChunk());
+    std::size_t chunk =
+        std::min(unit / kChunkUnits, unitsUnchanged_ == kNone ? chunks_.size() - 1 : KeptChunk());
     if (chunks_[chunk].start.index > unit && chunk > 0) --chunk;
     ScanState state = chunks_[chunk].start;
     PlaceSink sink{unit, {}};
@@ -397,7 +398,8 @@ std::optional<std::size_t> TextFindings::PreviousStop(std::size_t before) {
     ScanMixUpsTo(before);
     const auto after = std::partition_point(mixUps_.begin(), mixUps_.end(),
                                             [&](const MixUp& mixUp) { return mixUp.first < before; });
-    if (after != mixUps_.begin() && (!finding || (after - 1)->first > finding->unit)) return (after - 1)->first;
+    if (after != mixUps_.begin() && (!finding || (after - 1)->first > finding->unit))
+        return (after - 1)->first;
     return finding ? std::optional(finding->unit) : std::nullopt;
 }
 

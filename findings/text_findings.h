@@ -180,7 +180,9 @@ private:
     std::size_t KeptChunk() const {
         return std::min(unitsUnchanged_ == 0 ? 0 : (unitsUnchanged_ - 1) / kChunkUnits, chunks_.size() - 1);
     }
-    const ScanState& UnitState() const { return unitsUnchanged_ == kNone ? state_ : chunks_[KeptChunk()].start; }
+    const ScanState& UnitState() const {
+        return unitsUnchanged_ == kNone ? state_ : chunks_[KeptChunk()].start;
+    }
     std::size_t KeptCountOf(FindingCategory category) const;
     void SettleUnits();
     bool ScanUnits(std::size_t budget);
@@ -196,7 +198,9 @@ private:
     };
     MixUpsKept KeptMixUps() const;
     void SettleMixUps();
-    std::size_t ListedMixUps() const { return leftOut_.Has(FindingCategory::MixUp) ? 0 : KeptMixUps().mixUps; }
+    std::size_t ListedMixUps() const {
+        return leftOut_.Has(FindingCategory::MixUp) ? 0 : KeptMixUps().mixUps;
+    }
     LineEndForm FormBefore(std::size_t unit) const;
 
     const UnitFindingTable& table_;
@@ -211,8 +215,8 @@ private:
     MixUpScanner mixUpScanner_;
     std::vector<MixUp> mixUps_;
     std::vector<std::size_t> mixUpStops_{0};  // where the mix-up scan stood, in order
-    std::size_t mixUpsUnchanged_ = kNone;      // the units every update since the scan kept
-    std::size_t unitsUnchanged_ = kNone;       // the same for the units' findings
+    std::size_t mixUpsUnchanged_ = kNone;     // the units every update since the scan kept
+    std::size_t unitsUnchanged_ = kNone;      // the same for the units' findings
     std::uint64_t mixUpChanges_ = 0;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };

@@ -232,7 +232,7 @@ void Form1Controller::FindingsFollow() {
     // them as far as the findings were kept; a mix-up more or less moves every row after it.
     const std::size_t mixUps = findings_.ListRowCount() - findings_.Count();
     const std::size_t unchanged = mixUps == shownMixUps_ ? std::min(shownFindings_, findings_.ListRowCount())
-                                                        : std::min(shownMixUps_, mixUps);
+                                                         : std::min(shownMixUps_, mixUps);
     shownFindings_ = findings_.ListRowCount();
     shownMixUps_ = mixUps;
     findingsView_->ShowFindingCount(shownFindings_, unchanged);

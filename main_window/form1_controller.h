@@ -109,10 +109,10 @@ private:
     bool idleAsked_ = false;
     bool findingsBehind_ = false;     // the Findings window has not been told of the last change
     std::uint64_t markedMixUps_ = 0;  // the findings' MixUpChanges when the marks were last drawn
-    bool followingCaret_ = false;    // the list's row is being moved to Text1's caret
-    bool markingText1_ = false;      // Text1 is marking the list's row or placing its caret for it
-    std::size_t shownFindings_ = 0;  // the rows the Findings window's list has been told of
-    std::size_t shownMixUps_ = 0;    // of which the mix-ups' rows
+    bool followingCaret_ = false;     // the list's row is being moved to Text1's caret
+    bool markingText1_ = false;       // Text1 is marking the list's row or placing its caret for it
+    std::size_t shownFindings_ = 0;   // the rows the Findings window's list has been told of
+    std::size_t shownMixUps_ = 0;     // of which the mix-ups' rows
 };
 
 }  // namespace glyphery

@@ -356,7 +356,8 @@ protected:
     }
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
-        for (std::size_t n = 0; n < findingsView_.count; ++n) rows.push_back(Utf8(controller_.FindingRowText(n)));
+        for (std::size_t n = 0; n < findingsView_.count; ++n)
+            rows.push_back(Utf8(controller_.FindingRowText(n)));
         return rows;
     }
     // The units F8 (or Shift+F8) stops at from row `from` on, until it beeps.
@@ -393,11 +394,15 @@ TEST_F(Form1MixUpTest, TheMixUpsAreListedFirstThenTheOtherFindingsAndTheSummaryC
     EXPECT_LT(mixUps, summary.find("1 bidi control (at line 2, column 2)\n")) << summary;
 
     // A row goes to its finding's unit: a mix-up's first.
-    for (const auto& [row, unit] : std::vector<std::pair<std::size_t, std::size_t>>{{1, 22}, {0, 5}, {2, 11}, {3, 14}}) {
+    for (const auto& [row, unit] :
+         std::vector<std::pair<std::size_t, std::size_t>>{{1, 22}, {0, 5}, {2, 11}, {3, 14}}) {
         controller_.FindingChosen(row);
         EXPECT_EQ(list_.current, unit) << "row " << row;
     }
-    EXPECT_EQ(Marks(), ".....MM....S." ".B.......MM....") << "M inside each span, S, B";
+    EXPECT_EQ(Marks(),
+              ".....MM....S."
+              ".B.......MM....")
+        << "M inside each span, S, B";
 }
 
 TEST_F(Form1MixUpTest, F8AndShiftF8StopOnceAtEachSpanInOrderWithTheOtherFindings) {
@@ -412,12 +417,15 @@ TEST_F(Form1MixUpTest, TheCheckBoxLeavesTheMixUpsOutOfTheListTheMarksAndF8) {
     EXPECT_FALSE(controller_.CategoryShown(FindingCategory::MixUp));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1:12  U+00A0 NO-BREAK SPACE  space",
                                                 "2:2  U+202E RIGHT-TO-LEFT OVERRIDE  bidi, no-mapping"}));
-    EXPECT_EQ(Marks(), "...........S." ".B.............");
+    EXPECT_EQ(Marks(),
+              "...........S."
+              ".B.............");
     EXPECT_EQ(Steps(0, true), (std::vector<std::size_t>{11, 14}));
     EXPECT_EQ(Steps(27, false), (std::vector<std::size_t>{14, 11}));
     controller_.FindingChosen(0);
     EXPECT_EQ(list_.current, 11u);
-    EXPECT_NE(findingsView_.summary.find(u"2 mix-ups (first at line 1, column 6) (left out)"), std::u16string::npos);
+    EXPECT_NE(findingsView_.summary.find(u"2 mix-ups (first at line 1, column 6) (left out)"),
+              std::u16string::npos);
 
     controller_.SetCategoryShown(FindingCategory::MixUp, true);
     EXPECT_EQ(Rows().size(), 4u);
@@ -481,21 +489,24 @@ TEST_F(Form1ControllerTest, AChangeDuringTheScanKeepsTheSpansBeforeItAndLeavesNo
     Type(text, text.size(), text.size() - 1);
     ASSERT_TRUE(controller_.MarkOfRow(5).has_value());
     EXPECT_EQ(controller_.MarkOfRow(5)->letter, u'M');
-    EXPECT_EQ(Utf8(controller_.FindingRowText(0)), "Mix-up at line 1, column 6: UTF-8 read as 1252: \u00C3\u00A1 \u2192 \u00E1");
+    EXPECT_EQ(Utf8(controller_.FindingRowText(0)),
+              "Mix-up at line 1, column 6: UTF-8 read as 1252: \u00C3\u00A1 \u2192 \u00E1");
 
     // The first span repaired by hand, one unit shorter: nothing is left of it, and the second is
     // found where it is now.
     text.replace(5, 2, u"\u00E1");
     const int redraws = list_.markRedraws;
     Type(text, 6, 5);
-    for (const std::size_t row : {std::size_t{5}, std::size_t{6}}) EXPECT_FALSE(controller_.MarkOfRow(row)) << row;
+    for (const std::size_t row : {std::size_t{5}, std::size_t{6}})
+        EXPECT_FALSE(controller_.MarkOfRow(row)) << row;
     EXPECT_EQ(controller_.FindingRowText(0).rfind(u"Mix-up", 0), std::u16string::npos);
     CountEverything();
     EXPECT_GT(list_.markRedraws, redraws) << "the dropped span's rows are drawn again";
     ASSERT_EQ(findingsView_.count, 1u);
     const std::string row = Utf8(controller_.FindingRowText(0));
     EXPECT_EQ(row.rfind("Mix-up at line ", 0), 0u) << row;
-    EXPECT_NE(row.find(", column 6: UTF-8 read as 1252: \u00C3\u00A9 \u2192 \u00E9"), std::string::npos) << row;
+    EXPECT_NE(row.find(", column 6: UTF-8 read as 1252: \u00C3\u00A9 \u2192 \u00E9"), std::string::npos)
+        << row;
     EXPECT_FALSE(controller_.MarkOfRow(second - 2));
     EXPECT_EQ(controller_.MarkOfRow(second - 1)->letter, u'M');
     EXPECT_EQ(controller_.MarkOfRow(second)->letter, u'M');

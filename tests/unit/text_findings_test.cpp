@@ -266,7 +266,8 @@ TEST(TextFindings, AnUpdateGivesWhatAFreshScanOfTheNewTextGives) {
                 fresh.SetLeftOut(leftOut);
                 fresh.ScanSome(changed.size());
                 ASSERT_LE(findings.Count(), fresh.Count());
-                for (std::size_t n = 0; n < findings.Count(); ++n) EXPECT_EQ(findings.RowText(n), fresh.RowText(n));
+                for (std::size_t n = 0; n < findings.Count(); ++n)
+                    EXPECT_EQ(findings.RowText(n), fresh.RowText(n));
                 for (const FindingCategory category : kAllCategories) {
                     EXPECT_LE(findings.CountOf(category), fresh.CountOf(category));
                     const std::optional<FindingPlace> first = findings.FirstOf(category);
