@@ -88,6 +88,7 @@ void TextFindings::Update(std::u16string_view text, std::size_t unchanged) {
 void TextFindings::SettleUnits() {
     if (unitsUnchanged_ == kNone) return;
     const std::size_t chunk = KeptChunk();
+    findingsLow_ = std::min(findingsLow_, chunks_[chunk].listedBefore);
     unitsUnchanged_ = kNone;
     DropFrom(chunk);
 }
@@ -121,6 +122,7 @@ TextFindings::MixUpsKept TextFindings::KeptMixUps() const {
 void TextFindings::SettleMixUps() {
     if (mixUpsUnchanged_ == kNone) return;
     const MixUpsKept kept = KeptMixUps();
+    mixUpsLow_ = std::min(mixUpsLow_, kept.mixUps);
     mixUpsUnchanged_ = kNone;
     if (kept.position == mixUpScanner_.Position()) return;
     mixUpStops_.resize(kept.stops);

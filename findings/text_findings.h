@@ -102,6 +102,21 @@ public:
     // The unit a row goes to: a mix-up's first unit, a finding's unit.
     std::size_t ListRowUnit(std::size_t row) const;
 
+    // How many mix-ups and listed findings at the start of each part of the list have stayed as
+    // they were since the last ListLooked (dropped by no update, left out or not): the rows the
+    // window's list can keep.
+    struct ListKept {
+        std::size_t mixUps;
+        std::size_t findings;
+    };
+    ListKept KeptSinceListLooked() const {
+        return {std::min(mixUpsLow_, KeptMixUps().mixUps), std::min(findingsLow_, Count())};
+    }
+    void ListLooked() {
+        mixUpsLow_ = kNone;
+        findingsLow_ = kNone;
+    }
+
     // The stops of F8 and Shift+F8, in the order of the text: the first unit of each listed mix-up
     // and each listed finding's unit. The first stop at unit `from` or after it, and the last one
     // before unit `before`; both scan on as far as they need to.
@@ -217,6 +232,8 @@ private:
     std::vector<std::size_t> mixUpStops_{0};  // where the mix-up scan stood, in order
     std::size_t mixUpsUnchanged_ = kNone;     // the units every update since the scan kept
     std::size_t unitsUnchanged_ = kNone;      // the same for the units' findings
+    std::size_t mixUpsLow_ = kNone;           // the fewest mix-ups kept since ListLooked
+    std::size_t findingsLow_ = kNone;         // the fewest listed findings kept since ListLooked
     std::uint64_t mixUpChanges_ = 0;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };

@@ -228,11 +228,16 @@ std::optional<findings::FindingMark> Form1Controller::MarkOfRow(std::size_t row)
 void Form1Controller::FindingsFollow() {
     if (findingsView_ == nullptr || !findingsView_->IsOpen()) return;
     findingsBehind_ = false;
-    // The mix-ups' rows come first: while their number stays, so do they, and the rows after
-    // them as far as the findings were kept; a mix-up more or less moves every row after it.
+    // The mix-ups' rows come first: while none of them was dropped or found, they stay, and the
+    // rows after them as far as the findings were kept; a mix-up more or less moves every row
+    // after it.
     const std::size_t mixUps = findings_.ListRowCount() - findings_.Count();
-    const std::size_t unchanged = mixUps == shownMixUps_ ? std::min(shownFindings_, findings_.ListRowCount())
-                                                         : std::min(shownMixUps_, mixUps);
+    const findings::TextFindings::ListKept kept = findings_.KeptSinceListLooked();
+    findings_.ListLooked();
+    const std::size_t keptMixUps = std::min({shownMixUps_, mixUps, mixUps == 0 ? 0 : kept.mixUps});
+    const std::size_t unchanged = keptMixUps == shownMixUps_ && mixUps == shownMixUps_
+                                      ? mixUps + std::min(shownFindings_ - shownMixUps_, kept.findings)
+                                      : keptMixUps;
     shownFindings_ = findings_.ListRowCount();
     shownMixUps_ = mixUps;
     findingsView_->ShowFindingCount(shownFindings_, unchanged);

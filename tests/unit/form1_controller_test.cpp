@@ -102,11 +102,15 @@ public:
     bool open = false;
     std::u16string summary;
     std::size_t count = 0;
+    std::size_t unchanged = 0;  // of the last count told
     std::u16string status;
     bool IsOpen() const override { return open; }
     void Open(bool) override { open = true; }
     void ShowSummary(std::u16string_view text) override { summary = text; }
-    void ShowFindingCount(std::size_t rows, std::size_t) override { count = rows; }
+    void ShowFindingCount(std::size_t rows, std::size_t kept) override {
+        count = rows;
+        unchanged = kept;
+    }
     void ShowStatus(std::u16string_view text) override { status = text; }
 };
 
@@ -471,6 +475,51 @@ TEST_F(Form1MixUpTest, CopyRepairedTextUndoesEveryMixUpAndNothingElseBeforeAndAf
 
     Type(u"", 0);
     EXPECT_FALSE(controller_.CopyRepairedText());
+}
+
+TEST_F(Form1MixUpTest, TheFindingsWindowKeepsOnlyRowsThatReadAsBeforeAChange) {
+    const struct {
+        const char* what;
+        std::size_t at;
+        std::u16string inserted;
+    } cases[] = {
+        {"a key at the end", kTwoMixUps.size(), u"!"},
+        {"a key before everything: every row moves", 0, u"x"},
+        {"a key between the NBSP and the RLO: the second mix-up and the RLO move", 12, u" "},
+        {"a third mix-up at the end: the rows after the mix-ups move", kTwoMixUps.size(),
+         u" caf\u00C3\u00A9"},
+        {"the first mix-up repaired by hand", 5, u"\u00E1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Type(kTwoMixUps, 0);
+        CountEverything();
+        const std::vector<std::string> before = Rows();
+        std::u16string changed = kTwoMixUps;
+        changed.insert(c.at, c.inserted);
+        Type(changed, c.at + c.inserted.size(), c.at);
+        CountEverything();
+        const std::vector<std::string> after = Rows();
+        for (std::size_t n = 0; n < findingsView_.unchanged; ++n) {
+            ASSERT_LT(n, before.size());
+            EXPECT_EQ(after[n], before[n]) << "row " << n << " is kept by the view";
+        }
+        // And the rows are those of the new text, as a controller that never saw the old one lists them.
+        FakeText text;
+        FakeList list;
+        FakeFindings view;
+        FakeWindow window;
+        Form1Controller fresh(text, list, window, page_);
+        list.controller = &fresh;
+        fresh.SetFindings(&view);
+        text.Set(changed, 0);
+        fresh.Text1_Change();
+        fresh.OpenFindings(false);
+        while (fresh.DoIdleWork()) {
+        }
+        ASSERT_EQ(view.count, after.size());
+        for (std::size_t n = 0; n < view.count; ++n) EXPECT_EQ(after[n], Utf8(fresh.FindingRowText(n))) << n;
+    }
 }
 
 TEST_F(Form1ControllerTest, AChangeDuringTheScanKeepsTheSpansBeforeItAndLeavesNoStaleOnes) {
