@@ -115,13 +115,14 @@ void FlushCaches() {
 // idle work catches up between keys (not timed), as it does while the user types; either way
 // the caches are swept between keys (not timed).
 void BM_Form1Key(benchmark::State& state) {
-    const bool open = state.range(1) != 0;
+    const bool open = state.range(1) == 1;
     const bool middle = state.range(2) != 0;
     Window form;
     form.text1.text = KeyText(state.range(0));
     form.controller.Text1_Change();
-    if (open) form.controller.OpenFindings(false);
+    if (open || state.range(1) == 2) form.controller.OpenFindings(false);
     form.CatchUp();
+    if (state.range(1) == 2) form.findings.open = false;
     const std::size_t at = middle ? kUnits / 2 : kUnits;
     bool typed = false;
     for (auto _ : state) {
@@ -191,10 +192,11 @@ void BM_Form1IdleSlice(benchmark::State& state) {
     state.counters["mix_up_units"] = static_cast<double>(Form1Controller::kIdleMixUpUnits);
 }
 
-// text: 0 mixed, 1 full of mix-ups. Every key is followed by its catch-up and the sweep, which
-// are not timed but take their time: the runs have a fixed number of keys.
+// text: 0 mixed, 1 full of mix-ups; findings_open: 0 never opened, 1 open, 2 opened, counted
+// and closed again (the same heap as when open, the key of a closed window). Every key is followed by its
+// catch-up and the sweep, which are not timed but take their time: the runs have a fixed number of keys.
 BENCHMARK(BM_Form1Key)
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}})
     ->ArgNames({"text", "findings_open", "middle"})
     ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
