@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_text.h"
@@ -111,12 +111,14 @@ void FlushCaches() {
 }
 
 // One key at the end or in the middle of 1,000,000 units, typed and then deleted again by turns:
-// Text1_Change, which is all a key costs the controller. With the Findings window open, the
-// idle work catches up between keys (not timed), as it does while the user types; either way
-// the caches are swept between keys (not timed).
+// Text1_Change, which is all a key costs the controller. `cold`: the idle work catches up
+// between keys (not timed), as it does while the user types, and the caches are swept (not
+// timed) whether the window is open or not; else the keys come in a burst, with no idle work
+// between them.
 void BM_Form1Key(benchmark::State& state) {
     const bool open = state.range(1) == 1;
     const bool middle = state.range(2) != 0;
+    const bool cold = state.range(3) != 0;
     Window form;
     form.text1.text = KeyText(state.range(0));
     form.controller.Text1_Change();
@@ -124,22 +126,22 @@ void BM_Form1Key(benchmark::State& state) {
     form.CatchUp();
     if (state.range(1) == 2) form.findings.open = false;
     const std::size_t at = middle ? kUnits / 2 : kUnits;
-    bool typed = false;
+    // The text with the key and without it, made beforehand: the text box's own copy is not timed.
+    std::u16string other = form.text1.text;
+    other.insert(at, 1, u'\u00E9');
     for (auto _ : state) {
-        if (typed) {
-            form.text1.text.erase(at, 1);
-        } else {
-            form.text1.text.insert(at, 1, u'\u00E9');
-        }
-        typed = !typed;
+        std::swap(form.text1.text, other);
+        const bool typed = form.text1.text.size() > other.size();
         form.text1.unchanged = at;
         ++form.text1.revision;
         form.text1.selection = {at + (typed ? 1 : 0), at + (typed ? 1 : 0)};
         form.controller.Text1_Change();
-        state.PauseTiming();
-        form.CatchUp();  // nothing to do with the window closed
-        FlushCaches();
-        state.ResumeTiming();
+        if (cold) {
+            state.PauseTiming();
+            form.CatchUp();  // nothing to do with the window closed
+            FlushCaches();
+            state.ResumeTiming();
+        }
     }
     if (open && form.findings.rows == 0 && state.range(0) != 0) state.SkipWithError("no mix-up found");
 }
@@ -196,9 +198,14 @@ void BM_Form1IdleSlice(benchmark::State& state) {
 // and closed again (the same heap as when open, the key of a closed window). Every key is followed by its
 // catch-up and the sweep, which are not timed but take their time: the runs have a fixed number of keys.
 BENCHMARK(BM_Form1Key)
-    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}})
-    ->ArgNames({"text", "findings_open", "middle"})
-    ->Iterations(300)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}, {0}})
+    ->ArgNames({"text", "findings_open", "middle", "cold"})
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Form1Key)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}, {1}})
+    ->ArgNames({"text", "findings_open", "middle", "cold"})
+    ->Iterations(200)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Form1CatchUpAfterKey)
     ->ArgsProduct({{0, 1}, {0, 1}})
