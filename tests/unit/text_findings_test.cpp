@@ -332,6 +332,21 @@ TEST(TextFindings, AnUpdateKeepsOnlyTheMixUpsAFreshSearchOfTheNewTextFinds) {
     }
 }
 
+TEST(TextFindings, AMixUpsRowWritesWhatCannotBeSeenReadably) {
+    // í is C3 AD in UTF-8, and AD is the soft hyphen in 1252.
+    const std::u16string text = u"x\r\nMar\u00C3\u00ADa";
+    TextFindings findings(PageNumbered(1252));
+    findings.Update(text);
+    ASSERT_TRUE(findings.ScanSome(text.size()));
+    ASSERT_EQ(findings.MixUps().size(), 1u);
+    EXPECT_TRUE(findings.ListRowText(0) ==
+                u"Mix-up at line 2, column 4: UTF-8 read as 1252: \u00C3<SHY> \u2192 \u00ED")
+        << Narrow(findings.ListRowText(0));
+    EXPECT_EQ(findings.ListRowUnit(0), 6u);
+    EXPECT_TRUE(findings.ListRowText(1) == u"2:5  U+00AD SOFT HYPHEN  invisible")
+        << Narrow(findings.ListRowText(1));
+}
+
 TEST(TextFindings, ATextThatIsAllFindingsTakesFourBytesAFinding) {
     const std::u16string text(100000, u'\u3042');  // no code in 1252
     TextFindings findings(PageNumbered(1252));
