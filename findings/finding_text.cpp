@@ -9,6 +9,7 @@
 #include "listing/row_look.h"
 #include "listing/unit_verdict.h"
 #include "unicode/character_names.h"
+#include "unicode/character_properties.h"
 #include "unicode/utf16.h"
 
 namespace glyphery::findings {
@@ -82,35 +83,81 @@ void AppendQuotedReadably(std::u16string& out, std::u16string_view text) {
     out.push_back(u'"');
 }
 
+// A text as it reads, but with each character that cannot be seen in its readable form; a
+// combining mark stays on the character before it.
+void AppendReadableText(std::u16string& out, std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (unicode::IsPairAt(text, i)) {
+            const char32_t c = unicode::JoinSurrogates(text[i], text[i + 1]);
+            if (unicode::IsInvisible(c) || (c & 0xFFFE) == 0xFFFE) {
+                AppendReadableCharacter(out, c);
+            } else {
+                out.append(text.substr(i, 2));
+            }
+            ++i;
+        } else if (StandInFor(text[i]).Framed()) {
+            AppendReadableCharacter(out, text[i]);
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+}
+
 }  // namespace
 
-std::u16string MixUpMessage(std::u16string_view text, std::size_t textStart, const MixUp& mixUp) {
+namespace {
+
+// A mix-up's span widened to the words it stands in (to a blank or a line end, at most
+// kMixUpContextUnits units each side, never splitting a pair), as offsets into `text`, which
+// starts at unit `textStart` of the whole text.
+struct MixUpWords {
+    std::size_t before = 0;  // the first unit of the words
+    std::size_t first = 0;   // the span's first unit
+    std::size_t end = 0;     // past the span's last unit
+    std::size_t after = 0;   // past the words' last unit
+};
+
+MixUpWords WordsOfMixUp(std::u16string_view text, std::size_t textStart, const MixUp& mixUp) {
     const auto ends = [](char16_t unit) {
         return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r' || unit == 0x0085 ||
                unit == 0x2028 || unit == 0x2029 || unit == 0x3000;
     };
-    const std::size_t first = std::clamp(mixUp.first, textStart, textStart + text.size()) - textStart;
-    const std::size_t end = std::clamp(mixUp.end, mixUp.first, textStart + text.size()) - textStart;
-    std::size_t before = first;
-    while (before > 0 && first - before < kMixUpContextUnits && !ends(text[before - 1])) --before;
-    if (before > 0 && unicode::IsPairAt(text, before - 1)) --before;
-    std::size_t after = end;
-    while (after < text.size() && after - end < kMixUpContextUnits && !ends(text[after])) ++after;
-    if (after < text.size() && after > 0 && unicode::IsPairAt(text, after - 1)) ++after;
-    const std::u16string_view head = text.substr(before, first - before);
-    const std::u16string_view tail = text.substr(end, after - end);
+    MixUpWords words;
+    words.first = std::clamp(mixUp.first, textStart, textStart + text.size()) - textStart;
+    words.end = std::clamp(mixUp.end, mixUp.first, textStart + text.size()) - textStart;
+    words.before = words.first;
+    while (words.before > 0 && words.first - words.before < kMixUpContextUnits && !ends(text[words.before - 1])) {
+        --words.before;
+    }
+    if (words.before > 0 && unicode::IsPairAt(text, words.before - 1)) --words.before;
+    words.after = words.end;
+    while (words.after < text.size() && words.after - words.end < kMixUpContextUnits && !ends(text[words.after])) {
+        ++words.after;
+    }
+    if (words.after < text.size() && words.after > 0 && unicode::IsPairAt(text, words.after - 1)) ++words.after;
+    return words;
+}
 
+// The words as they were before the mix-up: the span repaired between the same words.
+std::u16string RepairedWords(std::u16string_view text, const MixUpWords& words, const MixUp& mixUp) {
+    std::u16string was(text.substr(words.before, words.first - words.before));
+    was += mixUp.repaired;
+    was += text.substr(words.end, words.after - words.end);
+    return was;
+}
+
+}  // namespace
+
+std::u16string MixUpMessage(std::u16string_view text, std::size_t textStart, const MixUp& mixUp) {
+    const MixUpWords words = WordsOfMixUp(text, textStart, mixUp);
     std::u16string message;
     AppendAscii(message, NamesOf(FindingCategory::MixUp).singular);
     message += u": ";
     message += MixUpChainText(mixUp.chain);
     message += u": ";
-    AppendQuotedReadably(message, text.substr(before, after - before));
+    AppendQuotedReadably(message, text.substr(words.before, words.after - words.before));
     message += u" was ";
-    std::u16string was(head);
-    was += mixUp.repaired;
-    was += tail;
-    AppendQuotedReadably(message, was);
+    AppendQuotedReadably(message, RepairedWords(text, words, mixUp));
     return message;
 }
 
@@ -178,6 +225,22 @@ std::u16string FindingRow(const TextPosition& position, char32_t c, CategorySet 
     row += CharacterLabel(c);
     row += u"  ";
     AppendAscii(row, OptionNames(categories));
+    return row;
+}
+
+std::u16string MixUpRow(const TextPosition& position, std::u16string_view text, std::size_t textStart,
+                        const MixUp& mixUp) {
+    const MixUpWords words = WordsOfMixUp(text, textStart, mixUp);
+    std::u16string row = u"Mix-up at line ";
+    AppendNumber(row, position.line);
+    row += u", column ";
+    AppendNumber(row, position.column);
+    row += u": ";
+    row += MixUpChainText(mixUp.chain);
+    row += u": ";
+    AppendReadableText(row, text.substr(words.before, words.after - words.before));
+    row += u" \u2192 ";
+    AppendReadableText(row, RepairedWords(text, words, mixUp));
     return row;
 }
 

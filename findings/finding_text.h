@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "findings/finding_category.h"
 #include "findings/finding_scan.h"
@@ -36,6 +37,13 @@ std::u16string MixUpMessage(std::u16string_view text, std::size_t textStart, con
 // The row of the window's list of findings: "14:3  U+202E RIGHT-TO-LEFT OVERRIDE  bidi", the
 // option names of its categories joined by ", ".
 std::u16string FindingRow(const TextPosition& position, char32_t c, CategorySet categories);
+
+// The row of a mix-up in the window's list of findings, from the place of its first unit and
+// the words it stands in, found as MixUpMessage finds them: "Mix-up at line 3, column 7: UTF-8
+// read as 1252: NicolÃ¡s → Nicolás". A character that cannot be seen, in the words or in what
+// they were, is written readably ("<SHY>"), so that the row holds no control or line break.
+std::u16string MixUpRow(const TextPosition& position, std::u16string_view text, std::size_t textStart,
+                        const MixUp& mixUp);
 
 // A summary's line for one category: "2 bidi controls (first at line 14, column 3)", and
 // "1 bidi control (at line 14, column 3)".

@@ -81,8 +81,68 @@ void TextFindings::Update(std::u16string_view text, std::size_t unchanged) {
     text_ = text;
     // What the scan decided about a unit depends on the units up to the one after it, and the
     // state at a chunk's start on the units before that chunk (and the one it may have taken).
-    if (unchanged > state_.index) return;
-    DropFrom(unchanged == 0 ? 0 : (unchanged - 1) / kChunkUnits);
+    mixUpsUnchanged_ = std::min(mixUpsUnchanged_, unchanged);
+    if (unchanged <= state_.index) unitsUnchanged_ = std::min(unitsUnchanged_, unchanged);
+}
+
+void TextFindings::SettleUnits() {
+    if (unitsUnchanged_ == kNone) return;
+    const std::size_t chunk = KeptChunk();
+    findingsLow_ = std::min(findingsLow_, chunks_[chunk].listedBefore);
+    unitsUnchanged_ = kNone;
+    DropFrom(chunk);
+}
+
+std::size_t TextFindings::KeptCountOf(FindingCategory category) const {
+    std::size_t count = counts_[Index(category)];
+    for (std::size_t i = chunks_[KeptChunk()].firstFinding; i < store_.Size(); ++i) {
+        if (CategorySet(store_[i].categories).Has(category)) --count;
+    }
+    return count;
+}
+
+TextFindings::MixUpsKept TextFindings::KeptMixUps() const {
+    const std::size_t position = mixUpScanner_.Position();
+    // A segment of the mix-up scan that starts at s looks at the units from s - 1 to
+    // s + kMixUpSegmentUnits + 1 (where it ends, and the line end after it), and nothing else. A
+    // place the scan stood at is a start again when the segment before it looked only at
+    // unchanged units; so is every place before it.
+    const auto keeps = [&](std::size_t stop) {
+        return stop == 0 || stop + kMixUpSegmentUnits + 2 <= mixUpsUnchanged_;
+    };
+    if (mixUpsUnchanged_ == kNone || keeps(position)) return {mixUpStops_.size(), mixUps_.size(), position};
+    const auto after = std::partition_point(mixUpStops_.begin(), mixUpStops_.end(), keeps);
+    const std::size_t restart = *(after - 1);  // the first stop, 0, is always kept
+    const auto kept = std::partition_point(mixUps_.begin(), mixUps_.end(),
+                                           [&](const MixUp& mixUp) { return mixUp.first < restart; });
+    return {static_cast<std::size_t>(after - mixUpStops_.begin()),
+            static_cast<std::size_t>(kept - mixUps_.begin()), restart};
+}
+
+void TextFindings::SettleMixUps() {
+    if (mixUpsUnchanged_ == kNone) return;
+    const MixUpsKept kept = KeptMixUps();
+    mixUpsLow_ = std::min(mixUpsLow_, kept.mixUps);
+    mixUpsUnchanged_ = kNone;
+    if (kept.position == mixUpScanner_.Position()) return;
+    mixUpStops_.resize(kept.stops);
+    if (kept.mixUps != mixUps_.size()) ++mixUpChanges_;
+    mixUps_.erase(mixUps_.begin() + static_cast<std::ptrdiff_t>(kept.mixUps), mixUps_.end());
+    mixUpScanner_ = MixUpScanner(kept.position);
+}
+
+void TextFindings::ScanMixUpsTo(std::size_t unit) {
+    SettleMixUps();
+    const std::size_t found = mixUps_.size();
+    const std::size_t goal = std::min(unit, text_.size());
+    while (mixUpScanner_.Position() < goal) {
+        const std::size_t position = mixUpScanner_.Position();
+        const std::size_t nextStop = mixUpStops_.back() + kMixUpStopUnits;
+        // Through whole segments, at most to the next stop, so that the stops stay about that far apart.
+        mixUpScanner_.Scan(text_, std::min(goal, std::max(nextStop, position + 1)) - position, mixUps_);
+        if (mixUpScanner_.Position() >= nextStop) mixUpStops_.push_back(mixUpScanner_.Position());
+    }
+    if (mixUps_.size() != found) ++mixUpChanges_;
 }
 
 void TextFindings::DropFrom(std::size_t chunk) {
@@ -104,7 +164,15 @@ void TextFindings::DropFrom(std::size_t chunk) {
     chunks_.resize(chunk + 1);
 }
 
-bool TextFindings::ScanSome(std::size_t budget) {
+bool TextFindings::ScanSome(std::size_t budget, std::size_t mixUpBudget) {
+    SettleMixUps();
+    if (!UnitsDone()) ScanUnits(budget);
+    ScanMixUpsTo(mixUpScanner_.Position() + std::max<std::size_t>(mixUpBudget, 1));
+    return Done();
+}
+
+bool TextFindings::ScanUnits(std::size_t budget) {
+    SettleUnits();
     const std::uint64_t goal =
         std::min<std::uint64_t>(text_.size(), state_.index + std::max<std::size_t>(budget, 1));
     while (state_.index < goal) {
@@ -115,20 +183,26 @@ bool TextFindings::ScanSome(std::size_t budget) {
         const std::uint64_t chunkEnd = chunks_.size() * kChunkUnits;
         ScanFindings(table_, text_, 0, std::min(goal, chunkEnd), true, state_, recorder);
     }
-    return Done();
+    return UnitsDone();
 }
 
 void TextFindings::ScanUpTo(std::size_t unit) {
-    if (state_.index < unit) ScanSome(unit - state_.index);
+    SettleUnits();
+    if (state_.index < unit) ScanUnits(unit - state_.index);
 }
 
 std::optional<FindingPlace> TextFindings::FirstOf(FindingCategory category) const {
+    if (category == FindingCategory::MixUp) {
+        if (MixUps().empty()) return std::nullopt;
+        return FindingPlace{mixUps_.front().first, PositionOf(mixUps_.front().first)};
+    }
     const std::size_t unit = firsts_[Index(category)];
-    if (unit == kNone) return std::nullopt;
+    if (unit == kNone || (unitsUnchanged_ != kNone && unit >= KeptChunk() * kChunkUnits)) return std::nullopt;
     return FindingPlace{unit, PositionOf(unit)};
 }
 
 void TextFindings::SetLeftOut(CategorySet leftOut) {
+    SettleUnits();
     leftOut_ = leftOut;
     std::size_t listed = 0;
     for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
@@ -202,6 +276,7 @@ std::u16string TextFindings::RowText(std::size_t n) const {
 }
 
 std::optional<ListedFinding> TextFindings::Next(std::size_t from) {
+    SettleUnits();
     std::size_t chunk = from / kChunkUnits;
     while (true) {
         for (; chunk < chunks_.size(); ++chunk) {
@@ -212,10 +287,10 @@ std::optional<ListedFinding> TextFindings::Next(std::size_t from) {
                 if (UnitOf(i, chunk) >= from && Listed(i)) return Describe(i, chunk);
             }
         }
-        if (Done()) return std::nullopt;
+        if (UnitsDone()) return std::nullopt;
         // On into what is not scanned yet; the chunk being scanned is looked at again.
         chunk = chunks_.size() - 1;
-        ScanSome(kChunkUnits * 64);
+        ScanUnits(kChunkUnits * 64);
     }
 }
 
@@ -239,7 +314,9 @@ std::optional<ListedFinding> TextFindings::Previous(std::size_t before) {
 }
 
 TextPosition TextFindings::PositionOf(std::size_t unit) const {
-    std::size_t chunk = std::min(unit / kChunkUnits, chunks_.size() - 1);
+    // From the last chunk whose state at its start holds (an update may have made the later ones void).
+    std::size_t chunk =
+        std::min(unit / kChunkUnits, unitsUnchanged_ == kNone ? chunks_.size() - 1 : KeptChunk());
     if (chunks_[chunk].start.index > unit && chunk > 0) --chunk;
     ScanState state = chunks_[chunk].start;
     PlaceSink sink{unit, {}};
@@ -248,9 +325,10 @@ TextPosition TextFindings::PositionOf(std::size_t unit) const {
 }
 
 LineEndForm TextFindings::FormBefore(std::size_t unit) const {
-    if (state_.form != LineEndForm::None && state_.index <= unit) return state_.form;
+    const ScanState& state = UnitState();
+    if (state.form != LineEndForm::None && state.index <= unit) return state.form;
     // The first LF, alone or after a CR, sets the form; the scan knows it once past it.
-    const std::size_t from = state_.form == LineEndForm::None ? std::min<std::size_t>(state_.index, unit) : 0;
+    const std::size_t from = state.form == LineEndForm::None ? std::min<std::size_t>(state.index, unit) : 0;
     const std::size_t lf = text_.substr(0, unit).find(u'\n', from);
     if (lf == std::u16string_view::npos) return LineEndForm::None;
     return lf > 0 && text_[lf - 1] == u'\r' ? LineEndForm::CrLf : LineEndForm::Lf;
@@ -278,8 +356,63 @@ CategorySet TextFindings::CategoriesOfUnit(std::size_t unit) const {
     return form != LineEndForm::None && form != own ? CategorySet(FindingCategory::LineEnd) : CategorySet();
 }
 
+const MixUp* TextFindings::MixUpAt(std::size_t unit) const {
+    // The last span that starts at or before the unit; spans do not overlap.
+    const std::span<const MixUp> mixUps = MixUps();
+    const auto after = std::partition_point(mixUps.begin(), mixUps.end(),
+                                            [&](const MixUp& mixUp) { return mixUp.first <= unit; });
+    if (after == mixUps.begin() || (after - 1)->end <= unit) return nullptr;
+    return &*(after - 1);
+}
+
+CategorySet TextFindings::FoundAt(std::size_t unit) const {
+    const CategorySet categories = CategoriesOfUnit(unit);
+    return MixUpAt(unit) != nullptr ? categories | FindingCategory::MixUp : categories;
+}
+
+std::u16string TextFindings::ListRowText(std::size_t row) const {
+    if (row < ListedMixUps()) {
+        const MixUp& mixUp = mixUps_[row];
+        return MixUpRow(PositionOf(mixUp.first), text_, 0, mixUp);
+    }
+    return RowText(row - ListedMixUps());
+}
+
+std::size_t TextFindings::ListRowUnit(std::size_t row) const {
+    return row < ListedMixUps() ? mixUps_[row].first : At(row - ListedMixUps()).unit;
+}
+
+std::optional<std::size_t> TextFindings::NextStop(std::size_t from) {
+    const std::optional<ListedFinding> finding = Next(from);
+    if (leftOut_.Has(FindingCategory::MixUp)) return finding ? std::optional(finding->unit) : std::nullopt;
+    // A mix-up that starts before that finding, or at it (one stop for both).
+    const std::size_t upTo = finding ? finding->unit + 1 : text_.size();
+    ScanMixUpsTo(upTo);
+    const auto next = std::partition_point(mixUps_.begin(), mixUps_.end(),
+                                           [&](const MixUp& mixUp) { return mixUp.first < from; });
+    if (next != mixUps_.end() && next->first < upTo) return next->first;
+    return finding ? std::optional(finding->unit) : std::nullopt;
+}
+
+std::optional<std::size_t> TextFindings::PreviousStop(std::size_t before) {
+    const std::optional<ListedFinding> finding = Previous(before);
+    if (leftOut_.Has(FindingCategory::MixUp)) return finding ? std::optional(finding->unit) : std::nullopt;
+    ScanMixUpsTo(before);
+    const auto after = std::partition_point(mixUps_.begin(), mixUps_.end(),
+                                            [&](const MixUp& mixUp) { return mixUp.first < before; });
+    if (after != mixUps_.begin() && (!finding || (after - 1)->first > finding->unit))
+        return (after - 1)->first;
+    return finding ? std::optional(finding->unit) : std::nullopt;
+}
+
 std::size_t TextFindings::MemoryBytes() const {
-    return store_.MemoryBytes() + chunks_.capacity() * sizeof(Chunk);
+    std::size_t mixUps = mixUps_.capacity() * sizeof(MixUp) + mixUpStops_.capacity() * sizeof(std::size_t);
+    for (const MixUp& mixUp : mixUps_) {
+        if (mixUp.repaired.capacity() > std::u16string().capacity()) {  // beyond the string's own room
+            mixUps += (mixUp.repaired.capacity() + 1) * sizeof(char16_t);
+        }
+    }
+    return store_.MemoryBytes() + chunks_.capacity() * sizeof(Chunk) + mixUps;
 }
 
 }  // namespace glyphery::findings

@@ -31,7 +31,24 @@ void Form1Controller::Text1_Change(bool caretMoved) {
     revision_ = text1_.Revision();
     if (caretMoved) CaretMoved();
     DetailsFollow();
-    FindingsFollow();
+    // The Findings window learns of the change from the idle work, so that a key costs the same
+    // with it open: its rows, the marks of spans the change dropped, the summary.
+    if (findingsView_ != nullptr && findingsView_->IsOpen()) {
+        findingsBehind_ = true;
+        AskForIdleWork();
+    }
+}
+
+void Form1Controller::AskForIdleWork() {
+    if (idleAsked_) return;
+    idleAsked_ = true;
+    window_.ScheduleIdleWork();
+}
+
+void Form1Controller::MarksFollow() {
+    if (findings_.MixUpChanges() == markedMixUps_) return;
+    markedMixUps_ = findings_.MixUpChanges();
+    list1_.RedrawMarks();  // the rows of the spans found or dropped
 }
 
 void Form1Controller::CaretMoved() {
@@ -71,7 +88,7 @@ std::u16string Form1Controller::DetailsText(std::size_t row) const {
     const std::u16string_view text = text1_.Text();
     std::u16string details = CharacterDetailsText(text, row, page_);
     if (details.empty() || revision_ != text1_.Revision()) return details;
-    const CategorySet categories = findings_.CategoriesOfUnit(row);
+    const CategorySet categories = findings_.FoundAt(row);
     if (!categories.Empty()) {
         details += u"Findings: ";
         bool first = true;
@@ -83,6 +100,13 @@ std::u16string Form1Controller::DetailsText(std::size_t row) const {
             first = false;
         }
         details.push_back(u'\n');
+    }
+    if (const findings::MixUp* mixUp = findings_.MixUpAt(row)) {
+        if (const auto explanation = findings::ExplainMixUpUnit(text, *mixUp, row)) {
+            details += u"Mix-up: ";
+            details += explanation->text;
+            details.push_back(u'\n');
+        }
     }
     return details;
 }
@@ -118,6 +142,11 @@ bool Form1Controller::CopyAll() {
 bool Form1Controller::CopyRepairedText() {
     const std::u16string_view text = text1_.Text();
     if (text.empty()) return false;
+    // The mix-ups found, once the scan has been through the whole text as it is now; until then
+    // they are found here.
+    if (revision_ == text1_.Revision() && findings_.MixUpsDone()) {
+        return window_.CopyText(findings::RepairMixUps(text, findings_.MixUps()));
+    }
     return window_.CopyText(findings::RepairMixUps(text));
 }
 
@@ -134,14 +163,19 @@ void Form1Controller::StepToFinding(bool forward) {
     const std::u16string_view text = text1_.Text();
     const std::optional<std::size_t> current =
         list1_.CurrentRow() ? list1_.CurrentRow() : RowForCaret(text1_.Selection().first, text.size());
-    std::optional<ListedFinding> found;
+    // The steps scan on as far as they need to, which may find rows for the Findings window.
+    const std::size_t rows = findings_.ListRowCount();
+    const bool done = findings_.Done();
+    std::optional<std::size_t> found;
     if (forward) {
         // The next finding after the current row's character (both halves of a pair are one).
         const std::size_t from = current ? UnitsOfRow(text, *current).end : 0;
-        found = findings_.Next(from);
+        found = findings_.NextStop(from);
     } else {
-        found = findings_.Previous(current ? UnitsOfRow(text, *current).first : text.size());
+        found = findings_.PreviousStop(current ? UnitsOfRow(text, *current).first : text.size());
     }
+    MarksFollow();
+    if (findings_.ListRowCount() != rows || findings_.Done() != done) FindingsFollow();
     if (!found) {
         window_.Beep();
         if (findingsView_ != nullptr && findingsView_->IsOpen()) {
@@ -152,19 +186,20 @@ void Form1Controller::StepToFinding(bool forward) {
         return;
     }
     if (findingsView_ != nullptr && findingsView_->IsOpen()) findingsView_->ShowStatus({});
-    GoToUnit(found->unit);
+    GoToUnit(*found);
 }
 
 void Form1Controller::OpenFindings(bool fromKeyboard) {
     if (findingsView_ == nullptr) return;
     findingsView_->Open(fromKeyboard);
     shownFindings_ = 0;
+    shownMixUps_ = 0;
     FindingsFollow();
 }
 
 void Form1Controller::FindingChosen(std::size_t n) {
-    if (n >= findings_.Count()) return;
-    list1_.MakeCurrent(findings_.At(n).unit);  // the list's row; Text1 marks it, the details follow
+    if (revision_ != text1_.Revision() || n >= findings_.ListRowCount()) return;
+    list1_.MakeCurrent(findings_.ListRowUnit(n));  // the list's row; Text1 marks it, the details follow
 }
 
 void Form1Controller::SetCategoryShown(FindingCategory category, bool shown) {
@@ -174,43 +209,54 @@ void Form1Controller::SetCategoryShown(FindingCategory category, bool shown) {
     findings_.SetLeftOut(leftOut);
     list1_.RedrawMarks();
     shownFindings_ = 0;
+    shownMixUps_ = 0;
     FindingsFollow();
 }
 
 std::u16string Form1Controller::FindingRowText(std::size_t n) const {
-    if (revision_ != text1_.Revision() || n >= findings_.Count()) return {};
-    return findings_.RowText(n);
+    if (revision_ != text1_.Revision() || n >= findings_.ListRowCount()) return {};
+    return findings_.ListRowText(n);
 }
 
 std::optional<findings::FindingMark> Form1Controller::MarkOfRow(std::size_t row) const {
     if (revision_ != text1_.Revision()) return std::nullopt;  // the text changed and is not listed yet
-    return findings::MarkFor(findings_.CategoriesOfUnit(row).Without(findings_.LeftOut()));
+    return findings::MarkFor(findings_.FoundAt(row).Without(findings_.LeftOut()));
 }
 
 // The Findings window follows the text: its summary and list once the text is counted, which
 // happens in slices off the path of a key.
 void Form1Controller::FindingsFollow() {
     if (findingsView_ == nullptr || !findingsView_->IsOpen()) return;
-    const std::size_t unchanged = std::min(shownFindings_, findings_.Count());
-    shownFindings_ = findings_.Count();
+    findingsBehind_ = false;
+    // The mix-ups' rows come first: while none of them was dropped or found, they stay, and the
+    // rows after them as far as the findings were kept; a mix-up more or less moves every row
+    // after it.
+    const std::size_t mixUps = findings_.ListRowCount() - findings_.Count();
+    const findings::TextFindings::ListKept kept = findings_.KeptSinceListLooked();
+    findings_.ListLooked();
+    const std::size_t keptMixUps = std::min({shownMixUps_, mixUps, mixUps == 0 ? 0 : kept.mixUps});
+    const std::size_t unchanged = keptMixUps == shownMixUps_ && mixUps == shownMixUps_
+                                      ? mixUps + std::min(shownFindings_ - shownMixUps_, kept.findings)
+                                      : keptMixUps;
+    shownFindings_ = findings_.ListRowCount();
+    shownMixUps_ = mixUps;
     findingsView_->ShowFindingCount(shownFindings_, unchanged);
     if (findings_.Done()) {
         findingsView_->ShowSummary(
             findings::FindingsSummary(findings_, text1_.Text().size(), CharacterCount(), page_));
     } else {
         findingsView_->ShowSummary(findings::FindingsSummary(findings_, text1_.Text().size(), 0, page_));
-        if (!idleAsked_) {
-            idleAsked_ = true;
-            window_.ScheduleIdleWork();
-        }
+        AskForIdleWork();
     }
 }
 
 bool Form1Controller::DoIdleWork() {
     idleAsked_ = false;
     if (revision_ != text1_.Revision()) return false;  // a change is on its way; it asks again
-    if (findingsView_ == nullptr || !findingsView_->IsOpen() || findings_.Done()) return false;
-    findings_.ScanSome(kIdleSliceUnits);
+    if (findingsView_ == nullptr || !findingsView_->IsOpen()) return false;
+    if (findings_.Done() && !findingsBehind_) return false;
+    if (!findings_.Done()) findings_.ScanSome(kIdleSliceUnits, kIdleMixUpUnits);
+    MarksFollow();
     FindingsFollow();
     return !findings_.Done();
 }

@@ -46,39 +46,45 @@ public:
     bool CopyCurrentLine();
     bool CopyAll();
     // The Findings window's Copy Repaired Text: the whole text with every mix-up undone and
-    // nothing else changed; false when there is no text or the clipboard cannot be had.
+    // nothing else changed (those the scan found once it is through, else found here, whatever
+    // the check boxes say); false when there is no text or the clipboard cannot be had.
     bool CopyRepairedText();
     void NextFinding() { StepToFinding(true); }
     void PreviousFinding() { StepToFinding(false); }
     void OpenFindings(bool fromKeyboard);
 
-    // The Findings window's events: its row `n` chosen (Enter, a double click), a category's
-    // check box changed.
+    // The Findings window's events: its row `n` chosen (Enter, a double click: the list goes to
+    // the finding's unit, a mix-up's first), a category's check box changed.
     void FindingChosen(std::size_t n);
     void SetCategoryShown(findings::FindingCategory category, bool shown);
     bool CategoryShown(findings::FindingCategory category) const {
         return !findings_.LeftOut().Has(category);
     }
-    // The text of row `n` of the Findings window's list.
+    // The text of row `n` of the Findings window's list: the mix-ups first, then the findings of
+    // units ("Mix-up at line 3, column 7: UTF-8 read as 1252: Ã¡ → á", "1:2  U+00AD SOFT HYPHEN
+    // invisible").
     std::u16string FindingRowText(std::size_t n) const;
 
     // The File menu.
     void mnufileabout_Click() { window_.OpenAboutBox(); }
     void mnufileexit_Click() { window_.UnloadAndEnd(); }
 
-    // A slice of the work kept off the path of a key (counting the findings for the Findings
-    // window); the front end calls it when asked by ScheduleIdleWork, and again while it answers
-    // true.
+    // A slice of the work kept off the path of a key (counting the findings and finding the
+    // mix-ups for the Findings window); the front end calls it when asked by ScheduleIdleWork,
+    // and again while it answers true.
     bool DoIdleWork();
 
     // The mark of row `row`'s finding for the list to draw, if its unit is one (of the categories
-    // not left out).
+    // not left out); every row of a mix-up found has the mix-up's mark.
     std::optional<findings::FindingMark> MarkOfRow(std::size_t row) const;
-    // The text of the Character Details window for row `row`: the unit's details and its findings.
+    // The text of the Character Details window for row `row`: the unit's details, its findings,
+    // and inside a mix-up what the unit came from ("Mix-up: C3 A1 in UTF-8, read as 1252: á").
     std::u16string DetailsText(std::size_t row) const;
 
-    // The units scanned at a time by DoIdleWork: about a millisecond's work.
+    // The units scanned at a time by DoIdleWork, for the findings of units and for the mix-ups:
+    // about a millisecond's work each, or less (the mix-ups take 20 to 100 times as long a unit).
     static constexpr std::size_t kIdleSliceUnits = 1 << 19;
+    static constexpr std::size_t kIdleMixUpUnits = 1 << 14;
 
 private:
     void StepToFinding(bool forward);
@@ -87,6 +93,9 @@ private:
     void GoToUnit(std::size_t unit);
     void DetailsFollow();
     void FindingsFollow();
+    void AskForIdleWork();
+    // The list's marks follow the mix-ups found and dropped.
+    void MarksFollow();
     std::size_t CharacterCount() const;
 
     TextBoxView& text1_;
@@ -98,9 +107,12 @@ private:
     findings::TextFindings findings_;
     std::uint64_t revision_ = 0;  // Text1's revision when the text was last listed
     bool idleAsked_ = false;
-    bool followingCaret_ = false;    // the list's row is being moved to Text1's caret
-    bool markingText1_ = false;      // Text1 is marking the list's row or placing its caret for it
-    std::size_t shownFindings_ = 0;  // the rows the Findings window's list has been told of
+    bool findingsBehind_ = false;     // the Findings window has not been told of the last change
+    std::uint64_t markedMixUps_ = 0;  // the findings' MixUpChanges when the marks were last drawn
+    bool followingCaret_ = false;     // the list's row is being moved to Text1's caret
+    bool markingText1_ = false;       // Text1 is marking the list's row or placing its caret for it
+    std::size_t shownFindings_ = 0;   // the rows the Findings window's list has been told of
+    std::size_t shownMixUps_ = 0;     // of which the mix-ups' rows
 };
 
 }  // namespace glyphery

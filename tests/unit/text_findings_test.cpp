@@ -3,10 +3,12 @@
 // out; a scan in slices; and every update giving what a fresh scan of the new text gives.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "findings/finding_text.h"
+#include "findings/mix_up.h"
 #include "findings/text_findings.h"
 #include "listing/character_listing.h"
 #include "listing/code_page_catalog.h"
@@ -257,11 +259,92 @@ TEST(TextFindings, AnUpdateGivesWhatAFreshScanOfTheNewTextGives) {
             changed.replace(edit.at, edit.removed, edit.inserted);
             const std::size_t unchanged = listing.Update(changed);
             findings.Update(listing.Text(), unchanged);
+            {
+                // Before the next scan, what the update kept answers as a fresh scan does.
+                TextFindings fresh(PageNumbered(1252));
+                fresh.Update(changed);
+                fresh.SetLeftOut(leftOut);
+                fresh.ScanSome(changed.size());
+                ASSERT_LE(findings.Count(), fresh.Count());
+                for (std::size_t n = 0; n < findings.Count(); ++n)
+                    EXPECT_EQ(findings.RowText(n), fresh.RowText(n));
+                for (const FindingCategory category : kAllCategories) {
+                    EXPECT_LE(findings.CountOf(category), fresh.CountOf(category));
+                    const std::optional<FindingPlace> first = findings.FirstOf(category);
+                    if (first) EXPECT_EQ(first->position, fresh.FirstOf(category)->position);
+                }
+                for (std::size_t unit = 0; unit < changed.size(); unit += 31) {
+                    EXPECT_EQ(findings.CategoriesOfUnit(unit), fresh.CategoriesOfUnit(unit)) << unit;
+                }
+                EXPECT_LE(findings.Scanned(), changed.size());
+            }
             findings.ScanSome(changed.size());
             ASSERT_TRUE(findings.Done());
             EXPECT_EQ(Everything(findings, changed.size()), Fresh(changed, leftOut));
         }
     }
+}
+
+// The mix-ups as a fresh search of the whole text finds them, and as the findings hold them.
+std::vector<std::string> MixUpsOf(std::span<const MixUp> mixUps) {
+    std::vector<std::string> listed;
+    for (const MixUp& mixUp : mixUps) {
+        listed.push_back(std::to_string(mixUp.first) + "-" + std::to_string(mixUp.end) + " " +
+                         Narrow(MixUpChainText(mixUp.chain)) + ": " + Narrow(mixUp.repaired));
+    }
+    return listed;
+}
+
+// Mix-ups in short lines, in a long line cut into segments at its blanks, and in a long line
+// with no blank, which is cut anywhere.
+std::u16string MixedUpText() {
+    std::u16string text;
+    for (int i = 0; i < 700; ++i) text += u"Nicol\u00C3\u00A1s caf\u00C3\u00A9 plain\n";
+    for (int i = 0; i < 2000; ++i) text += u"Isso \u00C3\u00A9 bom ";
+    text += u"\r\n";
+    for (int i = 0; i < 3000; ++i) text += u"abc\u00C3\u00A9";
+    text += u"\n";
+    for (int i = 0; i < 300; ++i) text += u"na\u00C3\u00AFve \u00C3\u00BCber\n";
+    return text;
+}
+
+TEST(TextFindings, AnUpdateKeepsOnlyTheMixUpsAFreshSearchOfTheNewTextFinds) {
+    const std::u16string base = MixedUpText();
+    const std::u16string inserted[] = {u" ", u"", u"\n", u"\u00C3\u00A1", u"\u0085"};
+    for (std::size_t i = 0; i < 40; ++i) {
+        const std::size_t at = (i * 7919 + i * i * 131) % base.size();
+        std::u16string changed = base;
+        changed.replace(at, i % 5 == 1 ? 1 : 0, inserted[i % 5]);
+        SCOPED_TRACE("edit " + std::to_string(i) + " at " + std::to_string(at));
+        TextFindings findings(PageNumbered(1252));
+        CharacterListing listing(PageNumbered(1252));
+        listing.Update(base);
+        findings.Update(listing.Text());
+        findings.ScanSome(base.size() * (i % 4) / 3);  // none, a third, two thirds, all
+        const std::size_t unchanged = listing.Update(changed);
+        findings.Update(listing.Text(), unchanged);
+        findings.ScanSome(changed.size());
+        ASSERT_TRUE(findings.Done());
+        const std::vector<MixUp> fresh = FindMixUps(changed);
+        ASSERT_EQ(MixUpsOf(findings.MixUps()), MixUpsOf(fresh));
+        EXPECT_EQ(findings.CountOf(FindingCategory::MixUp), fresh.size());
+        EXPECT_EQ(findings.ListRowCount(), fresh.size() + findings.Count());
+    }
+}
+
+TEST(TextFindings, AMixUpsRowWritesWhatCannotBeSeenReadably) {
+    // í is C3 AD in UTF-8, and AD is the soft hyphen in 1252.
+    const std::u16string text = u"x\r\nMar\u00C3\u00ADa";
+    TextFindings findings(PageNumbered(1252));
+    findings.Update(text);
+    ASSERT_TRUE(findings.ScanSome(text.size()));
+    ASSERT_EQ(findings.MixUps().size(), 1u);
+    EXPECT_TRUE(findings.ListRowText(0) ==
+                u"Mix-up at line 2, column 4: UTF-8 read as 1252: Mar\u00C3<SHY>a \u2192 Mar\u00EDa")
+        << Narrow(findings.ListRowText(0));
+    EXPECT_EQ(findings.ListRowUnit(0), 6u);
+    EXPECT_TRUE(findings.ListRowText(1) == u"2:5  U+00AD SOFT HYPHEN  invisible")
+        << Narrow(findings.ListRowText(1));
 }
 
 TEST(TextFindings, ATextThatIsAllFindingsTakesFourBytesAFinding) {
