@@ -126,15 +126,18 @@ MixUpWords WordsOfMixUp(std::u16string_view text, std::size_t textStart, const M
     words.first = std::clamp(mixUp.first, textStart, textStart + text.size()) - textStart;
     words.end = std::clamp(mixUp.end, mixUp.first, textStart + text.size()) - textStart;
     words.before = words.first;
-    while (words.before > 0 && words.first - words.before < kMixUpContextUnits && !ends(text[words.before - 1])) {
+    while (words.before > 0 && words.first - words.before < kMixUpContextUnits &&
+           !ends(text[words.before - 1])) {
         --words.before;
     }
     if (words.before > 0 && unicode::IsPairAt(text, words.before - 1)) --words.before;
     words.after = words.end;
-    while (words.after < text.size() && words.after - words.end < kMixUpContextUnits && !ends(text[words.after])) {
+    while (words.after < text.size() && words.after - words.end < kMixUpContextUnits &&
+           !ends(text[words.after])) {
         ++words.after;
     }
-    if (words.after < text.size() && words.after > 0 && unicode::IsPairAt(text, words.after - 1)) ++words.after;
+    if (words.after < text.size() && words.after > 0 && unicode::IsPairAt(text, words.after - 1))
+        ++words.after;
     return words;
 }
 

@@ -386,12 +386,13 @@ protected:
 };
 
 TEST_F(Form1MixUpTest, TheMixUpsAreListedFirstThenTheOtherFindingsAndTheSummaryCountsThemFirst) {
-    EXPECT_EQ(Rows(), (std::vector<std::string>{
-                          "Mix-up at line 1, column 6: UTF-8 read as 1252: Nicol\u00C3\u00A1s \u2192 Nicol\u00E1s",
-                          "Mix-up at line 2, column 10: UTF-8 read as 1252: \u00C3\u00A9 \u2192 \u00E9",
-                          "1:12  U+00A0 NO-BREAK SPACE  space",
-                          "2:2  U+202E RIGHT-TO-LEFT OVERRIDE  bidi, no-mapping",
-                      }));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{
+                  "Mix-up at line 1, column 6: UTF-8 read as 1252: Nicol\u00C3\u00A1s \u2192 Nicol\u00E1s",
+                  "Mix-up at line 2, column 10: UTF-8 read as 1252: \u00C3\u00A9 \u2192 \u00E9",
+                  "1:12  U+00A0 NO-BREAK SPACE  space",
+                  "2:2  U+202E RIGHT-TO-LEFT OVERRIDE  bidi, no-mapping",
+              }));
     const std::string summary = Utf8(findingsView_.summary);
     const std::size_t mixUps = summary.find("2 mix-ups (first at line 1, column 6)\n");
     EXPECT_NE(mixUps, std::string::npos) << summary;
