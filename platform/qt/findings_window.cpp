@@ -23,9 +23,9 @@
 namespace glyphery::qt {
 namespace {
 
-constexpr int kColumns = 72;  // wide enough for a finding's row with its place and its name
-constexpr int kLines = 20;
-constexpr int kBoxColumns = 3;
+constexpr int kColumns = 58;  // wide enough for a finding's row with its place and its name
+constexpr int kLines = 22;
+constexpr int kBoxColumns = 2;
 constexpr auto kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
 
 int Rows(std::size_t count) { return static_cast<int>(std::min(count, kMaxRows)); }
