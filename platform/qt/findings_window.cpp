@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 #include "main_window/findings_window_texts.h"
@@ -29,6 +30,21 @@ constexpr int kBoxColumns = 2;
 constexpr auto kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
 
 int Rows(std::size_t count) { return static_cast<int>(std::min(count, kMaxRows)); }
+
+// Runs an event's call of the controller; what fails is said with the system's beep and a warning,
+// never thrown into Qt.
+template <class Body>
+void Safely(const char* what, Body&& body) noexcept {
+    try {
+        body();
+        return;
+    } catch (const std::exception& error) {
+        qWarning("Findings: %s failed: %s", what, error.what());
+    } catch (...) {
+        qWarning("Findings: %s failed", what);
+    }
+    QApplication::beep();
+}
 
 }  // namespace
 
@@ -63,7 +79,10 @@ int FindingsListModel::rowCount(const QModelIndex& parent) const { return parent
 QVariant FindingsListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= count_) return {};
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
-    return ToQString(controller_.FindingRowText(static_cast<std::size_t>(index.row())));
+    QString text;
+    Safely("reading a row",
+           [&] { text = ToQString(controller_.FindingRowText(static_cast<std::size_t>(index.row()))); });
+    return text;
 }
 
 FindingsWindow::FindingsWindow(Form1Controller& controller, QWidget* owner)
@@ -93,7 +112,9 @@ FindingsWindow::FindingsWindow(Form1Controller& controller, QWidget* owner)
     list_->setModel(model_);
     // Enter on a row, or a double-click, activates it.
     connect(list_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
-        if (index.isValid()) controller_.FindingChosen(static_cast<std::size_t>(index.row()));
+        if (!index.isValid()) return;
+        Safely("going to the finding",
+               [&] { controller_.FindingChosen(static_cast<std::size_t>(index.row())); });
     });
 
     status_ = new QLabel(this);
@@ -107,8 +128,9 @@ FindingsWindow::FindingsWindow(Form1Controller& controller, QWidget* owner)
         auto* box = new QCheckBox(ToQString(FindingsCheckBoxCaption(category)), this);
         box->setObjectName(QStringLiteral("chkCategory%1").arg(i));
         box->setChecked(controller_.CategoryShown(category));
-        connect(box, &QCheckBox::toggled, this,
-                [this, category](bool shown) { controller_.SetCategoryShown(category, shown); });
+        connect(box, &QCheckBox::toggled, this, [this, category](bool shown) {
+            Safely("showing a category", [&] { controller_.SetCategoryShown(category, shown); });
+        });
         boxes_[static_cast<std::size_t>(category)] = box;
         boxes->addWidget(box, static_cast<int>(i) / kBoxColumns, static_cast<int>(i) % kBoxColumns);
     }
@@ -117,7 +139,9 @@ FindingsWindow::FindingsWindow(Form1Controller& controller, QWidget* owner)
     copyRepaired_->setObjectName(QStringLiteral("cmdCopyRepaired"));
     copyRepaired_->setAutoDefault(false);
     connect(copyRepaired_, &QPushButton::clicked, this, [this] {
-        if (!controller_.CopyRepairedText()) QApplication::beep();  // no text, or no clipboard
+        Safely("copying the repaired text", [this] {
+            if (!controller_.CopyRepairedText()) QApplication::beep();  // no text, or no clipboard
+        });
     });
 
     auto* layout = new QVBoxLayout(this);

@@ -3,10 +3,12 @@
 // chosen by Enter, a category left out by its check box, and the marks' pixels in the list.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -180,6 +182,22 @@ TEST_F(FindingsInForm1, TheMarksColourAndACategoryLeftOutByItsCheckBox) {
     spaces->click();  // taken in again
     QTRY_COMPARE(FindingRows(), 3);
     EXPECT_EQ(PixelAt(8, 0), unusual);
+}
+
+// Copy Repaired Text copies the whole text with its mix-up undone; with no text it copies
+// nothing and the clipboard keeps what it held.
+TEST_F(FindingsInForm1, CopyRepairedTextUndoesTheMixUpAndCopiesNothingWithoutText) {
+    Text1()->SetRawText(QString::fromUtf16(u"Nicol\u00C3\u00A1s \u202E!"));
+    QTest::keyClick(Text1(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(Findings(), nullptr);
+    QApplication::clipboard()->clear();
+    Findings()->CopyRepairedButton()->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf16(u"Nicol\u00E1s \u202E!"));
+
+    Text1()->SetRawText(QString());
+    QApplication::clipboard()->setText("kept");
+    Findings()->CopyRepairedButton()->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString("kept"));
 }
 
 // The details of a finding's row name its categories.
