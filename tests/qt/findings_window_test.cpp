@@ -99,6 +99,12 @@ TEST_F(FindingsInForm1, F8AndShiftF8StepThroughTheFindingsFromTheTextBoxAndFromT
         EXPECT_EQ(Text1()->HighlightedRawUnits(), Units(unit, unit + 1));
         EXPECT_TRUE(List1()->hasFocus());
     }
+
+    // The list's menu entries do the same.
+    List1()->CommandAction(ListCommand::NextFinding)->trigger();
+    EXPECT_EQ(CurrentRow(), 5);
+    List1()->CommandAction(ListCommand::PreviousFinding)->trigger();
+    EXPECT_EQ(CurrentRow(), 2);
 }
 
 // Ctrl+Shift+F from the text box or the list opens the one Findings window with the focus in
