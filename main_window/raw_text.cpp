@@ -595,6 +595,7 @@ RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last, std::
         ShiftPending(first, last, replacement.size());
         unchangedSuffix_ = std::min(unchangedSuffix_, raw_.size() - last);
         raw_.replace(first, last - first, replacement);
+        ++revision_;
         unchanged_ = std::min(unchanged_, first);
     }
     return edit;
@@ -603,7 +604,10 @@ RawText::DocumentEdit RawText::Reform(std::size_t first, std::size_t last, std::
 void RawText::ReleaseSpareRoom() {
     // A text that shrank by much gives its memory back.
     constexpr std::size_t kSlack = 1 << 16;
-    if (raw_.capacity() > 2 * raw_.size() + kSlack) raw_.shrink_to_fit();
+    if (raw_.capacity() > 2 * raw_.size() + kSlack) {
+        raw_.shrink_to_fit();
+        ++revision_;
+    }
 }
 
 bool RawText::Mirror(std::size_t position, std::size_t removed, std::u16string_view documentChars,
@@ -640,6 +644,7 @@ bool RawText::Mirror(std::size_t position, std::size_t removed, std::u16string_v
         ShiftPending(rawStart, rawEnd, replacement.size());
         unchangedSuffix_ = std::min(unchangedSuffix_, raw_.size() - rawEnd);
         raw_.replace(rawStart, rawEnd - rawStart, replacement);
+        ++revision_;
         unchanged_ = std::min(unchanged_, rawStart);
         NoteJoin(rawStart);
         if (!replacement.empty()) NoteJoin(rawStart + replacement.size());

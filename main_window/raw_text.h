@@ -136,6 +136,9 @@ public:
     RawText& operator=(RawText&&) noexcept;
 
     const std::u16string& Text() const noexcept { return raw_; }
+    // A number that changes with every change of Text() and every move of its units in memory:
+    // what was read of the text at one revision is void at any other.
+    std::uint64_t Revision() const noexcept { return revision_; }
     std::size_t Size() const noexcept { return raw_.size(); }
     // The number of characters the document holds, its final paragraph end not counted.
     std::size_t DocumentLength() const noexcept { return documentLength_; }
@@ -246,6 +249,7 @@ private:
     std::u16string raw_;
     std::size_t unchanged_ = 0;        // see UnchangedPrefix
     std::size_t unchangedSuffix_ = 0;  // see UnchangedSuffix
+    std::uint64_t revision_ = 0;       // see Revision
     BreakIndex breaks_;
     std::size_t documentLength_ = 0;
     std::vector<std::size_t> joins_;    // raw positions of a CR whose LF shows as its own break

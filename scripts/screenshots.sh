@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the running programs on private X displays: the main window
-# with a pasted sample text and the About box, on Linux (Qt) and under Wine (Win32), and the
-# Character Details window of the sample's euro sign, into docs/.
+# with a pasted sample text and the About box, on Linux (Qt) and under Wine (Win32), the
+# Character Details window of the sample's euro sign, and on Linux the Findings window beside the
+# main window with a text that has findings, into docs/.
 # Usage: scripts/screenshots.sh [linux|windows]   (no argument: both). Run by hand when the look changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +23,9 @@ unset LANGUAGE LC_CTYPE WAYLAND_DISPLAY
 
 # The sample: two lines joined by CR LF, a tab, a euro sign and a Japanese character (U+65E5).
 SAMPLE_TEXT=$(printf 'Hello\r\nA\t\xe2\x82\xac \xe6\x97\xa5')
+# A text with findings: a name whose UTF-8 was read as code page 1252 (NicolÃ¡s), a right-to-left
+# override, a zero-width space and a no-break space.
+FINDINGS_TEXT=$(printf 'Nicol\xc3\x83\xc2\xa1s x\xe2\x80\xaey\xe2\x80\x8bz\xc2\xa0.')
 WINDOW_TIMEOUT=30   # seconds for a window to appear; the first Wine start gets more
 LOGS="$PWD/build/screenshots"
 
@@ -114,11 +118,11 @@ save_shot() {
   echo "wrote $file ($(identify -format '%wx%h' "$file"), $(stat -c %s "$file") bytes)"
 }
 
-# Puts the sample text on the X clipboard, served by xclip until it is killed, and waits until
-# the clipboard gives it back. Prints xclip's process id.
+# Puts the sample text (or $2) on the X clipboard, served by xclip until it is killed, and waits
+# until the clipboard gives it back. Prints xclip's process id.
 offer_sample_on_clipboard() {
-  local folder=$1
-  printf '%s' "$SAMPLE_TEXT" >"$folder/sample.txt"
+  local folder=$1 text=${2:-$SAMPLE_TEXT}
+  printf '%s' "$text" >"$folder/sample.txt"
   xclip -quiet -selection clipboard -i "$folder/sample.txt" >"$folder/xclip.log" 2>&1 &
   local pid=$!
   for _ in $(seq 50); do
@@ -166,6 +170,36 @@ open_details_and_shoot() {
   details=$(wait_for_window "Character Details" "$WINDOW_TIMEOUT" "$log")
   rectangle=$(wait_for_rectangle "$details" "The Character Details window")
   wait_for_picture "$rectangle" "" 10 "The Character Details window"
+  save_shot "$rectangle" "$file"
+}
+
+# The smallest rectangle (WxH+X+Y) that holds both rectangles $1 and $2.
+union_rectangle() {
+  echo "$1 $2" | awk -F'[x+ ]' '{
+    l = ($3 < $7) ? $3 : $7; t = ($4 < $8) ? $4 : $8
+    r = ($3 + $1 > $7 + $5) ? $3 + $1 : $7 + $5; b = ($4 + $2 > $8 + $6) ? $4 + $2 : $8 + $6
+    printf "%dx%d+%d+%d\n", r - l, b - t, l, t }'
+}
+
+# Closes the Character Details window (Esc), goes back to the main window ($3, its id) and to its
+# text box (Shift+Tab from the list), pastes the text with findings and opens the Findings window
+# with Ctrl+Shift+F; saves the main window and the Findings window beside it as $2.
+open_findings_and_shoot() {
+  local log=$1 file=$2 form1=$3 folder=$4 findings rectangle
+  xdotool key --clearmodifiers Escape
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Character Details$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  xdotool windowactivate --sync "$form1"
+  xdotool key --clearmodifiers shift+Tab
+  pids+=("$(offer_sample_on_clipboard "$folder" "$FINDINGS_TEXT")")
+  xdotool key --clearmodifiers --delay 200 ctrl+a ctrl+v ctrl+shift+f
+  findings=$(wait_for_window Findings "$WINDOW_TIMEOUT" "$log")
+  rectangle=$(union_rectangle "$(wait_for_rectangle "$form1" "Glyphery's main window")" \
+    "$(wait_for_rectangle "$findings" "The Findings window")")
+  xdotool mousemove --sync 1279 799   # the pointer away from the windows
+  wait_for_picture "$rectangle" "" 10 "The Findings window"
   save_shot "$rectangle" "$file"
 }
 
@@ -229,6 +263,7 @@ shoot_linux() {
   paste_sample_and_shoot "$rectangle" docs/glyphery-linux.png 1279 799
   open_about_and_shoot "$logs/glyphery.log" docs/about-linux.png
   open_details_and_shoot "$logs/glyphery.log" docs/details-linux.png
+  open_findings_and_shoot "$logs/glyphery.log" docs/findings-linux.png "$id" "$work"
 }
 
 shoot_windows() {

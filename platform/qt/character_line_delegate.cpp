@@ -18,17 +18,21 @@
 namespace glyphery::qt {
 namespace {
 
-// The list font at the short names' scale.
-QFont TagFont(const QFont& font) {
+// The list font at `scale`.
+QFont ScaledFont(const QFont& font, double scale) {
     QFont small(font);
     if (font.pointSizeF() > 0) {
-        small.setPointSizeF(font.pointSizeF() * kRowLayout.tagScale);
+        small.setPointSizeF(font.pointSizeF() * scale);
     } else {
-        small.setPixelSize(
-            std::max(1, static_cast<int>(std::lround(font.pixelSize() * kRowLayout.tagScale))));
+        small.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * scale))));
     }
     return small;
 }
+
+// The list font at the short names' scale.
+QFont TagFont(const QFont& font) { return ScaledFont(font, kRowLayout.tagScale); }
+
+QColor ToQColor(const findings::MarkColour& colour) { return {colour.red, colour.green, colour.blue}; }
 
 RowPixels PixelsFor(const QFont& font) { return RowPixelsFor(QFontMetrics(font).height()); }
 
@@ -80,7 +84,15 @@ const QStaticText& CharacterLineDelegate::Prepared(TextStyle style, const QStrin
 }
 
 QFont CharacterLineDelegate::StyleFont(TextStyle style, const QFont& font) {
-    return style == TextStyle::Tag ? TagFont(font) : font;
+    switch (style) {
+        case TextStyle::Tag:
+            return TagFont(font);
+        case TextStyle::Mark:
+            return ScaledFont(font, findings::kMarkLayout.letterScale);
+        case TextStyle::Normal:
+            break;
+    }
+    return font;
 }
 
 void CharacterLineDelegate::DrawText(QPainter* painter, const QRectF& area, TextStyle style,
@@ -104,6 +116,22 @@ void CharacterLineDelegate::DrawTag(QPainter* painter, const QRectF& column, con
     painter->drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     painter->setPen(color);
     DrawText(painter, frame.adjusted(pixels.tagPadding, 0, 0, 0), TextStyle::Tag, tag, font);
+}
+
+void CharacterLineDelegate::DrawMark(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const findings::FindingMark& mark) const {
+    const QColor colour = ToQColor(mark.colour);
+    const RowPixels pixels = PixelsFor(option.font);
+    const int barWidth =
+        std::max(1, static_cast<int>(std::lround(pixels.fontHeight * findings::kMarkLayout.barWidth)));
+    painter->fillRect(QRect(option.rect.left(), option.rect.top(), barWidth, option.rect.height()), colour);
+    const QString letter(QChar(mark.letter));
+    const QStaticText& text = Prepared(TextStyle::Mark, letter, option.font);
+    const qreal right = option.rect.right() + 1 - pixels.margin;
+    const QRectF area(right - text.size().width(), option.rect.top(), text.size().width(),
+                      option.rect.height());
+    painter->setPen(colour);
+    DrawText(painter, area, TextStyle::Mark, letter, option.font);
 }
 
 void CharacterLineDelegate::DrawBackground(QPainter* painter, const QStyleOptionViewItem& background) const {
@@ -183,6 +211,10 @@ void CharacterLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const qreal restLeft = first.right() + pixels.gap;
     const QRectF rest(restLeft, inner.top(), std::max<qreal>(0, inner.right() - restLeft), inner.height());
     DrawText(painter, rest, TextStyle::Normal, ToQString(look.rest), option.font);
+    if (markSource_) {
+        if (const std::optional<findings::FindingMark> mark = markSource_(index.row()))
+            DrawMark(painter, option, *mark);
+    }
     painter->restore();
 }
 

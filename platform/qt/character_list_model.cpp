@@ -115,29 +115,6 @@ QString CharacterListModel::LineAt(int row) const {
     return ToQString(line);
 }
 
-QString CharacterListModel::ReadableListing() const {
-    const CharacterListing& listing = listed_.Listing();
-    const std::u16string& text = listing.Text();
-    QString all;
-    // Built in pieces, so the whole listing is held once, not also as a second copy.
-    constexpr std::size_t kPieceRows = 1 << 16;
-    constexpr std::size_t kShortLine = 16;  // "A\t ASCII:[65]\n" and the like
-    all.reserve(static_cast<qsizetype>(std::min<std::size_t>(
-        text.size() * kShortLine, static_cast<std::size_t>(std::numeric_limits<qsizetype>::max() / 4))));
-    std::u16string piece;
-    piece.reserve(kPieceRows * kShortLine * 2);
-    for (std::size_t start = 0; start < text.size(); start += kPieceRows) {
-        piece.clear();
-        const std::size_t end = std::min(text.size(), start + kPieceRows);
-        for (std::size_t row = start; row < end; ++row) {
-            if (row > 0) piece.push_back(u'\n');
-            AppendReadableLine(piece, text[row], listing.Page());
-        }
-        all.append(reinterpret_cast<const QChar*>(piece.data()), static_cast<qsizetype>(piece.size()));
-    }
-    return all;
-}
-
 QVariant CharacterListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
     const char16_t unit = listed_.UnitAt(ListingRow(index.row()));

@@ -43,9 +43,6 @@ public:
 
     // The exact line of a row, as it is read and copied.
     QString LineAt(int row) const;
-    // Every row's readable line (stand-ins in angle brackets, no control or break inside a
-    // line), separated by LF: a listing copied whole pastes as one line per row.
-    QString ReadableListing() const;
 
 private:
     // The listed row behind a model row: between the removal and the insertion of a

@@ -4,9 +4,8 @@
 
 #include <QAccessible>
 #include <QAction>
-#include <QClipboard>
+#include <QCursor>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -20,8 +19,6 @@
 #include <optional>
 #include <utility>
 
-#include "listing/row_look.h"
-#include "platform/qt/character_line_delegate.h"
 #include "platform/qt/character_list_model.h"
 #include "platform/qt/qt_text.h"
 
@@ -135,61 +132,92 @@ CharacterListView::CharacterListView(QWidget* parent) : QListView(parent) {
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setItemDelegate(new CharacterLineDelegate(this));
 
-    auto* copy = new QAction(tr("&Copy"), this);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setObjectName(QStringLiteral("mnuCopy"));
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, &CharacterListView::CopyCurrentLine);
-    addAction(copy);
-    auto* details = new QAction(tr("&Details"), this);
-    details->setObjectName(QStringLiteral("mnuDetails"));
-    connect(details, &QAction::triggered, this, [this] {
-        if (currentIndex().isValid()) emit DetailsRequested();
-    });
-    addAction(details);
-    auto* copyAll = new QAction(tr("Copy &All"), this);
-    copyAll->setObjectName(QStringLiteral("mnuCopyAll"));
-    copyAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    copyAll->setShortcutContext(Qt::WidgetShortcut);
-    connect(copyAll, &QAction::triggered, this, &CharacterListView::CopyAllLines);
-    addAction(copyAll);
+    for (const ListMenuItem& item : ListMenu()) {
+        if (item.separatorBefore) {
+            auto* separator = new QAction(this);
+            separator->setSeparator(true);
+            addAction(separator);
+        }
+        auto* action = new QAction(ToQString(item.caption), this);
+        action->setObjectName(
+            QString::fromLatin1(item.name.data(), static_cast<qsizetype>(item.name.size())));
+        action->setShortcut(QKeySequence(ToQString(item.keys), QKeySequence::PortableText));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        const ListCommand command = item.command;
+        connect(action, &QAction::triggered, this, [this, command] { Choose(command, true); });
+        addAction(action);
+        commands_.emplace_back(command, action);
+    }
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setAccessibleDescription(
         tr("One row per UTF-16 code unit of the text: the unit, a tab, then "
            "its code in the active code page."));
 }
 
-void CharacterListView::CopyCurrentLine() {
-    const QModelIndex current = currentIndex();
-    if (!current.isValid()) return;
-    // The clipboard hands text on as UTF-8: a row whose unit UTF-8 cannot hold (a NUL, a lone
-    // surrogate) is copied with its short name in its place; every other row exactly.
-    const QString line = current.data(Qt::DisplayRole).toString();
-    QGuiApplication::clipboard()->setText(ToQString(LineFor(ToU16StringView(line), TextCarrier::Utf8)));
+QAction* CharacterListView::CommandAction(ListCommand command) const {
+    for (const auto& [each, action] : commands_) {
+        if (each == command) return action;
+    }
+    return nullptr;
 }
 
-void CharacterListView::CopyAllLines() {
-    const auto* rowsModel = qobject_cast<const CharacterListModel*>(model());
-    if (rowsModel == nullptr || rowsModel->rowCount() == 0) return;
-    QGuiApplication::clipboard()->setText(rowsModel->ReadableListing());
+void CharacterListView::SetMarkSource(CharacterLineDelegate::MarkSource source) {
+    if (auto* delegate = qobject_cast<CharacterLineDelegate*>(itemDelegate()))
+        delegate->SetMarkSource(std::move(source));
+    viewport()->update();
+}
+
+bool CharacterListView::CanChoose(ListCommandNeeds needs) const {
+    switch (needs) {
+        case ListCommandNeeds::CurrentRow:
+            return currentIndex().isValid();
+        case ListCommandNeeds::Rows:
+            return Rows() > 0;
+        case ListCommandNeeds::Nothing:
+            break;
+    }
+    return true;
+}
+
+void CharacterListView::Choose(ListCommand command, bool fromKeyboard) {
+    for (const ListMenuItem& item : ListMenu()) {
+        if (item.command == command && !CanChoose(item.needs)) return;
+    }
+    emit CommandChosen(command, fromKeyboard);
+}
+
+template <class Show>
+bool CharacterListView::WithMenuStates(Show show) {
+    for (const ListMenuItem& item : ListMenu()) {
+        if (QAction* action = CommandAction(item.command)) action->setEnabled(CanChoose(item.needs));
+    }
+    const bool handled = show();
+    for (const auto& [command, action] : commands_) action->setEnabled(true);
+    return handled;
+}
+
+bool CharacterListView::event(QEvent* event) {
+    if (event->type() == QEvent::ContextMenu) return WithMenuStates([&] { return QListView::event(event); });
+    return QListView::event(event);
+}
+
+bool CharacterListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ContextMenu)
+        return WithMenuStates([&] { return QListView::viewportEvent(event); });
+    return QListView::viewportEvent(event);
 }
 
 void CharacterListView::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Copy)) {
-        CopyCurrentLine();
-        event->accept();
-        return;
-    }
-    if (event->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_C)) {
-        CopyAllLines();
-        event->accept();
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (currentIndex().isValid()) emit DetailsRequested();
-        event->accept();
-        return;
+    // The menu's keys reach their actions first; these are for a key that comes past them.
+    const QKeyCombination key = event->keyCombination();
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    for (const auto& [command, action] : commands_) {
+        if (enter ? command == ListCommand::Details : action->shortcut() == QKeySequence(key)) {
+            Choose(command, true);
+            event->accept();
+            return;
+        }
     }
     QListView::keyPressEvent(event);
 }
@@ -197,7 +225,7 @@ void CharacterListView::keyPressEvent(QKeyEvent* event) {
 void CharacterListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
-        emit DetailsRequested();
+        Choose(ListCommand::Details, false);
 }
 
 void CharacterListView::focusInEvent(QFocusEvent* event) {

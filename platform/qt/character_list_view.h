@@ -6,6 +6,10 @@
 #include <QListView>
 
 #include <utility>
+#include <vector>
+
+#include "main_window/list_menu.h"
+#include "platform/qt/character_line_delegate.h"
 
 namespace glyphery::qt {
 
@@ -20,16 +24,19 @@ class CharacterListView final : public QListView {
 public:
     explicit CharacterListView(QWidget* parent);
 
-    // Puts the current row's exact line on the clipboard; nothing when no row is current.
-    void CopyCurrentLine();
-    // Puts every row on the clipboard, one readable line each (listing/row_look.h), lines
-    // separated by LF; nothing when the list is empty.
-    void CopyAllLines();
+    // The context menu's commands (main_window/list_menu.h), each also by its key; a command
+    // whose rows are missing (no current row, no row at all) is not chosen.
+    void Choose(ListCommand command, bool fromKeyboard);
+    void CopyCurrentLine() { Choose(ListCommand::Copy, true); }
+    void CopyAllLines() { Choose(ListCommand::CopyAll, true); }
+    QAction* CommandAction(ListCommand command) const;
+    // Where the rows' finding marks come from.
+    void SetMarkSource(CharacterLineDelegate::MarkSource source);
 
 signals:
-    // Enter, a double-click on a row or the context menu's Details asked for the current row's
-    // details.
-    void DetailsRequested();
+    // A command chosen from the menu, by its key, by Enter or by a double-click on a row (Details);
+    // `fromKeyboard`: the window it opens takes the focus.
+    void CommandChosen(glyphery::ListCommand command, bool fromKeyboard);
 
 public:
     void setModel(QAbstractItemModel* model) override;
@@ -39,6 +46,8 @@ public:
     void doItemsLayout() override;
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -61,6 +70,12 @@ protected:
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
+    bool CanChoose(ListCommandNeeds needs) const;
+    // The menu's entries enabled as the rows allow while it is shown, all enabled again after, so
+    // that their keys always reach Choose.
+    template <class Show>
+    bool WithMenuStates(Show show);
+
     // Tells assistive technology that the current row has the focus, as arrow keys do.
     void AnnounceCurrentRow();
     void Announce(QAccessible::Event type, int row);
@@ -81,6 +96,7 @@ private:
     // The scroll bars' ranges and steps for the rows and the viewport now.
     void UpdateScrollRanges();
 
+    std::vector<std::pair<ListCommand, QAction*>> commands_;
     mutable QSize rowSize_;  // empty until measured
     QMetaObject::Connection rowsRemoved_;
 };

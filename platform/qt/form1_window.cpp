@@ -1,7 +1,10 @@
-// Builds Form1 from its layout table and routes its events to the toolkit-free handlers.
+// Builds Form1 from its layout table, gives Form1Controller its views over the Qt widgets and
+// forwards the widgets' events to it.
 #include "platform/qt/form1_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -9,16 +12,22 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <exception>
+#include <limits>
 #include <optional>
+#include <string>
 
+#include "core/scoped_value.h"
 #include "core/twips.h"
-#include "listing/caret_row.h"
-#include "listing/character_details.h"
+#include "core/window_placement.h"
+#include "main_window/form1_controller.h"
 #include "main_window/form1_layout.h"
 #include "platform/qt/app_icon.h"
 #include "platform/qt/character_details_window.h"
 #include "platform/qt/character_list_model.h"
 #include "platform/qt/character_list_view.h"
+#include "platform/qt/findings_window.h"
+#include "platform/qt/plain_message_box.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/raw_text_edit.h"
 
@@ -39,7 +48,126 @@ int LogicalDpi(const QScreen* screen) {
     return dpi > 0 ? qRound(dpi) : 96;
 }
 
+ScreenRect ToScreenRect(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+// Moves `window` beside `owner` as core/window_placement.h places it, on the owner's screen.
+void PlaceBesideOwner(QWidget& window, const QWidget& owner) {
+    const QScreen* screen = owner.screen();
+    if (screen == nullptr) return;
+    const QSize size = window.frameGeometry().size();
+    const ScreenPoint corner = PlaceBeside(ToScreenRect(owner.frameGeometry()), size.width(), size.height(),
+                                           ToScreenRect(screen->availableGeometry()),
+                                           TwipsToPixels(kBesideGapTwips, LogicalDpi(screen)));
+    window.move(corner.x, corner.y);
+}
+
+void BringUp(QWidget& window, bool activate) {
+    window.show();
+    window.raise();
+    if (activate) window.activateWindow();
+}
+
 }  // namespace
+
+// List1 for the controller: the model holds the rows, the view the current row.
+class Form1Window::List1View final : public ListBoxView {
+public:
+    List1View(CharacterListModel& model, CharacterListView& view) : model_(model), view_(view) {}
+
+    void SetController(Form1Controller& controller) { controller_ = &controller; }
+
+    void ShowCharacters(std::u16string_view text, std::size_t unchanged) override {
+        // Rows removed under the current row move it on: no move of the user's to report.
+        const ScopedFlag taking(takingText_);
+        model_.ShowCharacters(text, unchanged);
+    }
+    std::optional<std::size_t> CurrentRow() const override {
+        const QModelIndex current = view_.currentIndex();
+        if (!current.isValid()) return std::nullopt;
+        return static_cast<std::size_t>(current.row());
+    }
+    void MakeCurrent(std::size_t row) override {
+        if (row >= static_cast<std::size_t>(model_.rowCount())) return;
+        const QModelIndex index = model_.index(static_cast<int>(row));
+        if (view_.currentIndex() != index) {
+            view_.selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        view_.scrollTo(index);
+    }
+    bool HasFocus() const override { return view_.hasFocus(); }
+    void RedrawMarks() override { view_.viewport()->update(); }
+
+    // The view's current row moved.
+    void CurrentChanged() {
+        if (!takingText_ && controller_ != nullptr) controller_->CurrentRowChanged();
+    }
+
+private:
+    CharacterListModel& model_;
+    CharacterListView& view_;
+    Form1Controller* controller_ = nullptr;
+    bool takingText_ = false;
+};
+
+// The Character Details window, made when first opened, beside Form1.
+class Form1Window::DetailsPane final : public DetailsView {
+public:
+    explicit DetailsPane(QWidget& owner) : owner_(owner) {}
+
+    CharacterDetailsWindow* Window() const { return window_; }
+
+    bool IsOpen() const override { return window_ != nullptr && window_->isVisible(); }
+    void Open(std::u16string_view text, bool activate) override {
+        if (window_ == nullptr) {
+            window_ = new CharacterDetailsWindow(&owner_);  // owned by Form1
+            PlaceBesideOwner(*window_, owner_);
+        }
+        window_->ShowDetails(ToQString(text));
+        BringUp(*window_, activate);
+    }
+    void Show(std::u16string_view text) override {
+        if (window_ != nullptr) window_->ShowDetails(ToQString(text));
+    }
+
+private:
+    QWidget& owner_;
+    CharacterDetailsWindow* window_ = nullptr;
+};
+
+// The Findings window, made when first opened, beside Form1.
+class Form1Window::FindingsPane final : public FindingsView {
+public:
+    FindingsPane(QWidget& owner, Form1Controller& controller) : owner_(owner), controller_(controller) {}
+
+    FindingsWindow* Window() const { return window_; }
+
+    bool IsOpen() const override { return window_ != nullptr && window_->isVisible(); }
+    void Open(bool activate) override {
+        if (window_ == nullptr) {
+            window_ = new FindingsWindow(controller_, &owner_);  // owned by Form1
+            PlaceBesideOwner(*window_, owner_);
+        }
+        BringUp(*window_, activate);
+        if (activate) window_->List()->setFocus(Qt::ShortcutFocusReason);
+    }
+    void ShowSummary(std::u16string_view summary) override {
+        if (window_ != nullptr) window_->ShowSummary(ToQString(summary));
+    }
+    void ShowFindingCount(std::size_t count, std::size_t unchanged) override {
+        if (window_ != nullptr) window_->ShowCount(count, unchanged);
+    }
+    void ShowStatus(std::u16string_view status) override {
+        if (window_ != nullptr) window_->ShowStatus(ToQString(status));
+    }
+
+private:
+    QWidget& owner_;
+    Form1Controller& controller_;
+    FindingsWindow* window_ = nullptr;
+};
 
 Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> openAboutBox)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -75,33 +203,70 @@ Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> ope
     list1_->setModel(model_);
     setTabOrder(text1_, list1_);
 
+    list1View_ = std::make_unique<List1View>(*model_, *list1_);
+    details_ = std::make_unique<DetailsPane>(*this);
+    controller_ = std::make_unique<Form1Controller>(*this, *list1View_, *this, page);
+    findings_ = std::make_unique<FindingsPane>(*this, *controller_);
+    list1View_->SetController(*controller_);
+    controller_->SetDetails(details_.get());
+    controller_->SetFindings(findings_.get());
+    list1_->SetMarkSource([this](int row) {
+        return row < 0 ? std::nullopt : controller_->MarkOfRow(static_cast<std::size_t>(row));
+    });
+
     BuildMenu();
+    AddText1Commands();
     PlaceControls(LogicalDpi(QGuiApplication::primaryScreen()));
 
     // The initial text is not listed: the list fills on the first change only.
-    events_.emplace(*this, *model_, *this);
     connect(text1_, &RawTextEdit::RawTextChanged, this, [this] {
-        // Rows removed under the current row move it on: no move of the user's to follow.
-        listingText_ = true;
-        try {
+        Guarded("listing the text", [this] {
             // The text box knows which units at the end no edit reached: the list need not
             // compare them to tell where a unit typed in the middle went.
             model_->ExpectUnchangedSuffix(text1_->UnchangedSuffix());
-            events_->Text1_Change();
-        } catch (...) {
-            listingText_ = false;
-            throw;
-        }
-        listingText_ = false;
-        FollowCaret();  // the caret's row, where the new text put it
-        // An empty text has no row to follow; the window says so.
-        if (details_ && details_->isVisible()) ShowCurrentDetails();
+            controller_->Text1_Change();
+        });
     });
-    connect(text1_, &RawTextEdit::RawCaretMoved, this, &Form1Window::FollowCaret);
+    connect(text1_, &RawTextEdit::RawCaretMoved, this,
+            [this] { Guarded("following the caret", [this] { controller_->CaretMoved(); }); });
     connect(list1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &Form1Window::FollowCurrentRow);
-    connect(list1_, &CharacterListView::DetailsRequested, this, &Form1Window::OpenDetails);
+            [this] { Guarded("following the list's row", [this] { list1View_->CurrentChanged(); }); });
+    connect(list1_, &CharacterListView::CommandChosen, this, &Form1Window::RunListCommand);
+    idle_.setSingleShot(true);
+    idle_.setInterval(0);
+    connect(&idle_, &QTimer::timeout, this, [this] {
+        Guarded("counting the findings", [this] {
+            if (controller_->DoIdleWork()) ScheduleIdleWork();
+        });
+    });
     text1_->setFocus(Qt::OtherFocusReason);
+}
+
+Form1Window::~Form1Window() {
+    // The widgets outlive the controller and its views by a little: nothing of theirs reaches
+    // the controller any more.
+    idle_.stop();
+    disconnect(text1_, nullptr, this, nullptr);
+    disconnect(list1_->selectionModel(), nullptr, this, nullptr);
+    disconnect(list1_, nullptr, this, nullptr);
+    list1_->SetMarkSource({});
+}
+
+template <class Body>
+void Form1Window::Guarded(const char* what, Body&& body) noexcept {
+    try {
+        body();
+        return;
+    } catch (const std::exception& error) {
+        qWarning("Form1: %s failed: %s", what, error.what());
+    } catch (...) {
+        qWarning("Form1: %s failed", what);
+    }
+    // Said once the event is over, never from inside the event that failed.
+    const QString message =
+        tr("Glyphery could not finish %1: there was not enough memory.").arg(QLatin1String(what));
+    QMetaObject::invokeMethod(
+        this, [this, message] { ShowPlainMessage(this, message, windowTitle()); }, Qt::QueuedConnection);
 }
 
 void Form1Window::BuildMenu() {
@@ -116,11 +281,53 @@ void Form1Window::BuildMenu() {
         QAction* action = current->addAction(ToQString(item.caption));
         action->setObjectName(Name(item.name));
         if (item.name == "mnufileabout") {
-            connect(action, &QAction::triggered, this, [this] { events_->mnufileabout_Click(); });
+            connect(action, &QAction::triggered, this, [this] { controller_->mnufileabout_Click(); });
         } else if (item.name == "mnufileexit") {
-            connect(action, &QAction::triggered, this, [this] { events_->mnufileexit_Click(); });
+            connect(action, &QAction::triggered, this, [this] { controller_->mnufileexit_Click(); });
         }
     }
+}
+
+// The steps through the findings and the Findings window by their keys in Text1 too, as in the
+// list (the list's own keys are its menu's).
+void Form1Window::AddText1Commands() {
+    for (const ListMenuItem& item : ListMenu()) {
+        if (item.command != ListCommand::NextFinding && item.command != ListCommand::PreviousFinding &&
+            item.command != ListCommand::Findings)
+            continue;
+        auto* action = new QAction(ToQString(item.caption), text1_);
+        action->setObjectName(Name(item.name) + QStringLiteral("Text1"));
+        action->setShortcut(QKeySequence(ToQString(item.keys), QKeySequence::PortableText));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        const ListCommand command = item.command;
+        connect(action, &QAction::triggered, this, [this, command] { RunListCommand(command, true); });
+        text1_->addAction(action);
+    }
+}
+
+void Form1Window::RunListCommand(ListCommand command, bool fromKeyboard) {
+    Guarded("the command", [&] {
+        switch (command) {
+            case ListCommand::Details:
+                controller_->OpenDetails(fromKeyboard);
+                break;
+            case ListCommand::Copy:
+                controller_->CopyCurrentLine();
+                break;
+            case ListCommand::CopyAll:
+                controller_->CopyAll();
+                break;
+            case ListCommand::NextFinding:
+                controller_->NextFinding();
+                break;
+            case ListCommand::PreviousFinding:
+                controller_->PreviousFinding();
+                break;
+            case ListCommand::Findings:
+                controller_->OpenFindings(fromKeyboard);
+                break;
+        }
+    });
 }
 
 void Form1Window::PlaceControls(int dpi) {
@@ -143,72 +350,34 @@ void Form1Window::PlaceControls(int dpi) {
     }
 }
 
-void Form1Window::FollowCaret() {
-    const std::optional<std::size_t> row =
-        RowForCaret(text1_->RawSelection().first, static_cast<std::size_t>(model_->rowCount()));
-    if (!row) return;
-    const QModelIndex index = model_->index(static_cast<int>(*row));
-    if (list1_->currentIndex() != index) {
-        followingCaret_ = true;
-        list1_->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        followingCaret_ = false;
-    }
-    list1_->scrollTo(index);
-}
+CharacterDetailsWindow* Form1Window::DetailsWindow() const { return details_->Window(); }
 
-void Form1Window::FollowCurrentRow(const QModelIndex& current) {
-    if (listingText_) return;  // the caret is followed once the list holds the new text
-    if (!followingCaret_) {
-        const UnitSpan units =
-            current.isValid() ? UnitsOfRow(model_->Listing().Text(), static_cast<std::size_t>(current.row()))
-                              : UnitSpan{};
-        if (units.first == units.end) {
-            text1_->ClearHighlight();
-        } else {
-            text1_->HighlightRawUnits(units.first, units.end);  // a pair's halves both
-        }
-    }
-    if (details_ && details_->isVisible()) ShowCurrentDetails();
-}
+FindingsWindow* Form1Window::Findings() const { return findings_->Window(); }
 
-void Form1Window::OpenDetails() {
-    if (details_ == nullptr) {
-        details_ = new CharacterDetailsWindow(this);
-        // Beside the main window, where it hides neither the text nor the list: on the right,
-        // else on the left, kept on the screen.
-        const QRect frame = frameGeometry();
-        QRect place(frame.topRight() + QPoint(8, 0), details_->frameGeometry().size());
-        if (const QScreen* screen = this->screen()) {
-            const QRect room = screen->availableGeometry();
-            if (place.right() > room.right()) place.moveRight(frame.left() - 8);
-            if (place.left() < room.left()) place.moveLeft(room.left());
-            if (place.right() > room.right()) place.moveRight(room.right());
-            if (place.bottom() > room.bottom()) place.moveBottom(room.bottom());
-            if (place.top() < room.top()) place.moveTop(room.top());
-        }
-        details_->move(place.topLeft());
-    }
-    ShowCurrentDetails();
-    details_->show();
-    details_->raise();
-    details_->activateWindow();
-}
-
-void Form1Window::ShowCurrentDetails() {
-    const QModelIndex current = list1_->currentIndex();
-    const CharacterListing& listing = model_->Listing();
-    details_->ShowDetails(current.isValid()
-                              ? ToQString(CharacterDetailsText(
-                                    listing.Text(), static_cast<std::size_t>(current.row()), listing.Page()))
-                              : QString());
-}
+// --- Text1 ------------------------------------------------------------------------------------
 
 std::u16string_view Form1Window::Text() const { return text1_->RawUnits(); }
 
 std::size_t Form1Window::UnchangedPrefix() const { return text1_->UnchangedPrefix(); }
 
 void Form1Window::Listed() const { text1_->MarkListed(); }
+
+std::uint64_t Form1Window::Revision() const { return text1_->Revision(); }
+
+UnitSpan Form1Window::Selection() const {
+    const auto [first, end] = text1_->RawSelection();
+    return {first, end};
+}
+
+bool Form1Window::HasFocus() const { return text1_->hasFocus(); }
+
+void Form1Window::MarkUnits(UnitSpan units) { text1_->HighlightRawUnits(units.first, units.end); }
+
+void Form1Window::ClearMark() { text1_->ClearHighlight(); }
+
+void Form1Window::PlaceCaret(std::size_t position) { text1_->SetRawSelection(position, position); }
+
+// --- the window's services --------------------------------------------------------------------
 
 void Form1Window::OpenAboutBox() {
     if (openAboutBox_) openAboutBox_(this);
@@ -217,6 +386,39 @@ void Form1Window::OpenAboutBox() {
 void Form1Window::UnloadAndEnd() {
     close();
     QCoreApplication::quit();
+}
+
+// The clipboard hands text on as UTF-8, with LF line ends.
+TextCarrier Form1Window::ClipboardCarrier() const { return TextCarrier::Utf8; }
+
+std::u16string_view Form1Window::LineEnd() const { return u"\n"; }
+
+bool Form1Window::CopyText(std::u16string_view text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return false;
+    clipboard->setText(ToQString(text));
+    return true;
+}
+
+bool Form1Window::CopyListing(ReadableListing& listing) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr || listing.Length() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    // Written straight into the string the clipboard takes: the listing is held once.
+    QString all(static_cast<qsizetype>(listing.Length()), Qt::Uninitialized);
+    listing.WriteTo(reinterpret_cast<char16_t*>(all.data()));
+    clipboard->setText(all);
+    return true;
+}
+
+void Form1Window::ShowMessage(std::u16string_view text, std::u16string_view caption) {
+    ShowPlainMessage(this, ToQString(text), ToQString(caption));
+}
+
+void Form1Window::Beep() { QApplication::beep(); }
+
+void Form1Window::ScheduleIdleWork() {
+    if (!idle_.isActive()) idle_.start();
 }
 
 }  // namespace glyphery::qt

@@ -36,6 +36,8 @@ public:
     // ... and at the end of the text.
     std::size_t UnchangedSuffix() const { return raw_.UnchangedSuffix(); }
     void MarkListed() { raw_.MarkListed(); }
+    // Changes with every change of the raw text, reported or not yet (RawText::Revision).
+    std::uint64_t Revision() const { return raw_.Revision(); }
     // Replaces the whole text; one change, which Undo takes back.
     void SetRawText(const QString& text);
     // Forgets every change so far: Undo and Redo have nothing to take back (for the text a box

@@ -55,11 +55,20 @@ public:  // the cases' steps drive the fixture
     std::unique_ptr<Form1Window> window;
 };
 
-TEST_F(DetailsAndCopyAll, TheListsMenuHoldsCopyDetailsAndCopyAll) {
+TEST_F(DetailsAndCopyAll, TheListsMenuHoldsTheRowsCommandsThenTheFindingsEachWithItsKey) {
     Open(1252, "a");
     QStringList texts;
-    for (const QAction* each : List1()->actions()) texts << each->text();
-    EXPECT_EQ(texts, QStringList({"&Copy", "&Details", "Copy &All"}));
+    QList<QKeySequence> keys;
+    for (const QAction* each : List1()->actions()) {
+        texts << (each->isSeparator() ? QStringLiteral("-") : each->text());
+        keys << each->shortcut();
+    }
+    EXPECT_EQ(texts, QStringList({"&Details", "&Copy", "Copy &All", "-", "Next &Finding", "&Previous Finding",
+                                  "F&indings"}));
+    EXPECT_EQ(keys, QList<QKeySequence>({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_C),
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), QKeySequence(),
+                                         QKeySequence(Qt::Key_F8), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}));
     EXPECT_EQ(List1()->contextMenuPolicy(), Qt::ActionsContextMenu);
     ASSERT_NE(Action("mnuCopyAll"), nullptr);
     EXPECT_EQ(Action("mnuCopyAll")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));

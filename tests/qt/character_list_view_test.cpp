@@ -245,6 +245,9 @@ TEST(ListRows, ControlsAreDrawnAsFramedNamesAndTheCodeInTheListFont) {
     window.show();
     CharacterListView* list = window.List1();
     const QFont font = list->font();
+    // The row as the listing draws it: a lone CR, a NUL and a DEL are findings too, whose marks
+    // (tested in FindingMarks) would stand beside the code here.
+    list->SetMarkSource({});
 
     const auto draw = [&](const QSize& size, const QString& text) {
         QImage image(size, QImage::Format_RGB32);
