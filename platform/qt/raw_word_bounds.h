@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "main_window/raw_text.h"
+#include "text/raw_text.h"
 
 namespace glyphery::qt {
 

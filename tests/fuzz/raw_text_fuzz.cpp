@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "main_window/raw_text.h"
+#include "text/raw_text.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Tests of the input box's raw-text model: the document it shows (line breaks folded, long runs
 // cut by display breaks), the position map both ways, and the bounded undo history.
-#include "main_window/raw_text.h"
+#include "text/raw_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The raw text of the input box: its document map (a treap of the CR LF breaks), the edits
 // that keep text and map in step, and the undo history.
-#include "main_window/raw_text.h"
+#include "text/raw_text.h"
 
 #include <algorithm>
 #include <stdexcept>
