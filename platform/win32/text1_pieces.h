@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/raw_text.h"
+#include "text/display_layout.h"
 
 namespace glyphery::win32 {
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/break_index.h"
 #include "text/raw_text.h"
 #include "tests/fuzz/fuzz_support.h"
 
