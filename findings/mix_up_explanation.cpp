@@ -51,7 +51,7 @@ std::u16string OriginText(const MixUpOrigin& origin) {
     text += u", read as ";
     text += Ascii(MixUpPageName(origin.step.readAs));
     text += u": ";
-    AppendCodePoint(text, origin.character);
+    unicode::AppendUtf16(text, origin.character);
     return text;
 }
 
