@@ -312,11 +312,15 @@ RawText::DocumentEdit RawText::Rebuild() {
     return edit;
 }
 
+RawText::Restored RawText::PutBack(std::size_t position, std::u16string_view shown,
+                                   std::u16string_view text) {
+    return {Apply(position, position + shown.size(), text), position + text.size()};
+}
+
 std::optional<RawText::Restored> RawText::Undo() {
     if (!history_.CanUndo()) return std::nullopt;
     const EditStep& step = history_.NextUndo();
-    Restored restored{Apply(step.position, step.position + step.inserted.size(), step.removed),
-                      step.position + step.removed.size()};
+    Restored restored = PutBack(step.position, step.inserted, step.removed);
     history_.Undone();
     return restored;
 }
@@ -324,8 +328,7 @@ std::optional<RawText::Restored> RawText::Undo() {
 std::optional<RawText::Restored> RawText::Redo() {
     if (!history_.CanRedo()) return std::nullopt;
     const EditStep& step = history_.NextRedo();
-    Restored restored{Apply(step.position, step.position + step.removed.size(), step.inserted),
-                      step.position + step.inserted.size()};
+    Restored restored = PutBack(step.position, step.removed, step.inserted);
     history_.Redone();
     return restored;
 }

@@ -142,6 +142,9 @@ private:
     Edge StartOfPiece(std::size_t raw, std::size_t docLimit) const noexcept;
     Edge EndOfPiece(std::size_t raw, std::size_t docFrom) const noexcept;
     DocumentEdit Apply(std::size_t start, std::size_t end, std::u16string_view text);
+    // Replaces `shown`, which stands at raw `position`, with `text` for Undo and Redo: the edit
+    // and the caret after the text.
+    Restored PutBack(std::size_t position, std::u16string_view shown, std::u16string_view text);
     DocumentEdit Reform(std::size_t first, std::size_t last, std::u16string_view replacement);
     std::u16string DocumentChars(std::size_t docStart, std::size_t docEnd, std::size_t rawStart) const;
     // The first document position whose raw position is at least `rawPosition`.
