@@ -59,11 +59,14 @@ DisplayBreakLimits UsableLimits(DisplayBreakLimits limits) noexcept {
 
 std::size_t DisplayCutNear(std::u16string_view units, std::size_t ideal, std::size_t reach, std::size_t low,
                            std::size_t high) {
+    // The cheap tests first: most places are no space or mark, and a long word has none.
     const auto fits = [&](std::size_t at) { return at > low && at < high && CanCutBefore(units, at); };
+    const auto fitsWell = [&](std::size_t at) {
+        return at > low && at < high && BreaksWellAfter(units[at - 1]) && CanCutBefore(units, at);
+    };
     for (std::size_t step = 0; step <= reach; ++step) {
-        if (ideal >= step && fits(ideal - step) && BreaksWellAfter(units[ideal - step - 1]))
-            return ideal - step;
-        if (fits(ideal + step) && BreaksWellAfter(units[ideal + step - 1])) return ideal + step;
+        if (ideal >= step && fitsWell(ideal - step)) return ideal - step;
+        if (fitsWell(ideal + step)) return ideal + step;
     }
     for (std::size_t step = 0; step <= reach; ++step) {
         if (ideal >= step && fits(ideal - step)) return ideal - step;
