@@ -6,7 +6,6 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -22,11 +21,7 @@
 namespace glyphery::unicode {
 namespace {
 
-std::string Hex(char32_t c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
-    return text;
-}
+std::string Hex(char32_t c) { return "U+" + AsciiHexDigits(c); }
 
 UCharCategory IcuCategory(GeneralCategory category) {
     switch (category) {
