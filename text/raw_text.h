@@ -63,10 +63,10 @@ public:
     // the CR and the LF of a pair maps to the end of their break, a position at a display break
     // to the document position after it.
     std::size_t ToDocument(std::size_t rawPosition) const noexcept;
-    // True if the document character at `document_position` is a display break.
+    // True if the document character at `documentPosition` is a display break.
     bool IsDisplayBreak(std::size_t documentPosition) const noexcept;
     std::size_t DisplayBreakCount() const noexcept { return index_.DisplayCount(); }
-    // The character the document holds at `document_position` (below DocumentLength()).
+    // The character the document holds at `documentPosition` (below DocumentLength()).
     char16_t DocumentCharAt(std::size_t documentPosition) const;
     // The document's characters, built from the map; O(n), for checks.
     std::u16string DocumentText() const;
@@ -77,7 +77,7 @@ public:
     DocumentEdit Replace(std::size_t start, std::size_t end, std::u16string_view text);
 
     // Takes in an edit the document made: `removed` characters at document `position` were
-    // replaced by `document_chars` (breaks as the paragraph character). Each new break becomes the raw
+    // replaced by `documentChars` (breaks as the paragraph character). Each new break becomes the raw
     // text of `hint` when `hint` is what the document was given to insert, CR LF otherwise.
     // Returns true if the raw text changed. Throws std::out_of_range for a range past the end.
     // The display breaks around the edit are put right later, by TakeReflow.
@@ -115,7 +115,7 @@ public:
 
     // Changes made between BeginGroup and the matching EndGroup form one undo step. EndGroup
     // returns true, at the outermost level, if the group changed the raw text; with
-    // `merge_with_previous` the change joins the previous step (for consecutive typing).
+    // `mergeWithPrevious` the change joins the previous step (for consecutive typing).
     // Changes made outside a group are a step each.
     void BeginGroup() noexcept { history_.BeginGroup(); }
     bool EndGroup(bool mergeWithPrevious = false) { return history_.EndGroup(mergeWithPrevious, raw_); }

@@ -16,7 +16,7 @@ EditStep Combine(const EditStep& first, const EditStep& second, const std::u16st
     const std::size_t endNow = endBetween - second.removed.size() + second.inserted.size();
     const std::size_t secondEnd = second.position + second.inserted.size();
 
-    // The text between the two edits over [start, end_between), then before both.
+    // The text between the two edits over [start, endBetween), then before both.
     std::u16string between = now.substr(start, second.position - start);
     between += second.removed;
     between.append(now, secondEnd, endNow - secondEnd);
