@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "unicode/utf16.h"
+
 namespace glyphery::bench {
 
 std::u16string MixedText(std::size_t n) {
@@ -25,7 +27,7 @@ std::u16string MixedText(std::size_t n) {
     for (std::size_t piece = 0; text.size() < n; piece = (piece + 1) % kPieces.size()) {
         text.append(kPieces[piece].substr(0, n - text.size()));
     }
-    if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) text.back() = u'x';
+    if (!text.empty() && unicode::IsHighSurrogate(text.back())) text.back() = u'x';
     return text;
 }
 

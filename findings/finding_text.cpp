@@ -19,25 +19,12 @@ void AppendAscii(std::u16string& out, std::string_view ascii) { out.append(ascii
 
 void AppendNumber(std::u16string& out, std::uint64_t value) { AppendAscii(out, std::to_string(value)); }
 
-void AppendHex(std::u16string& out, unsigned value, int width) {
-    constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), kDigits[value & 0xF]);
-        value >>= 4;
-    } while (value != 0 || static_cast<int>(digits.size()) < width);
-    out += digits;
-}
-
-void AppendCodePoint(std::u16string& out, char32_t c) {
-    out += u"U+";
-    AppendHex(out, static_cast<unsigned>(c), 4);
-}
+void AppendCodePoint(std::u16string& out, char32_t c) { out += unicode::CodePointName(c); }
 
 void AppendBytes(std::u16string& out, const UnitBytes& bytes) {
     for (std::size_t i = 0; i < bytes.size; ++i) {
         if (i > 0) out.push_back(u' ');
-        AppendHex(out, bytes.value[i], 2);
+        out += unicode::HexDigits(bytes.value[i], 2);
     }
 }
 

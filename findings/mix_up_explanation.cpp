@@ -1,6 +1,5 @@
 // What the window shows of a mix-up: its chain as text, and for one unit inside it, the bytes of
 // the character it came from at each step and which of them the unit is.
-#include <cstdio>
 
 #include "findings/mix_up.h"
 #include "findings/mix_up_undo.h"
@@ -41,9 +40,7 @@ std::u16string OriginText(const MixUpOrigin& origin) {
         if (origin.lost[i]) {
             text += u"??";
         } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(origin.bytes[i]));
-            text += Ascii(hex);
+            text += unicode::HexDigits(static_cast<unsigned char>(origin.bytes[i]), 2);
         }
     }
     text += u" in ";
@@ -51,7 +48,7 @@ std::u16string OriginText(const MixUpOrigin& origin) {
     text += u", read as ";
     text += Ascii(MixUpPageName(origin.step.readAs));
     text += u": ";
-    AppendCodePoint(text, origin.character);
+    unicode::AppendUtf16(text, origin.character);
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include "findings/mix_up_pages.h"
 #include "findings/mix_up_unit_classes.h"
 #include "listing/table_code_page_data.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
@@ -22,7 +23,7 @@ bool IsContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
 
 void AddPiece(Undone& out, std::size_t firstByte, std::size_t endByte, char32_t c, bool lost) {
     const auto firstUnit = static_cast<std::uint32_t>(out.text.size());
-    AppendCodePoint(out.text, c);
+    unicode::AppendUtf16(out.text, c);
     if (!out.withPieces) return;
     out.pieces.push_back(Piece{static_cast<std::uint32_t>(firstByte), static_cast<std::uint32_t>(endByte),
                                firstUnit, static_cast<std::uint32_t>(out.text.size()), lost});

@@ -10,19 +10,8 @@
 
 #include "findings/mix_up.h"
 #include "listing/table_code_page_data.h"
-#include "unicode/utf16.h"
 
 namespace glyphery::findings {
-
-// Appends a code point's UTF-16 units.
-inline void AppendCodePoint(std::u16string& text, char32_t c) {
-    if (c < 0x10000) {
-        text.push_back(static_cast<char16_t>(c));
-    } else {
-        text.push_back(unicode::HighSurrogateOf(c));
-        text.push_back(unicode::LowSurrogateOf(c));
-    }
-}
 
 // The bytes of a run of units in a read-as page.
 struct ReadBytes {

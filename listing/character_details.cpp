@@ -1,7 +1,6 @@
 // Builds the Character Details text from the Unicode tables, the code pages and their verdicts.
 #include "listing/character_details.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "listing/code_page_catalog.h"
@@ -23,10 +22,8 @@ std::string CodePoint(char32_t c) { return Narrowed(unicode::CodePointName(c)); 
 std::string HexBytes(const std::string& bytes) {
     std::string out;
     for (const char byte : bytes) {
-        char buffer[4];
-        std::snprintf(buffer, sizeof buffer, out.empty() ? "%02X" : " %02X",
-                      static_cast<unsigned>(static_cast<unsigned char>(byte)));
-        out += buffer;
+        if (!out.empty()) out.push_back(' ');
+        out += unicode::AsciiHexDigits(static_cast<unsigned char>(byte), 2);
     }
     return out;
 }

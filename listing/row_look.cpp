@@ -19,20 +19,14 @@ constexpr char16_t kDottedCircle = 0x25CC;
 constexpr char16_t kLeftToRightIsolate = 0x2066;
 constexpr char16_t kPopDirectionalIsolate = 0x2069;
 
+using unicode::IsCombiningMark;
 using unicode::IsSurrogate;
 
-std::u16string HexOf(char32_t c) { return unicode::HexDigits(c); }
 std::u16string Hex(char16_t unit) { return unicode::HexDigits(unit); }
 
 // Noncharacter_Code_Point in the BMP: U+FDD0..U+FDEF and the last two code points of the plane.
 bool IsNoncharacter(char16_t unit) {
     return (unit >= 0xFDD0 && unit <= 0xFDEF) || unit == 0xFFFE || unit == 0xFFFF;
-}
-
-bool IsCombiningMark(char32_t c) {
-    const unicode::GeneralCategory category = unicode::GeneralCategoryOf(c);
-    return category == unicode::GeneralCategory::Mn || category == unicode::GeneralCategory::Mc ||
-           category == unicode::GeneralCategory::Me;
 }
 
 int Pixels(double fontHeights, int fontHeight) {
@@ -119,9 +113,7 @@ void AppendReadableName(std::u16string& out, char32_t c) {
     const std::string_view abbreviation =
         IsSurrogate(c) ? std::string_view() : unicode::CharacterAbbreviation(c);
     if (abbreviation.empty()) {
-        out.append(u"U+");
-        const std::u16string hex = HexOf(c);
-        out.append(hex);
+        out.append(unicode::CodePointName(c));
     } else {
         out.append(abbreviation.begin(), abbreviation.end());
     }
@@ -166,8 +158,7 @@ void AppendReadableCharacter(std::u16string& out, char32_t c) {
         return;
     }
     if (IsCombiningMark(c)) out.push_back(kDottedCircle);
-    out.push_back(unicode::HighSurrogateOf(c));
-    out.push_back(unicode::LowSurrogateOf(c));
+    unicode::AppendUtf16(out, c);
 }
 
 std::u16string LineFor(std::u16string_view line, TextCarrier carrier) {

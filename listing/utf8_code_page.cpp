@@ -30,15 +30,6 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 namespace {
 
-void AppendUtf16(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out.push_back(static_cast<char16_t>(c));
-    } else {
-        out.push_back(unicode::HighSurrogateOf(c));
-        out.push_back(unicode::LowSurrogateOf(c));
-    }
-}
-
 // One character of UTF-16 text at `i`, or nothing for a surrogate without its partner; and the
 // units it takes.
 struct Utf16Character {
@@ -57,7 +48,10 @@ Utf16Character ReadUtf16(std::u16string_view text, std::size_t i) {
 // it takes. Ill-formed parts are cut as the system's CP_UTF8 conversion cuts them: a stray
 // trail byte or a bad lead byte alone; a sequence cut short up to the byte that breaks it,
 // which is read afresh; an overlong, surrogate or beyond-U+10FFFF form as its lead and second
-// byte, the bytes after them read afresh.
+// byte, the bytes after them read afresh. glyphery-list's input decoder (cli/input_decoding.cpp)
+// cuts them by Unicode's maximal subparts instead (ED A0 80 is three U+FFFD there, two here):
+// this is code page 65001 and must list what the system's conversion gives, where that one
+// reads a file's bytes as other tools report them.
 struct Utf8Sequence {
     std::optional<char32_t> character;
     std::size_t length = 1;
@@ -129,7 +123,7 @@ public:
         text.reserve(bytes.size());
         for (std::size_t i = 0; i < bytes.size();) {
             const Utf8Sequence read = ReadUtf8(bytes, i);
-            AppendUtf16(text, read.character.value_or(U'\uFFFD'));
+            unicode::AppendUtf16(text, read.character.value_or(U'\uFFFD'));
             i += read.length;
         }
         return text;
@@ -176,7 +170,7 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes) {
         if (!read.character) {
             return std::nullopt;
         }
-        AppendUtf16(text, *read.character);
+        unicode::AppendUtf16(text, *read.character);
         i += read.length;
     }
     return text;

@@ -6,6 +6,7 @@
 
 #include "unicode/character_properties.h"
 #include "unicode/unicode_table_data.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::unicode {
 namespace {
@@ -52,16 +53,7 @@ std::string DecodeRecord(unsigned record) {
 }
 
 std::string HexSuffixName(std::string_view prefix, char32_t c) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string name(prefix);
-    int digits = 4;
-    while (digits < 6 && (c >> (4 * digits)) != 0) {
-        ++digits;
-    }
-    for (int i = digits - 1; i >= 0; --i) {
-        name += kDigits[(c >> (4 * i)) & 0xF];
-    }
-    return name;
+    return std::string(prefix) + AsciiHexDigits(c);
 }
 
 // Rule NR1 of the standard: the syllable's jamo short names after "HANGUL SYLLABLE ".

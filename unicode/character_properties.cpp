@@ -31,6 +31,17 @@ std::string_view CategoryName(GeneralCategory category) {
     return index < kGeneralCategoryCount ? tables::kCategoryNames[index] : std::string_view{};
 }
 
+bool IsCombiningMark(char32_t c) {
+    switch (GeneralCategoryOf(c)) {
+        case GeneralCategory::Mn:
+        case GeneralCategory::Mc:
+        case GeneralCategory::Me:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool IsDefaultIgnorable(char32_t c) { return (Properties(c) & tables::kDefaultIgnorableBit) != 0; }
 bool IsVariationSelector(char32_t c) { return (Properties(c) & tables::kVariationSelectorBit) != 0; }
 bool IsBidiControl(char32_t c) { return (Properties(c) & tables::kBidiControlBit) != 0; }

@@ -57,6 +57,9 @@ std::string_view CategoryName(GeneralCategory category);
 // Default_Ignorable_Code_Point (DerivedCoreProperties.txt): also true for some unassigned code
 // points, such as U+2065.
 bool IsDefaultIgnorable(char32_t c);
+// Whether the code point is a combining mark (general category Mn, Mc or Me): it draws on the
+// character before it. Variation selectors are Mn.
+bool IsCombiningMark(char32_t c);
 // Variation_Selector and Bidi_Control (PropList.txt).
 bool IsVariationSelector(char32_t c);
 bool IsBidiControl(char32_t c);

@@ -2,17 +2,28 @@
 #include "unicode/utf16.h"
 
 namespace glyphery::unicode {
+namespace {
 
-std::u16string HexDigits(char32_t value) {
-    constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    std::u16string digits;
+template <class Char>
+std::basic_string<Char> DigitsOf(char32_t value, int minDigits) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    Char digits[8];
+    int size = 0;
     do {
-        digits.insert(digits.begin(), kDigits[value & 0xF]);
+        digits[size++] = static_cast<Char>(kDigits[value & 0xF]);
         value >>= 4;
     } while (value != 0);
-    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), u'0');
-    return digits;
+    std::basic_string<Char> out;
+    if (size < minDigits) out.assign(static_cast<std::size_t>(minDigits - size), static_cast<Char>('0'));
+    while (size > 0) out.push_back(digits[--size]);
+    return out;
 }
+
+}  // namespace
+
+std::u16string HexDigits(char32_t value, int minDigits) { return DigitsOf<char16_t>(value, minDigits); }
+
+std::string AsciiHexDigits(char32_t value, int minDigits) { return DigitsOf<char>(value, minDigits); }
 
 std::u16string CodePointName(char32_t c) { return u"U+" + HexDigits(c); }
 

@@ -1,5 +1,6 @@
 // UTF-16 facts the whole program shares: which units are surrogates, how a pair joins into a
-// code point and splits again, the character a unit belongs to, and the hex forms of a value.
+// code point and splits again, the character a unit belongs to, a code point's units, and the
+// hex forms of a value.
 #pragma once
 
 #include <cstddef>
@@ -44,8 +45,21 @@ constexpr CharacterAt CharacterOfUnit(std::u16string_view text, std::size_t inde
     return {text[index], index, 1};
 }
 
-// A value in upper-case hex digits, at least four: "00E9", "D83D", "1F600".
-std::u16string HexDigits(char32_t value);
+// Appends the UTF-16 form of a code point: the unit itself, or above U+FFFF its two halves.
+inline void AppendUtf16(std::u16string& out, char32_t c) {
+    if (c < 0x10000) {
+        out.push_back(static_cast<char16_t>(c));
+    } else {
+        out.push_back(HighSurrogateOf(c));
+        out.push_back(LowSurrogateOf(c));
+    }
+}
+
+// A value in upper-case hex digits, at least `minDigits`: "00E9", "D83D", "1F600" (or, with
+// two, a byte: "0A").
+std::u16string HexDigits(char32_t value, int minDigits = 4);
+// The same digits in ASCII, for names and messages.
+std::string AsciiHexDigits(char32_t value, int minDigits = 4);
 // The form a character's number is written in: "U+00E9", "U+1F600".
 std::u16string CodePointName(char32_t c);
 

@@ -10,6 +10,7 @@
 #include "listing/row_look.h"
 #include "listing/row_tip.h"
 #include "platform/qt/qt_text.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::qt {
 namespace {
@@ -135,7 +136,7 @@ QVariant CharacterListModel::data(const QModelIndex& index, int role) const {
             return ToQString(RowTip(line));
         }
         case Qt::AccessibleDescriptionRole:
-            return QStringLiteral("U+%1").arg(unsigned{unit}, 4, 16, QLatin1Char('0')).toUpper();
+            return ToQString(unicode::CodePointName(unit));
         case UnitRole:
             return unsigned{unit};
         case CodeRole:

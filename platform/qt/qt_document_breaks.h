@@ -2,7 +2,7 @@
 // markers, U+FDD0 and U+FDD1, for a paragraph break, and holds U+2029 for every break.
 #pragma once
 
-#include "main_window/raw_text.h"
+#include "text/document_breaks.h"
 
 namespace glyphery::qt {
 

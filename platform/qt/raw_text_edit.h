@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "main_window/raw_text.h"
+#include "text/raw_text.h"
 
 class QKeyEvent;
 class QMimeData;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "main_window/raw_text.h"
+#include "text/document_breaks.h"
 
 namespace glyphery::qt {
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "unicode/utf16.h"
+
 namespace glyphery::win32 {
 namespace {
 
@@ -14,11 +16,7 @@ bool IsCrLfAt(std::u16string_view text, std::size_t at) {
 
 }  // namespace
 
-Text1Pieces::Text1Pieces(DisplayBreakLimits limits) : limits_(limits) {
-    limits_.longest = std::max<std::size_t>(limits_.longest, 2);
-    limits_.piece = std::clamp<std::size_t>(limits_.piece, 1, limits_.longest);
-    limits_.merge = std::min(limits_.merge, limits_.longest);
-}
+Text1Pieces::Text1Pieces(DisplayBreakLimits limits) : limits_(UsableLimits(limits)) {}
 
 bool Text1Pieces::IsBreak(std::size_t raw) const {
     return std::binary_search(breaks_.begin(), breaks_.end(), raw);
@@ -120,8 +118,7 @@ std::vector<std::size_t> Text1Pieces::Cuts(std::size_t start, std::size_t end) c
             // Nor inside a surrogate pair, where a split shows two broken halves.
             const auto fits = [&](std::size_t at) {
                 return at > from && at < runEnd && text[at - 1] != u'\r' && text[at] != u'\n' &&
-                       !(text[at - 1] >= 0xD800 && text[at - 1] <= 0xDBFF && text[at] >= 0xDC00 &&
-                         text[at] <= 0xDFFF);
+                       !unicode::IsPairAt(text, at - 1);
             };
             if (!fits(cut)) {
                 if (fits(cut + 1)) {

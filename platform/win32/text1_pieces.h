@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main_window/raw_text.h"
+#include "text/display_layout.h"
 
 namespace glyphery::win32 {
 

@@ -12,11 +12,13 @@
 #include "listing/code_page.h"
 #include "listing/table_code_page.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "unicode/utf16.h"
 
 namespace {
 
 using glyphery::CodePage;
 using glyphery::fuzz::Shown;
+using glyphery::unicode::IsSurrogate;
 
 // What the decoding side of a code page says, found by decoding every one- and two-byte input.
 struct PageFacts {
@@ -62,8 +64,6 @@ std::string BytesOf(int code) {
     const auto pair = static_cast<std::uint16_t>(code);
     return std::string{static_cast<char>(pair >> 8), static_cast<char>(pair & 0xFF)};
 }
-
-bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
 // Reads "<unit>\t ASCII:[<code>]" with the code in plain signed decimal (no '+', no leading
 // zero, no "-0"); false for any other shape.

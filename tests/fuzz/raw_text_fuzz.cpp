@@ -13,8 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "main_window/raw_text.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "text/break_index.h"
+#include "text/raw_text.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <iconv.h>
 
 #include <cctype>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -63,11 +62,7 @@ std::string Utf16Le(char16_t unit) {
     return std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
 }
 
-std::string Hex(unsigned value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
-}
+std::string Hex(unsigned value) { return unicode::AsciiHexDigits(value); }
 
 class CharmapAgainstIconv : public testing::TestWithParam<CharmapPage> {};
 

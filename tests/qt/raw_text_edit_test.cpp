@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "main_window/raw_text.h"
 #include "platform/qt/qt_document_breaks.h"
 #include "tests/support/shown_text.h"
+#include "text/raw_text.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "unicode/utf16.h"
 
 namespace glyphery::testing_support {
 
@@ -16,9 +17,7 @@ inline std::string Shown(std::u16string_view text, std::size_t limit = std::u16s
         if (unit >= 0x20 && unit < 0x7F) {
             shown.push_back(static_cast<char>(unit));
         } else {
-            char code[8];
-            std::snprintf(code, sizeof code, "<%04X>", static_cast<unsigned>(unit));
-            shown += code;
+            shown += "<" + unicode::AsciiHexDigits(unit) + ">";
         }
     }
     if (text.size() > limit) shown += "...";

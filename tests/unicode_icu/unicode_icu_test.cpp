@@ -6,7 +6,6 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -17,15 +16,12 @@
 #include "unicode/character_names.h"
 #include "unicode/character_properties.h"
 #include "unicode/character_scripts.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::unicode {
 namespace {
 
-std::string Hex(char32_t c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
-    return text;
-}
+std::string Hex(char32_t c) { return "U+" + AsciiHexDigits(c); }
 
 UCharCategory IcuCategory(GeneralCategory category) {
     switch (category) {
@@ -277,12 +273,7 @@ TEST_F(UnicodeAgainstIcu, FindingCategoriesAtEveryCodePoint) {
     std::array<int, findings::kCategoryCount> aboveBmp{};
     for (char32_t c = 0; c <= kLastCodePoint; ++c) {
         std::u16string text;
-        if (c <= 0xFFFF) {
-            text.push_back(static_cast<char16_t>(c));
-        } else {
-            text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        }
+        AppendUtf16(text, c);
         const findings::CategorySet icu = IcuFindings(c);
         for (const findings::UnitFindingTable* table : {&utf8, &ansi}) {
             OneFinding sink;

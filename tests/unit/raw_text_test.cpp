@@ -1,6 +1,6 @@
 // Tests of the input box's raw-text model: the document it shows (line breaks folded, long runs
 // cut by display breaks), the position map both ways, and the bounded undo history.
-#include "main_window/raw_text.h"
+#include "text/raw_text.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ void Apply(std::u16string& shown, const RawText::DocumentEdit& edit) {
             ++at;
         }
     }
-    if (withoutDisplay != glyphery::ToDocumentForm(raw.Text(), raw.Breaks()).chars)
+    if (withoutDisplay != glyphery::ToDocumentForm(raw.Text(), raw.BreakRule()).chars)
         return ::testing::AssertionFailure() << "the document without its display breaks differs";
     for (std::size_t r = 0; r <= raw.Size(); ++r) {
         const std::size_t d = raw.ToDocument(r);
@@ -118,6 +118,12 @@ TEST(RawTextDisplayBreaks, LongRunsAreCutWhereTheyShowLeastAndNowhereElse) {
          "abc|~~d|efghij"},
         {"a combining mark stays with its letter", u"abcd\u0301efghijk", 12, 12, u"", "abc|d~e|fghijk",
          "abc|d~e|fghijk"},
+        {"so does a mark of any script", u"abcd\u0BCDefghijk", 12, 12, u"", "abc|d~e|fghijk",
+         "abc|d~e|fghijk"},
+        {"and a mark above the BMP", u"abcd\U0001D167efghijk", 13, 13, u"", "abc|d~~|efghijk",
+         "abc|d~~|efghijk"},
+        {"and a variation selector above the BMP", u"abcd\U000E0100efghijk", 13, 13, u"", "abc|d~~|efghijk",
+         "abc|d~~|efghijk"},
         {"emptying the text leaves no display break", u"abcdefghijkl", 0, 12, u"", "abcd|efghijkl", ""},
     };
     for (const EditCase& c : cases) {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "listing/row_look.h"
 #include "listing/table_code_page.h"
+#include "unicode/utf16.h"
 
 namespace glyphery {
 namespace {
@@ -19,11 +19,7 @@ struct StandInCase {
     std::u16string text;
 };
 
-std::string Hex(char16_t unit) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "U+%04X", unsigned{unit});
-    return buffer;
-}
+std::string Hex(char16_t unit) { return "U+" + unicode::AsciiHexDigits(unit); }
 
 TEST(RowLook, EachTellingUnitGetsItsStandIn) {
     const StandInCase cases[] = {

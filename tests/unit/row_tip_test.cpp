@@ -6,15 +6,18 @@
 
 #include <string>
 
+#include "unicode/utf16.h"
+
 namespace glyphery {
 namespace {
 
 std::string Narrow(const std::u16string& text) {
     std::string out;
     for (const char16_t unit : text) {
-        char buffer[12];
-        std::snprintf(buffer, sizeof buffer, unit < 0x80 ? "%c" : "<%04X>", unsigned{unit});
-        out += buffer;
+        if (unit < 0x80)
+            out += static_cast<char>(unit);
+        else
+            out += "<" + unicode::AsciiHexDigits(unit) + ">";
     }
     return out;
 }

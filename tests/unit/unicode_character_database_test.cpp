@@ -2,13 +2,13 @@
 // expectations written out from the Unicode Character Database by hand.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "unicode/character_names.h"
 #include "unicode/character_properties.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::unicode {
 namespace {
@@ -31,11 +31,7 @@ struct CharacterCase {
     unsigned properties = kNone;
 };
 
-std::string Hex(char32_t c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
-    return text;
-}
+std::string Hex(char32_t c) { return "U+" + AsciiHexDigits(c); }
 
 const CharacterCase kCases[] = {
     // Letters, with names from the dictionary: the first record, words with hyphens, the

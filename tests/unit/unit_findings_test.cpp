@@ -12,6 +12,7 @@
 #include "findings/unit_findings.h"
 #include "listing/code_page_catalog.h"
 #include "tests/support/telling_units_reader.h"
+#include "unicode/utf16.h"
 
 namespace glyphery::findings {
 namespace {
@@ -143,7 +144,7 @@ TEST(UnitFindings, LineBreaksChangeNoOtherFinding) {
         std::u16string text;
         std::vector<std::size_t> starts;  // where each piece of `units` begins in the text
         for (std::size_t i = 0; i < units.size(); ++i) {
-            const bool pair = units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size();
+            const bool pair = unicode::IsHighSurrogate(units[i]) && i + 1 < units.size();
             starts.push_back(text.size());
             text.append(units, i, pair ? 2 : 1);
             text.append(separator);
@@ -171,7 +172,7 @@ TEST(UnitFindings, EveryUnitIsInTheTableAsItStandsAlone) {
         EXPECT_EQ(&table, &FindingTableFor(PageNumbered(number))) << "built once";
         for (char32_t c = 0; c <= 0xFFFF; ++c) {
             const std::uint16_t entry = table.Entry(static_cast<char16_t>(c));
-            const bool context = c == U'\r' || c == U'\n' || (c >= 0xD800 && c <= 0xDBFF);
+            const bool context = c == U'\r' || c == U'\n' || unicode::IsHighSurrogate(c);
             ASSERT_EQ((entry & UnitFindingTable::kContextBit) != 0, context)
                 << number << " U+" << std::hex << static_cast<unsigned>(c);
             const CategorySet set(static_cast<std::uint16_t>(entry & ~UnitFindingTable::kContextBit));

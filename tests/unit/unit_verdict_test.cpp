@@ -11,6 +11,7 @@
 #include "listing/table_code_page.h"
 #include "listing/unit_verdict.h"
 #include "listing/utf8_code_page.h"
+#include "unicode/utf16.h"
 
 namespace glyphery {
 namespace {
@@ -134,7 +135,7 @@ TEST(UnitVerdict, AgreesWithTheCodeAndTheDecodingOfEveryUnit) {
                     }
                     break;
             }
-            if (value >= 0xD800 && value <= 0xDFFF) {
+            if (unicode::IsSurrogate(value)) {
                 ASSERT_EQ(v.verdict, Verdict::NoMapping) << fail();
             }
         }

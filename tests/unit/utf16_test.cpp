@@ -1,5 +1,5 @@
-// The UTF-16 facts the program shares: pairs joined and split, the character of any unit
-// (either half of a pair, a lone surrogate), the hex forms.
+// The UTF-16 facts the program shares: pairs joined and split, a code point's units, the
+// character of any unit (either half of a pair, a lone surrogate), the hex forms.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +15,13 @@ TEST(Utf16, EveryCodePointAboveTheBmpSplitsIntoAPairThatJoinsBack) {
         const char16_t low = LowSurrogateOf(c);
         ASSERT_TRUE(IsHighSurrogate(high) && IsLowSurrogate(low)) << std::hex << static_cast<unsigned>(c);
         ASSERT_EQ(JoinSurrogates(high, low), c);
+        std::u16string units;
+        AppendUtf16(units, c);
+        ASSERT_TRUE(units.size() == 2 && units[0] == high && units[1] == low);
     }
+    std::u16string bmp;
+    for (const char32_t c : {U'\0', U'A', char32_t{0xD83D}, char32_t{0xFFFF}}) AppendUtf16(bmp, c);
+    EXPECT_TRUE(bmp == (std::u16string{u'\0', u'A', 0xD83D, 0xFFFF}));
     EXPECT_FALSE(IsSurrogate(0xD7FF));
     EXPECT_FALSE(IsSurrogate(0xE000));
     EXPECT_TRUE(IsHighSurrogate(0xDBFF) && !IsHighSurrogate(0xDC00));
@@ -46,12 +52,18 @@ TEST(Utf16, TheCharacterOfAUnitIsItsPairsForEitherHalfAndItselfWhenAlone) {
     EXPECT_EQ(CharacterOfUnit(highs, 2).first, 1u);
 }
 
-TEST(Utf16, HexFormsHaveAtLeastFourDigits) {
+TEST(Utf16, HexFormsHaveAtLeastTheDigitsAsked) {
     EXPECT_TRUE(HexDigits(0) == u"0000");
     EXPECT_TRUE(HexDigits(0xE9) == u"00E9");
     EXPECT_TRUE(HexDigits(0xD83D) == u"D83D");
     EXPECT_TRUE(CodePointName(0x1F600) == u"U+1F600");
     EXPECT_TRUE(CodePointName(0x10FFFF) == u"U+10FFFF");
+    EXPECT_TRUE(HexDigits(0xA, 2) == u"0A");
+    EXPECT_TRUE(HexDigits(0x1F600, 2) == u"1F600");
+    EXPECT_EQ(AsciiHexDigits(0x4E00), "4E00");
+    EXPECT_EQ(AsciiHexDigits(0x2A700), "2A700");
+    EXPECT_EQ(AsciiHexDigits(0x7, 2), "07");
+    EXPECT_EQ(AsciiHexDigits(0xFFFFFFFF), "FFFFFFFF");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/win32/text1_undo.h"
 #include "platform/win32/unique_handles.h"
 #include "resources/windows/resource_ids.h"
+#include "unicode/utf16.h"
 #include "win32_test_support.h"
 
 namespace glyphery::win32 {
@@ -42,9 +43,7 @@ void ExpectPiecesHold(const Text1Pieces& pieces, std::size_t longest) {
             ASSERT_LT(at, raw.size());
             EXPECT_NE(raw[at - 1], u'\r') << "a break after a CR at " << at;
             EXPECT_NE(raw[at], u'\n') << "a break before an LF at " << at;
-            EXPECT_FALSE(raw[at - 1] >= 0xD800 && raw[at - 1] <= 0xDBFF && raw[at] >= 0xDC00 &&
-                         raw[at] <= 0xDFFF)
-                << "a break inside a pair at " << at;
+            EXPECT_FALSE(unicode::IsPairAt(raw, at - 1)) << "a break inside a pair at " << at;
             EXPECT_GT(run, 0u) << "an empty piece before " << at;
             EXPECT_LE(run, longest) << "a piece of " << run << " before " << at;
             run = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "listing/code_page_catalog.h"
+#include "unicode/utf16.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST(GlypheryListExe, JudgesEveryUnitOfEveryListedCodePageAsTheSystemConvertsIt)
             const SystemWrites strict = Write(page, unit, WC_NO_BEST_FIT_CHARS);
             bool agrees = Hex(bestFit.bytes) == written;
             if (page == CP_UTF8) {
-                const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+                const bool surrogate = glyphery::unicode::IsSurrogate(unit);
                 agrees = agrees && (verdict == "no mapping") == surrogate;
             } else if (verdict == "exact") {
                 agrees = agrees && !strict.usedDefault && strict.bytes == bestFit.bytes &&
