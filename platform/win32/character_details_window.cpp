@@ -106,7 +106,8 @@ bool CharacterDetailsWindow::Create(HWND owner) {
 }
 
 bool CharacterDetailsWindow::Open(HWND owner, std::u16string_view text, std::optional<std::size_t> index) {
-    return Open(owner, index && *index < text.size() ? CharacterDetailsText(text, *index, page_) : std::u16string(),
+    return Open(owner,
+                index && *index < text.size() ? CharacterDetailsText(text, *index, page_) : std::u16string(),
                 true);
 }
 

@@ -42,8 +42,8 @@ std::wstring ShownLines(std::u16string_view text) {
 
 SIZE FrameSize(int dpi) {
     return WindowSizeForClient(TwipsToPixels(FindingsWindow::kClientWidthTwips, dpi),
-                               TwipsToPixels(FindingsWindow::kClientHeightTwips, dpi), kStyle, kExStyle, false,
-                               dpi);
+                               TwipsToPixels(FindingsWindow::kClientHeightTwips, dpi), kStyle, kExStyle,
+                               false, dpi);
 }
 
 // The top-left corner for a window of `size` just to the left of `owner` (the Character Details
@@ -123,8 +123,8 @@ bool FindingsWindow::Create() {
     SIZE size = FrameSize(ownerDpi);
     POINT corner = LeftOfOwner(owner_, size);
     const std::wstring caption = Wide(kFindingsWindowTitle);
-    HWND created = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, corner.x, corner.y, size.cx,
-                                     size.cy, owner_, nullptr, instance_, this);
+    HWND created = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, corner.x, corner.y,
+                                     size.cx, size.cy, owner_, nullptr, instance_, this);
     if (created == nullptr) {
         return false;
     }
@@ -132,20 +132,23 @@ bool FindingsWindow::Create() {
     font_ = CreateMessageFont(dpi_);
     const auto child = [&](DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style,
                            int id) {
-        HWND control = ::CreateWindowExW(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
-                                         0, 0, created, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                         instance_, nullptr);
-        if (control != nullptr) ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+        HWND control =
+            ::CreateWindowExW(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                              created, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+        if (control != nullptr)
+            ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
         return control;
     };
     summary_ = child(0, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kSummaryId);
-    list_ = child(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Findings",
-                  WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER,
-                  kListId);
+    list_ = child(
+        WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Findings",
+        WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER,
+        kListId);
     status_ = child(0, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kStatusId);
     for (std::size_t i = 0; i < checks_.size(); ++i) {
         const std::wstring checkCaption = Wide(FindingsCheckBoxCaption(findings::kAllCategories[i]));
-        checks_[i] = child(0, L"BUTTON", checkCaption, WS_TABSTOP | BS_AUTOCHECKBOX, kFirstCheckId + static_cast<int>(i));
+        checks_[i] = child(0, L"BUTTON", checkCaption, WS_TABSTOP | BS_AUTOCHECKBOX,
+                           kFirstCheckId + static_cast<int>(i));
         ::SendMessageW(checks_[i], BM_SETCHECK, BST_CHECKED, 0);
     }
     copy_ = child(0, L"BUTTON", Wide(kCopyRepairedTextCaption), WS_TABSTOP | BS_PUSHBUTTON, kCopyId);
@@ -266,7 +269,8 @@ LRESULT FindingsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             Close();
             return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE && list_ != nullptr && ::GetFocus() == nullptr) ::SetFocus(list_);
+            if (LOWORD(wParam) != WA_INACTIVE && list_ != nullptr && ::GetFocus() == nullptr)
+                ::SetFocus(list_);
             return 0;
         case kDpiChangedMessage:
             return OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -287,7 +291,8 @@ LRESULT FindingsWindow::OnCommand(int id, int code) {
         }
     } else if (id == kCopyId && code == BN_CLICKED) {
         if (actions_.copyRepairedText) actions_.copyRepairedText();
-    } else if (id >= kFirstCheckId && id < kFirstCheckId + static_cast<int>(checks_.size()) && code == BN_CLICKED) {
+    } else if (id >= kFirstCheckId && id < kFirstCheckId + static_cast<int>(checks_.size()) &&
+               code == BN_CLICKED) {
         const auto at = static_cast<std::size_t>(id - kFirstCheckId);
         const bool shown = ::SendMessageW(checks_[at], BM_GETCHECK, 0, 0) == BST_CHECKED;
         if (actions_.categoryShown) actions_.categoryShown(findings::kAllCategories[at], shown);
@@ -302,14 +307,16 @@ LRESULT FindingsWindow::OnNotify(const NMHDR& header) {
     switch (header.code) {
         case LVN_GETDISPINFOW: {
             auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
-            if ((info.item.mask & LVIF_TEXT) == 0 || info.item.pszText == nullptr || info.item.cchTextMax <= 0) {
+            if ((info.item.mask & LVIF_TEXT) == 0 || info.item.pszText == nullptr ||
+                info.item.cchTextMax <= 0) {
                 return 0;
             }
             const std::u16string row = actions_.rowText && info.item.iItem >= 0
                                            ? actions_.rowText(static_cast<std::size_t>(info.item.iItem))
                                            : std::u16string();
             // The list view draws one line: a line break in the text would show as a box.
-            const std::size_t length = std::min(row.size(), static_cast<std::size_t>(info.item.cchTextMax - 1));
+            const std::size_t length =
+                std::min(row.size(), static_cast<std::size_t>(info.item.cchTextMax - 1));
             for (std::size_t i = 0; i < length; ++i) {
                 const wchar_t unit = static_cast<wchar_t>(row[i]);
                 info.item.pszText[i] = unit == L'\n' || unit == L'\r' ? L' ' : unit;
@@ -322,7 +329,8 @@ LRESULT FindingsWindow::OnNotify(const NMHDR& header) {
             return 0;
         case NM_DBLCLK: {
             const auto& activated = reinterpret_cast<const NMITEMACTIVATE&>(header);
-            if (activated.iItem >= 0 && actions_.chosen) actions_.chosen(static_cast<std::size_t>(activated.iItem));
+            if (activated.iItem >= 0 && actions_.chosen)
+                actions_.chosen(static_cast<std::size_t>(activated.iItem));
             return 0;
         }
         default:
@@ -382,8 +390,10 @@ LRESULT FindingsWindow::OnDpiChanged(int dpi, const RECT& suggested) {
         for (HWND control : {summary_, list_, status_, copy_}) {
             ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
         }
-        for (HWND check : checks_) ::SendMessageW(check, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
-        const UniqueFont old = std::exchange(font_, std::move(font));  // the controls draw with the new one now
+        for (HWND check : checks_)
+            ::SendMessageW(check, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+        const UniqueFont old =
+            std::exchange(font_, std::move(font));  // the controls draw with the new one now
     }
     ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);

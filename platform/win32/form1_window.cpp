@@ -50,16 +50,19 @@ public:
     UnitSpan Selection() const override {
         DWORD start = 0;
         DWORD end = 0;
-        ::SendMessageW(form_.text1_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        ::SendMessageW(form_.text1_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                       reinterpret_cast<LPARAM>(&end));
         return UnitSpan{std::min(start, end), std::max(start, end)};
     }
     bool HasFocus() const override { return form_.text1_ != nullptr && ::GetFocus() == form_.text1_; }
     void MarkUnits(UnitSpan units) override {
         form_.highlightingText1_ = true;
-        ::SendMessageW(form_.text1_, EM_SETSEL, static_cast<WPARAM>(units.first), static_cast<LPARAM>(units.end));
+        ::SendMessageW(form_.text1_, EM_SETSEL, static_cast<WPARAM>(units.first),
+                       static_cast<LPARAM>(units.end));
         ::SendMessageW(form_.text1_, EM_SCROLLCARET, 0, 0);
         form_.highlightingText1_ = false;
-        form_.highlight_ = std::pair<DWORD, DWORD>(static_cast<DWORD>(units.first), static_cast<DWORD>(units.end));
+        form_.highlight_ =
+            std::pair<DWORD, DWORD>(static_cast<DWORD>(units.first), static_cast<DWORD>(units.end));
     }
     void ClearMark() override { form_.DropHighlight(form_.text1_); }
     void PlaceCaret(std::size_t position) override {
@@ -254,14 +257,15 @@ LRESULT Form1Window::OnCreate() {
     detailsView_ = std::make_unique<DetailsAdapter>(*this);
     controller_->SetDetails(detailsView_.get());
     MakeFindingsWindow();
-    list1_->SetActions({[this](ListCommand command, bool fromKeyboard) { OnListCommand(command, fromKeyboard); },
-                        [this] { controller_->CurrentRowChanged(); },
-                        [this] {
-                            if (details_) {
-                                details_->Close();
-                            }
-                        },
-                        [this](std::size_t row) { return controller_->MarkOfRow(row); }});
+    list1_->SetActions(
+        {[this](ListCommand command, bool fromKeyboard) { OnListCommand(command, fromKeyboard); },
+         [this] { controller_->CurrentRowChanged(); },
+         [this] {
+             if (details_) {
+                 details_->Close();
+             }
+         },
+         [this](std::size_t row) { return controller_->MarkOfRow(row); }});
     lastFocus_ = text1_;
     return 0;
 }
@@ -558,7 +562,8 @@ void Form1Window::OpenDetails() {
 bool Form1Window::CopyText(std::u16string_view text) { return SetClipboardText(hwnd_, text); }
 
 bool Form1Window::CopyListing(ReadableListing& listing) {
-    return SetClipboardTextWrittenBy(hwnd_, listing.Length(), [&listing](char16_t* target) { listing.WriteTo(target); });
+    return SetClipboardTextWrittenBy(hwnd_, listing.Length(),
+                                     [&listing](char16_t* target) { listing.WriteTo(target); });
 }
 
 void Form1Window::ShowMessage(std::u16string_view text, std::u16string_view caption) {

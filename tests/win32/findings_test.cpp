@@ -50,7 +50,8 @@ protected:
     }
     bool Press(WORD key, std::initializer_list<WORD> modifiers = {}) {
         if (!PressKey(key, modifiers)) return false;
-        PumpAsTheProgram(*window_, [] { return false; }, 150);
+        PumpAsTheProgram(
+            *window_, [] { return false; }, 150);
         return true;
     }
 
@@ -225,7 +226,9 @@ TEST_F(FindingsTest, AFindingsRowHasItsBarAndLetterAndACheckBoxLeavesItsCategory
     ASSERT_EQ(CurrentRow(), -1);
     const std::optional<findings::FindingMark> space = findings::MarkFor(FindingCategory::Space);
     ASSERT_TRUE(space.has_value());
-    const auto marks = [&](int row) { return window_->Controller().MarkOfRow(static_cast<std::size_t>(row)); };
+    const auto marks = [&](int row) {
+        return window_->Controller().MarkOfRow(static_cast<std::size_t>(row));
+    };
     ASSERT_TRUE(marks(6).has_value());
     EXPECT_EQ(marks(6)->colour, space->colour) << "the no-break space is a space and nothing else";
     EXPECT_EQ(marks(6)->letter, u'S');
@@ -238,7 +241,8 @@ TEST_F(FindingsTest, AFindingsRowHasItsBarAndLetterAndACheckBoxLeavesItsCategory
         const COLORREF background = ::GetSysColor(COLOR_WINDOW);
         // The bar's width and the row's margin, from the list font's height.
         const int fontHeight = ListFontHeight();
-        const int bar = std::max(1, static_cast<int>(std::lround(findings::kMarkLayout.barWidth * fontHeight)));
+        const int bar =
+            std::max(1, static_cast<int>(std::lround(findings::kMarkLayout.barWidth * fontHeight)));
         ASSERT_LT(bar, RowPixelsFor(fontHeight).margin);
         for (int row = 0; row < static_cast<int>(kText.size()); ++row) {
             RECT bounds{LVIR_BOUNDS, 0, 0, 0};
@@ -293,7 +297,8 @@ TEST_F(FindingsTest, TheDetailsWindowNamesTheRowsFindings) {
     window_->OpenDetails();
     ASSERT_NE(window_->DetailsWindow(), nullptr);
     const std::u16string shown = WindowText(window_->DetailsWindow()->TextBox());
-    EXPECT_NE(shown.find(u"Findings: unusual space\r\n"), std::u16string::npos) << std::string(shown.begin(), shown.end());
+    EXPECT_NE(shown.find(u"Findings: unusual space\r\n"), std::u16string::npos)
+        << std::string(shown.begin(), shown.end());
     ClickRow(1);
     Pump(20);
     EXPECT_EQ(WindowText(window_->DetailsWindow()->TextBox()).find(u"Findings:"), std::u16string::npos);
