@@ -274,13 +274,16 @@ shoot_windows() {
 
 # Closes the Character Details window (Esc, back to the list), goes to the text box (Tab), pastes
 # the findings sample over the text (Ctrl+A, Ctrl+V) and opens the Findings window
-# (Ctrl+Shift+F); saves it and Form1 ($2), side by side, as $3.
+# (Ctrl+Shift+F), whose first row it chooses (Down, Enter), so that Form1's list shows the marked
+# rows from there on; saves the Findings window and Form1 ($2), side by side, as $3.
 open_findings_and_shoot() {
   local log=$1 form1=$2 file=$3 findings rectangle both
   xdotool key --clearmodifiers --delay 300 Escape Tab ctrl+a ctrl+v
   sleep 1
   xdotool key --clearmodifiers ctrl+shift+f
   findings=$(wait_for_window "Findings" "$WINDOW_TIMEOUT" "$log")
+  sleep 1
+  xdotool key --clearmodifiers --delay 300 Down Return
   rectangle=$(wait_for_rectangle "$findings" "The Findings window")
   # The smallest rectangle that holds both windows.
   both=$(printf '%s %s\n' "$rectangle" "$form1" | awk -F'[ x+]' '{

@@ -23,7 +23,7 @@ constexpr int kListId = 102;
 constexpr int kStatusId = 103;
 constexpr int kCopyId = 104;
 constexpr int kFirstCheckId = 110;  // then one for each category, in kAllCategories' order
-constexpr int kCheckColumns = 3;
+constexpr int kCheckColumns = 2;
 constexpr int kMarginTwips = 120;
 constexpr int kGapTwips = 90;
 
@@ -208,7 +208,17 @@ bool FindingsWindow::PreTranslateMessage(MSG& message) {
 }
 
 void FindingsWindow::ShowSummary(std::u16string_view summary) {
-    if (summary_ != nullptr) ::SetWindowTextW(summary_, ShownLines(summary).c_str());
+    if (summary_ == nullptr) {
+        return;
+    }
+    ::SetWindowTextW(summary_, ShownLines(summary).c_str());
+    std::size_t lines = 1;
+    for (std::size_t at = 0; at + 1 < summary.size(); ++at) lines += summary[at] == u'\n';
+    const int wanted = static_cast<int>(std::clamp<std::size_t>(lines, 3, 12));
+    if (wanted != summaryLines_) {
+        summaryLines_ = wanted;
+        Layout();
+    }
 }
 
 void FindingsWindow::ShowStatus(std::u16string_view status) {
@@ -359,7 +369,7 @@ void FindingsWindow::Layout() {
     const int buttonWidth = TextWidth(hwnd_, font_.Get(), Wide(kCopyRepairedTextCaption)) + 4 * gap;
 
     int y = margin;
-    const int summaryHeight = 3 * line;
+    const int summaryHeight = summaryLines_ * line;
     ::MoveWindow(summary_, margin, y, width, summaryHeight, TRUE);
     y += summaryHeight + gap;
     const int bottom = static_cast<int>(client.bottom) - margin;

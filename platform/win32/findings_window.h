@@ -59,7 +59,7 @@ public:
     int Dpi() const { return dpi_; }
 
     // Its client area when it opens, in twips (pixels at its monitor's DPI). It can be resized.
-    static constexpr int kClientWidthTwips = 6600;
+    static constexpr int kClientWidthTwips = 7200;
     static constexpr int kClientHeightTwips = 6600;
 
 private:
@@ -85,6 +85,7 @@ private:
     int dpi_ = 96;
     UniqueFont font_;
     std::size_t count_ = 0;
+    int summaryLines_ = 3;  // the summary's lines, three at least: its place grows with them
     std::wstring rowText_;  // the text of the row the list view asked for last
 };
 

@@ -502,6 +502,12 @@ std::u16string_view Form1Window::Text() const {
     return text1Box_ ? std::u16string_view(text1Box_->Text()) : std::u16string_view();
 }
 
+std::size_t Form1Window::UnchangedPrefix() const { return text1View_ ? text1View_->UnchangedPrefix() : 0; }
+
+void Form1Window::Listed() const {
+    if (text1View_) text1View_->Listed();
+}
+
 LRESULT Form1Window::OnCommand(int id, int code, HWND control) {
     if (control != nullptr && control == text1_) {
         if (code == EN_CHANGE && text1Box_ && !text1Box_->Changing()) {

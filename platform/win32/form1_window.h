@@ -24,7 +24,7 @@
 
 namespace glyphery::win32 {
 
-class Form1Window final : private WindowServices {
+class Form1Window final : public TextSource, private WindowServices {
 public:
     // Creates the window, centred on the screen and hidden. `onEnded` runs when the window
     // has been destroyed (the program posts its quit message there). Null on failure.
@@ -69,8 +69,11 @@ public:
     // (Text1's own selection, shown by ES_NOHIDESEL), as [start, end); none once Text1 has the focus.
     std::optional<std::pair<DWORD, DWORD>> Text1Highlight() const { return highlight_; }
 
-    // Text1's exact units, kept by Text1Box.
-    std::u16string_view Text() const;
+    // TextSource: Text1's exact units, kept by Text1Box; the units before its last change's
+    // first changed unit are known to be the list's (what the controller's Text1 view tells).
+    std::u16string_view Text() const override;
+    std::size_t UnchangedPrefix() const override;
+    void Listed() const override;
 
     // WindowServices: the About box, Exit, the clipboard, messages, the beep, the idle work.
     void OpenAboutBox() override;
