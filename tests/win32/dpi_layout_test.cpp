@@ -544,7 +544,8 @@ TEST_F(DpiLayout, FindingsWindowIsItsTwipsSizeWithTheFontForItsDpi) {
         EXPECT_EQ(client.right, TwipsToPixels(FindingsWindow::kClientWidthTwips, dpi)) << where;
         EXPECT_EQ(client.bottom, TwipsToPixels(FindingsWindow::kClientHeightTwips, dpi)) << where;
         const UniqueFont wanted = CreateMessageFont(dpi);
-        std::vector<HWND> controls{findings->Summary(), findings->List(), findings->Status(), findings->CopyButton()};
+        std::vector<HWND> controls{findings->Summary(), findings->List(), findings->Status(),
+                                   findings->CopyButton()};
         for (const findings::FindingCategory category : findings::kAllCategories) {
             controls.push_back(findings->CheckBox(category));
         }
@@ -554,7 +555,8 @@ TEST_F(DpiLayout, FindingsWindowIsItsTwipsSizeWithTheFontForItsDpi) {
             RECT box{};
             ::GetWindowRect(control, &box);
             ::MapWindowPoints(nullptr, findings->Hwnd(), reinterpret_cast<POINT*>(&box), 2);
-            EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= client.right && box.bottom <= client.bottom)
+            EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= client.right &&
+                        box.bottom <= client.bottom)
                 << where << ": inside the window";
             EXPECT_GT(box.right - box.left, 0) << where;
             EXPECT_GT(box.bottom - box.top, 0) << where;
