@@ -184,6 +184,21 @@ TEST_F(FindingsTest, EnterOrADoubleClickOnARowMakesItsUnitTheListsRow) {
     EXPECT_TRUE(PumpUntil([&] { return CurrentRow() == 2; }, 2000)) << CurrentRow();
 }
 
+TEST_F(FindingsTest, AStepPastTheLastFindingSaysSoInTheStatusLineAndTheNextStepClearsIt) {
+    ::SetFocus(List());
+    OpenFindingsFromMenu(3);
+    ASSERT_TRUE(WindowText(Findings()->Status()).empty());
+    ::SetForegroundWindow(window_->Hwnd());
+    ::SetFocus(List());
+    ClickRow(7);
+    ASSERT_TRUE(Press(VK_F8, {}, [&] { return !WindowText(Findings()->Status()).empty(); }));
+    const std::u16string status = WindowText(Findings()->Status());
+    EXPECT_EQ(status.rfind(u"No finding after ", 0), 0u) << std::string(status.begin(), status.end());
+    EXPECT_EQ(CurrentRow(), 7) << "the row stays";
+    ASSERT_TRUE(Press(VK_F8, {VK_SHIFT}, [&] { return CurrentRow() == 6; })) << CurrentRow();
+    EXPECT_TRUE(WindowText(Findings()->Status()).empty());
+}
+
 // The list's client area as it draws it (WM_PRINTCLIENT), pixel by pixel, as COLORREFs.
 std::vector<COLORREF> DrawnList(HWND list, int& width) {
     RECT client{};
