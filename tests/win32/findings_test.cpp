@@ -18,6 +18,7 @@
 #include "list_context_menu.h"
 #include "listing/row_look.h"
 #include "main_window/findings_window_texts.h"
+#include "platform/win32/clipboard_text.h"
 #include "real_input.h"
 
 namespace glyphery::win32 {
@@ -197,6 +198,15 @@ TEST_F(FindingsTest, AStepPastTheLastFindingSaysSoInTheStatusLineAndTheNextStepC
     EXPECT_EQ(CurrentRow(), 7) << "the row stays";
     ASSERT_TRUE(Press(VK_F8, {VK_SHIFT}, [&] { return CurrentRow() == 6; })) << CurrentRow();
     EXPECT_TRUE(WindowText(Findings()->Status()).empty());
+}
+
+TEST_F(FindingsTest, CopyRepairedTextPutsTheWholeTextOnTheClipboard) {
+    ::SetFocus(List());
+    OpenFindingsFromMenu(3);
+    ASSERT_TRUE(SetClipboardText(window_->Hwnd(), u"before"));
+    ::SendMessageW(Findings()->CopyButton(), BM_CLICK, 0, 0);
+    // Nothing in this text is mixed up: the repaired text is the text, every finding kept.
+    EXPECT_EQ(ClipboardText(window_->Hwnd()).value_or(u"(nothing)"), kText);
 }
 
 // The list's client area as it draws it (WM_PRINTCLIENT), pixel by pixel, as COLORREFs.
