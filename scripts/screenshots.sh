@@ -23,9 +23,9 @@ unset LANGUAGE LC_CTYPE WAYLAND_DISPLAY
 
 # The sample: two lines joined by CR LF, a tab, a euro sign and a Japanese character (U+65E5).
 SAMPLE_TEXT=$(printf 'Hello\r\nA\t\xe2\x82\xac \xe6\x97\xa5')
-# A text with findings: a name whose UTF-8 was read as code page 1252 (NicolÃ¡s), a right-to-left
-# override, a zero-width space and a no-break space.
-FINDINGS_TEXT=$(printf 'Nicol\xc3\x83\xc2\xa1s x\xe2\x80\xaey\xe2\x80\x8bz\xc2\xa0.')
+# The findings sample: a right-to-left override, a zero-width space, a no-break space
+# and a name whose UTF-8 was read as code page 1252 ("Nicolás" as "NicolÃ¡s").
+FINDINGS_TEXT=$(printf 'Hello \xe2\x80\xaeworld\r\nzero\xe2\x80\x8bwidth\r\nno\xc2\xa0break\r\nNicol\xc3\x83\xc2\xa1s')
 WINDOW_TIMEOUT=30   # seconds for a window to appear; the first Wine start gets more
 LOGS="$PWD/build/screenshots"
 
@@ -299,6 +299,31 @@ shoot_windows() {
   paste_sample_and_shoot "$rectangle" docs/glyphery-windows.png 1279 1023
   open_about_and_shoot "$logs/glyphery.log" docs/about-windows.png
   open_details_and_shoot "$logs/glyphery.log" docs/details-windows.png
+  kill "${pids[-1]}" 2>/dev/null || true   # the first sample's xclip
+  pids+=("$(offer_sample_on_clipboard "$logs" "$FINDINGS_TEXT")")
+  open_findings_and_shoot "$logs/glyphery.log" "$rectangle" docs/findings-windows.png
+}
+
+# Closes the Character Details window (Esc, back to the list), goes to the text box (Tab), pastes
+# the findings sample over the text (Ctrl+A, Ctrl+V) and opens the Findings window
+# (Ctrl+Shift+F), whose first row it chooses (Down, Enter), so that Form1's list shows the marked
+# rows from there on; saves the Findings window and Form1 ($2), side by side, as $3.
+open_findings_and_shoot() {
+  local log=$1 form1=$2 file=$3 findings rectangle both
+  xdotool key --clearmodifiers --delay 300 Escape Tab ctrl+a ctrl+v
+  sleep 1
+  xdotool key --clearmodifiers ctrl+shift+f
+  findings=$(wait_for_window "Findings" "$WINDOW_TIMEOUT" "$log")
+  sleep 1
+  xdotool key --clearmodifiers --delay 300 Down Return
+  rectangle=$(wait_for_rectangle "$findings" "The Findings window")
+  # The smallest rectangle that holds both windows.
+  both=$(printf '%s %s\n' "$rectangle" "$form1" | awk -F'[ x+]' '{
+    l = ($3 < $7) ? $3 : $7; t = ($4 < $8) ? $4 : $8
+    r = ($3 + $1 > $7 + $5) ? $3 + $1 : $7 + $5; b = ($4 + $2 > $8 + $6) ? $4 + $2 : $8 + $6
+    printf "%dx%d+%d+%d\n", r - l, b - t, l, t }')
+  wait_for_picture "$both" "" 10 "The Findings window beside Form1"
+  save_shot "$both" "$file"
 }
 
 # Closes the About box (Esc), moves from the text box to the list (Tab), up from the caret's row

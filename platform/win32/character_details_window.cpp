@@ -97,15 +97,23 @@ bool CharacterDetailsWindow::Create(HWND owner) {
 }
 
 bool CharacterDetailsWindow::Open(HWND owner, std::u16string_view text, std::optional<std::size_t> index) {
+    return Open(owner,
+                index && *index < text.size() ? CharacterDetailsText(text, *index, page_) : std::u16string(),
+                true);
+}
+
+bool CharacterDetailsWindow::Open(HWND owner, std::u16string_view details, bool activate) {
     const bool created = Hwnd() == nullptr;
     if (created && !Create(owner)) {
         return false;
     }
-    Follow(text, index);
+    Show(details);
     if (created) {
-        ::ShowWindow(Hwnd(), SW_SHOW);
+        ::ShowWindow(Hwnd(), activate ? SW_SHOW : SW_SHOWNOACTIVATE);
     }
-    Activate();
+    if (activate) {
+        Activate();
+    }
     return true;
 }
 
@@ -125,13 +133,14 @@ bool CharacterDetailsWindow::Holds(HWND window) const {
 }
 
 void CharacterDetailsWindow::Follow(std::u16string_view text, std::optional<std::size_t> index) {
+    Show(index && *index < text.size() ? CharacterDetailsText(text, *index, page_) : std::u16string());
+}
+
+void CharacterDetailsWindow::Show(std::u16string_view details) {
     if (edit_ == nullptr) {
         return;
     }
-    std::wstring lines;
-    if (index && *index < text.size()) {
-        lines = EditLines(CharacterDetailsText(text, *index, page_));
-    }
+    std::wstring lines = EditLines(details);
     if (lines == shown_) {
         return;  // the same unit in the same place: the reader's place in the text stays
     }

@@ -27,12 +27,16 @@ public:
     // its text; shows unit `index` of `text` (nothing when there is no such unit). False when
     // the window cannot be created.
     bool Open(HWND owner, std::u16string_view text, std::optional<std::size_t> index);
+    // The same showing `details` as they are; the focus moves into its text when `activate`.
+    bool Open(HWND owner, std::u16string_view details, bool activate);
     // While it is open: makes it the active window, the focus in its text (F6 from Form1).
     void Activate();
     // Whether `window` is this window or one of its controls.
     bool Holds(HWND window) const;
     // While it is open: shows unit `index` of `text`. Nothing happens when it is closed.
     void Follow(std::u16string_view text, std::optional<std::size_t> index);
+    // While it is open: shows `details`, lines ended by LF, as they are.
+    void Show(std::u16string_view details);
     // Closes it (Esc and its close button do the same); it is made again at the next Open.
     // Closed while active, it hands the activation back to its owner first, whose control that
     // had the focus takes it again.

@@ -1,6 +1,7 @@
 // The character list control: a row count instead of items, rows drawn by the row painter from
-// the listing, one current row, the keys, clicks and wheel of a list, a row's tooltip, Ctrl+C and
-// a context menu that copy the exact line. Nothing it does looks at more rows than it shows.
+// the listing with their findings' marks, one current row, the keys, clicks and wheel of a list,
+// a row's tooltip, and the list menu's commands and keys, handed to the window. Nothing it does
+// looks at more rows than it shows.
 #include "platform/win32/character_list_view.h"
 
 #include <commctrl.h>
@@ -8,8 +9,11 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "listing/readable_listing.h"
 #include "listing/row_look.h"
 #include "listing/row_tip.h"
 #include "platform/win32/clipboard_text.h"
@@ -18,9 +22,6 @@
 namespace glyphery::win32 {
 namespace {
 
-constexpr UINT kCopyCommand = 1;
-constexpr UINT kCopyAllCommand = 2;
-constexpr UINT kDetailsCommand = 3;
 constexpr UINT_PTR kTipTool = 1;
 constexpr UINT_PTR kRepeatTimer = 1;  // a scroll bar part held down scrolls again
 constexpr UINT kRepeatFirst = 300;    // ms before the first repeat
@@ -318,7 +319,9 @@ void CharacterListView::PaintRows(HDC target, const RECT& area) const {
     const std::size_t last = top_ + static_cast<std::size_t>(std::max<LONG>(0, area.bottom - 1) / rowHeight_);
     for (std::size_t row = first; row <= last && row < count; ++row) {
         const bool current = current_ == row;
-        painter_->Paint(dc, RowRect(row), listing_.LineAt(row), current, current, hasFocus_);
+        const std::optional<findings::FindingMark> mark =
+            actions_.markOfRow ? actions_.markOfRow(row) : std::nullopt;
+        painter_->Paint(dc, RowRect(row), listing_.LineAt(row), current, current, hasFocus_, mark);
     }
     RECT bar = bar_.Bounds();
     RECT barShown{};
@@ -457,10 +460,23 @@ void CharacterListView::MakeCurrent(std::size_t row) {
     MoveTo(row);
 }
 
+void CharacterListView::RedrawMarks() {
+    if (hwnd_ != nullptr) {
+        const RECT rows = RowsArea();
+        ::InvalidateRect(hwnd_, &rows, FALSE);
+    }
+}
+
+void CharacterListView::Command(ListCommand command, bool fromKeyboard) {
+    if (actions_.command) {
+        actions_.command(command, fromKeyboard);
+    }
+}
+
 void CharacterListView::ActivateRow(std::size_t row) {
     MoveTo(row);
-    if (actions_.openDetails && current_) {
-        actions_.openDetails();
+    if (current_) {
+        Command(ListCommand::Details, false);
     }
 }
 
@@ -495,18 +511,26 @@ LRESULT CharacterListView::OnKeyDown(WPARAM key) {
             return 0;
         }
         case VK_RETURN:
-            if (current_) ActivateRow(*current_);
+            if (current_) Command(ListCommand::Details, true);
             return 0;
+        case VK_F8:
+            if (!control && !alt) {
+                Command(KeyDown(VK_SHIFT) ? ListCommand::PreviousFinding : ListCommand::NextFinding, true);
+                return 0;
+            }
+            break;
+        case 'F':
+            if (control && !alt && KeyDown(VK_SHIFT)) {
+                Command(ListCommand::Findings, true);
+                return 0;
+            }
+            break;
         case VK_ESCAPE:
             if (actions_.escape) actions_.escape();
             return 0;
         case 'C':
             if (control && !alt) {
-                if (KeyDown(VK_SHIFT)) {
-                    CopyAllLines();
-                } else {
-                    CopySelectedLine();
-                }
+                Command(KeyDown(VK_SHIFT) ? ListCommand::CopyAll : ListCommand::Copy, true);
                 return 0;
             }
             break;
@@ -855,7 +879,8 @@ std::optional<LRESULT> CharacterListView::OnListViewMessage(UINT message, WPARAM
 }
 
 void CharacterListView::ShowContextMenu(POINT screen) {
-    if (screen.x == -1 && screen.y == -1) {  // from the keyboard: at the selected row
+    const bool fromKeyboard = screen.x == -1 && screen.y == -1;
+    if (fromKeyboard) {  // at the selected row
         RECT bounds{};
         if (current_ && RowInView(*current_)) {
             bounds = RowRect(*current_);
@@ -869,19 +894,24 @@ void CharacterListView::ShowContextMenu(POINT screen) {
     if (!menu) {
         return;
     }
-    const UINT rowItem = MF_STRING | (current_ ? 0 : MF_GRAYED);
-    ::AppendMenuW(menu.Get(), rowItem, kDetailsCommand, L"&Details\tEnter");
-    ::AppendMenuW(menu.Get(), rowItem, kCopyCommand, L"&Copy\tCtrl+C");
-    ::AppendMenuW(menu.Get(), MF_STRING | (listing_.RowCount() > 0 ? 0 : MF_GRAYED), kCopyAllCommand,
-                  L"Copy &All\tCtrl+Shift+C");
+    const std::span<const ListMenuItem> items = ListMenu();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ListMenuItem& item = items[i];
+        const bool offered = item.needs == ListCommandNeeds::Nothing ||
+                             (item.needs == ListCommandNeeds::Rows && listing_.RowCount() > 0) ||
+                             (item.needs == ListCommandNeeds::CurrentRow && current_.has_value());
+        if (item.separatorBefore) {
+            ::AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+        }
+        std::wstring caption(item.caption.begin(), item.caption.end());
+        caption += L'\t';
+        caption.append(item.keys.begin(), item.keys.end());
+        ::AppendMenuW(menu.Get(), MF_STRING | (offered ? 0 : MF_GRAYED), i + 1, caption.c_str());
+    }
     const UINT chosen = ::TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x,
                                          screen.y, 0, ::GetParent(hwnd_), nullptr);
-    if (chosen == kCopyCommand) {
-        CopySelectedLine();
-    } else if (chosen == kCopyAllCommand) {
-        CopyAllLines();
-    } else if (chosen == kDetailsCommand && actions_.openDetails) {
-        actions_.openDetails();
+    if (chosen >= 1 && chosen <= items.size()) {
+        Command(items[chosen - 1].command, fromKeyboard);
     }
 }
 
@@ -893,74 +923,22 @@ bool CharacterListView::CopySelectedLine() const {
     return SetClipboardText(hwnd_, LineFor(listing_.LineAt(*current_), TextCarrier::TerminatedUtf16));
 }
 
-namespace {
-
-// The readable line of every unit the listing holds, each made once by the core however often
-// its unit comes, and the length of all of them with a CR LF between rows. A text has few
-// distinct units, so a copy of all rows is then a run of short copies.
-class ReadableLines {
-public:
-    explicit ReadableLines(const CharacterListing& listing) : listing_(listing), lines_(0x10000) {
-        const std::u16string& text = listing.Text();
-        for (const char16_t unit : text) {
-            std::u16string& line = lines_[unit];
-            if (line.empty()) {
-                AppendReadableLine(line, unit, listing.Page());
-            }
-            length_ += line.size();
-        }
-        if (!text.empty()) {
-            length_ += 2 * (text.size() - 1);
-        }
-    }
-    std::size_t Length() const { return length_; }
-    // Writes length() units at `target`.
-    void WriteTo(char16_t* target) const {
-        const std::u16string& text = listing_.Text();
-        for (std::size_t row = 0; row < text.size(); ++row) {
-            if (row > 0) {
-                *target++ = u'\r';
-                *target++ = u'\n';
-            }
-            const std::u16string& line = lines_[text[row]];
-            target = std::copy(line.begin(), line.end(), target);
-        }
-    }
-
-private:
-    const CharacterListing& listing_;
-    std::vector<std::u16string> lines_;  // by unit; empty until the unit is met
-    std::size_t length_ = 0;
-};
-
-}  // namespace
-
 std::u16string CharacterListView::AllReadableLines() const {
-    const ReadableLines lines(listing_);
-    std::u16string all(lines.Length(), u'\0');
-    lines.WriteTo(all.data());
-    return all;
+    ReadableListing lines(listing_.Text(), listing_.Page(), u"\r\n");
+    return lines.Text();
 }
 
 bool CharacterListView::CopyAllLines() const {
     if (listing_.RowCount() == 0) {
         return false;
     }
-    bool copied = false;
     try {
-        const ReadableLines lines(listing_);
-        copied = SetClipboardTextWrittenBy(hwnd_, lines.Length(),
-                                           [&lines](char16_t* target) { lines.WriteTo(target); });
+        ReadableListing lines(listing_.Text(), listing_.Page(), u"\r\n");
+        return SetClipboardTextWrittenBy(hwnd_, lines.Length(),
+                                         [&lines](char16_t* target) { lines.WriteTo(target); });
     } catch (const std::bad_alloc&) {
-        copied = false;  // said below; the clipboard stays as it was
+        return false;  // the clipboard stays as it was
     }
-    if (!copied) {
-        ::MessageBoxW(::GetParent(hwnd_),
-                      L"The whole list could not be copied: the clipboard or the memory "
-                      L"for its text could not be had.",
-                      L"Copy All", MB_OK | MB_ICONWARNING);
-    }
-    return copied;
 }
 
 }  // namespace glyphery::win32

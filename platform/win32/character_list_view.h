@@ -1,6 +1,7 @@
 // List1 on Windows: a list control of our own that shows the listing's row i as the line for
 // unit i, drawn only when it shows, with the keyboard, scroll bar, wheel, type-ahead, row
-// tooltips and accessibility of a list; every step is constant-time in the number of rows.
+// tooltips and accessibility of a list, and each row's finding mark; every step is
+// constant-time in the number of rows.
 #pragma once
 
 #include <windows.h>
@@ -14,8 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "findings/finding_mark.h"
 #include "listing/character_listing.h"
-#include "listing/fill_character_list.h"
+#include "main_window/form1_views.h"
+#include "main_window/list_menu.h"
 #include "platform/win32/character_list_accessible.h"
 #include "platform/win32/character_row_painter.h"
 #include "platform/win32/list_scroll_bar.h"
@@ -27,7 +30,7 @@ namespace glyphery::win32 {
 // LVNI_FOCUSED), LVM_GETITEMSTATE, LVM_SETITEMSTATE, LVM_GETSELECTEDCOUNT, LVM_GETTOPINDEX,
 // LVM_GETCOUNTPERPAGE, LVM_GETITEMRECT, LVM_HITTEST, LVM_ENSUREVISIBLE and LVM_SCROLL. The row
 // count is set with LVM_SETITEMCOUNT, which ShowCharacters sends it once per listing.
-class CharacterListView final : public CharacterList, private AccessibleRows {
+class CharacterListView final : public ListBoxView, private AccessibleRows {
 public:
     // The window class of the control.
     static constexpr wchar_t kClassName[] = L"GlypheryCharacterList";
@@ -52,17 +55,21 @@ public:
     // Moves the control to `bounds` in its parent's client pixels; the rows follow its width.
     void Place(const RECT& bounds);
 
-    // What the list asks of its window: open the Character Details window (Enter, a double
-    // click, the menu's Details), the current row has changed (or the list took the focus and
-    // shows it from now on), Esc was pressed.
+    // What the list asks of its window: one of the list's commands (its menu's, or their keys:
+    // Enter, a double click, Ctrl+C, Ctrl+Shift+C, F8, Shift+F8, Ctrl+Shift+F), `fromKeyboard`
+    // when a key or the menu opened from the keyboard chose it; the current row has changed (or
+    // the list took the focus and shows it from now on); Esc was pressed; the mark of a row's
+    // finding, if it has one.
     struct Actions {
-        std::function<void()> openDetails;
+        std::function<void(ListCommand, bool fromKeyboard)> command;
         std::function<void()> currentRowChanged;
         std::function<void()> escape;
+        std::function<std::optional<findings::FindingMark>(std::size_t)> markOfRow;
     };
     void SetActions(Actions actions) { actions_ = std::move(actions); }
 
-    // The parent hands on WM_CONTEXTMENU for the control: a menu with Details, Copy, Copy All.
+    // The parent hands on WM_CONTEXTMENU for the control: the list menu (main_window/list_menu.h),
+    // each item offered when it can be chosen.
     void ShowContextMenu(POINT screen);
 
     // The current row (selected and focused), if any.
@@ -75,13 +82,16 @@ public:
     // Every row's readable line (stand-ins in angle brackets), rows separated by CR LF, for a
     // listing copied whole: N rows paste as N lines in any editor.
     std::u16string AllReadableLines() const;
-    // Puts AllReadableLines on the clipboard; false when the list is empty or the clipboard
-    // cannot be had.
+    // Puts AllReadableLines on the clipboard, written straight into its memory; false when the
+    // list is empty or the clipboard or the memory cannot be had.
     bool CopyAllLines() const;
 
-    // Makes `row` the current row (selected and focused) and scrolls it into view, without
-    // taking the focus. Nothing happens for a row past the end.
-    void MakeCurrent(std::size_t row);
+    // ListBoxView. MakeCurrent: makes `row` the current row (selected and focused) and scrolls it
+    // into view, without taking the focus; nothing happens for a row past the end.
+    std::optional<std::size_t> CurrentRow() const override { return current_; }
+    void MakeCurrent(std::size_t row) override;
+    bool HasFocus() const override { return hasFocus_; }
+    void RedrawMarks() override;
 
     // The first row in view, how many rows fit whole, and the row tooltip control.
     std::size_t TopRow() const { return top_; }
@@ -95,6 +105,7 @@ private:
     // Draws the rows that meet `area` (client pixels) into `target`, and the empty space below them.
     void PaintRows(HDC target, const RECT& area) const;
     LRESULT OnKeyDown(WPARAM key);
+    void Command(ListCommand command, bool fromKeyboard);
     LRESULT OnChar(wchar_t typed);
     LRESULT OnMouseButton(UINT message, POINT client);
     LRESULT OnMouseMove(POINT client);
@@ -140,8 +151,6 @@ private:
     std::size_t RowCount() const override { return listing_.RowCount(); }
     std::u16string RowName(std::size_t row) const override;
     std::u16string RowDescription(std::size_t row) const override;
-    std::optional<std::size_t> CurrentRow() const override { return current_; }
-    bool HasFocus() const override { return hasFocus_; }
     RECT RowRect(std::size_t row) const override;
     bool RowInView(std::size_t row) const override;
     std::optional<std::size_t> RowAt(POINT client) const override;

@@ -1,5 +1,6 @@
 // Row drawing: a framed short name, a mark on a dotted circle or the unit itself in the first
-// column, then the code, never outside the row; what is drawn where comes from the row's look.
+// column, then the code, never outside the row; what is drawn where comes from the row's look,
+// and a finding's mark from its own layout.
 #include "platform/win32/character_row_painter.h"
 
 #include <algorithm>
@@ -43,7 +44,10 @@ void DrawLeft(HDC dc, std::u16string_view text, RECT box) {
 }  // namespace
 
 CharacterRowPainter::CharacterRowPainter(HFONT font)
-    : font_(font), tagFont_(ScaledFont(font, kRowLayout.tagScale)), marks_(font) {}
+    : font_(font),
+      tagFont_(ScaledFont(font, kRowLayout.tagScale)),
+      letterFont_(ScaledFont(font, findings::kMarkLayout.letterScale)),
+      marks_(font) {}
 
 RowPixels CharacterRowPainter::Pixels(HDC dc) const {
     if (fontHeight_ < 0) {
@@ -67,8 +71,27 @@ int CharacterRowPainter::FirstColumnWidth(HDC dc) const {
 
 int CharacterRowPainter::RowHeight(HDC dc) const { return Pixels(dc).rowHeight; }
 
+int CharacterRowPainter::MarkBarWidth(HDC dc) const {
+    return std::max(1, static_cast<int>(std::lround(findings::kMarkLayout.barWidth * Pixels(dc).fontHeight)));
+}
+
+// The bar fills the row's height at its left edge, inside the margin; the letter stands at the
+// row's right end, in the mark's colour.
+void CharacterRowPainter::PaintMark(HDC dc, const RECT& row, const findings::FindingMark& mark) const {
+    const COLORREF colour = RGB(mark.colour.red, mark.colour.green, mark.colour.blue);
+    const RECT bar{row.left, row.top, row.left + MarkBarWidth(dc), row.bottom};
+    const UniqueBrush brush(::CreateSolidBrush(colour));
+    if (brush) ::FillRect(dc, &bar, brush.Get());
+    SelectedObject small(dc, letterFont_.Get());
+    ::SetTextColor(dc, colour);
+    RECT letter{row.left, row.top, row.right - Pixels(dc).margin, row.bottom};
+    const wchar_t shown = static_cast<wchar_t>(mark.letter);
+    ::DrawTextW(dc, &shown, 1, &letter, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX | DT_NOCLIP);
+}
+
 void CharacterRowPainter::Paint(HDC dc, const RECT& row, const std::u16string& line, bool selected,
-                                bool focused, bool listHasFocus) const {
+                                bool focused, bool listHasFocus,
+                                const std::optional<findings::FindingMark>& mark) const {
     const SavedDcState saved(dc);
     ::IntersectClipRect(dc, row.left, row.top, row.right, row.bottom);
 
@@ -117,6 +140,9 @@ void CharacterRowPainter::Paint(HDC dc, const RECT& row, const std::u16string& l
         SelectedObject plain(dc, font_);
         const RECT code{first.right + pixels.gap, row.top, row.right - pixels.margin, row.bottom};
         DrawLeft(dc, look.rest, code);
+    }
+    if (mark) {
+        PaintMark(dc, row, *mark);
     }
     if (focused && listHasFocus) {
         ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));

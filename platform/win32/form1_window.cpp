@@ -1,5 +1,6 @@
 // Builds Form1 from its window table: fixed single border, no minimize or maximize box, the
-// client area in twips at the window's DPI, centred on the screen, laid out again when the DPI changes.
+// client area in twips at the window's DPI, centred on the screen, laid out again when the DPI
+// changes; its controls and windows as the views of Form1Controller, their events handed to it.
 #include "platform/win32/form1_window.h"
 
 #include <commctrl.h>
@@ -9,6 +10,7 @@
 
 #include "core/twips.h"
 #include "listing/caret_row.h"
+#include "listing/readable_listing.h"
 #include "main_window/form1_layout.h"
 #include "platform/win32/clipboard_text.h"
 #include "platform/win32/control_ids.h"
@@ -22,6 +24,10 @@ namespace {
 constexpr wchar_t kClassName[] = L"GlypheryForm1";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
+// Posted to Form1 for a slice of Form1Controller's idle work.
+constexpr UINT kIdleWorkMessage = WM_APP + 1;
+
+bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 HICON LoadAppIcon(HINSTANCE instance, int size) {
     return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_GLYPHERY), IMAGE_ICON, size, size,
@@ -29,6 +35,74 @@ HICON LoadAppIcon(HINSTANCE instance, int size) {
 }
 
 }  // namespace
+
+// Text1 as the controller sees it: its exact text, its revision, its selection in units, and the
+// mark of the list's row, shown as the edit's own selection (ES_NOHIDESEL) while the list has the
+// focus.
+class Form1Window::Text1View final : public TextBoxView {
+public:
+    explicit Text1View(Form1Window& form) : form_(form) {}
+
+    std::u16string_view Text() const override { return form_.Text(); }
+    std::size_t UnchangedPrefix() const override { return changedFrom_; }
+    void Listed() const override { changedFrom_ = 0; }
+    std::uint64_t Revision() const override { return revision_; }
+    UnitSpan Selection() const override {
+        DWORD start = 0;
+        DWORD end = 0;
+        ::SendMessageW(form_.text1_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                       reinterpret_cast<LPARAM>(&end));
+        return UnitSpan{std::min(start, end), std::max(start, end)};
+    }
+    bool HasFocus() const override { return form_.text1_ != nullptr && ::GetFocus() == form_.text1_; }
+    void MarkUnits(UnitSpan units) override {
+        form_.highlightingText1_ = true;
+        ::SendMessageW(form_.text1_, EM_SETSEL, static_cast<WPARAM>(units.first),
+                       static_cast<LPARAM>(units.end));
+        ::SendMessageW(form_.text1_, EM_SCROLLCARET, 0, 0);
+        form_.highlightingText1_ = false;
+        form_.highlight_ =
+            std::pair<DWORD, DWORD>(static_cast<DWORD>(units.first), static_cast<DWORD>(units.end));
+    }
+    void ClearMark() override { form_.DropHighlight(form_.text1_); }
+    void PlaceCaret(std::size_t position) override {
+        form_.highlight_.reset();
+        ::SendMessageW(form_.text1_, EM_SETSEL, static_cast<WPARAM>(position), static_cast<LPARAM>(position));
+        ::SendMessageW(form_.text1_, EM_SCROLLCARET, 0, 0);
+    }
+
+    // Text1Box has changed the text: units before `firstChanged` are as the list has them.
+    void Changed(std::size_t firstChanged) {
+        ++revision_;
+        changedFrom_ = firstChanged;
+    }
+
+private:
+    Form1Window& form_;
+    mutable std::size_t changedFrom_ = 0;  // the first unit the change being listed touched
+    std::uint64_t revision_ = 0;
+};
+
+// The Character Details window as the controller sees it. On Windows it takes the focus every way
+// it is opened, the mouse's included, for reading at once.
+class Form1Window::DetailsAdapter final : public DetailsView {
+public:
+    explicit DetailsAdapter(Form1Window& form) : form_(form) {}
+
+    bool IsOpen() const override { return form_.details_ && form_.details_->IsOpen(); }
+    void Open(std::u16string_view text, bool activate) override {
+        if (!form_.details_) {
+            form_.details_ = std::make_unique<CharacterDetailsWindow>(form_.instance_, form_.page_);
+        }
+        form_.details_->Open(form_.hwnd_, text, activate);
+    }
+    void Show(std::u16string_view text) override {
+        if (form_.details_) form_.details_->Show(text);
+    }
+
+private:
+    Form1Window& form_;
+};
 
 Form1Window::Form1Window(HINSTANCE instance, const CodePage& page, RegistryApi& registry,
                          std::function<void()> onEnded)
@@ -134,6 +208,11 @@ LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnDestroy();
         case kDpiChangedMessage:
             return OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        case kIdleWorkMessage:
+            // One slice, then the message again behind whatever came in meanwhile.
+            idlePosted_ = false;
+            if (controller_ && controller_->DoIdleWork()) ScheduleIdleWork();
+            return 0;
         default:
             return ::DefWindowProcW(hwnd_, message, wParam, lParam);
     }
@@ -155,6 +234,7 @@ LRESULT Form1Window::OnCreate() {
     if (text1_ == nullptr) {
         return -1;
     }
+    text1View_ = std::make_unique<Text1View>(*this);
     text1Box_ = std::make_unique<Text1Box>(
         text1_, [this](const Text1Box::Change& change) { OnText1Changed(change); });
     // Subclassed by its window procedure, not SetWindowSubclass: under Wine each message to a
@@ -172,13 +252,20 @@ LRESULT Form1Window::OnCreate() {
         return -1;
     }
     // The initial text is not listed: the list fills at the first change.
-    events_.emplace(*this, *list1_, *this);
-    list1_->SetActions({[this] { OpenDetails(); }, [this] { OnCurrentRowChanged(); },
-                        [this] {
-                            if (details_) {
-                                details_->Close();
-                            }
-                        }});
+    WindowServices& services = *this;
+    controller_ = std::make_unique<Form1Controller>(*text1View_, *list1_, services, page_);
+    detailsView_ = std::make_unique<DetailsAdapter>(*this);
+    controller_->SetDetails(detailsView_.get());
+    MakeFindingsWindow();
+    list1_->SetActions(
+        {[this](ListCommand command, bool fromKeyboard) { OnListCommand(command, fromKeyboard); },
+         [this] { controller_->CurrentRowChanged(); },
+         [this] {
+             if (details_) {
+                 details_->Close();
+             }
+         },
+         [this](std::size_t row) { return controller_->MarkOfRow(row); }});
     lastFocus_ = text1_;
     return 0;
 }
@@ -202,17 +289,65 @@ HWND Form1Window::CreateText1(const RECT& bounds) {
 
 // A change of Text1's text, made and told by Text1Box: the list is filled again from the first
 // changed unit on; a change typed moves the list's row to the caret, the whole text set at
-// once moves no caret of the user's and the list keeps its row; the details follow.
+// once moves no caret of the user's and the list keeps its row.
 void Form1Window::OnText1Changed(const Text1Box::Change& change) {
-    if (!events_) {
+    text1View_->Changed(change.firstChanged);
+    if (!controller_) {
         return;  // the initial text is not listed
     }
-    changedFrom_ = change.firstChanged;
-    events_->Text1_Change();
-    if (!change.whole) {
-        ListFollowsCaret();
+    controller_->Text1_Change(!change.whole);
+}
+
+// The Findings window's events go to the controller, which tells it what to show.
+void Form1Window::MakeFindingsWindow() {
+    FindingsWindow::Actions actions;
+    actions.rowText = [this](std::size_t n) { return controller_->FindingRowText(n); };
+    actions.chosen = [this](std::size_t n) { controller_->FindingChosen(n); };
+    actions.categoryShown = [this](findings::FindingCategory category, bool shown) {
+        controller_->SetCategoryShown(category, shown);
+    };
+    actions.copyRepairedText = [this] { controller_->CopyRepairedText(); };
+    findings_ = std::make_unique<FindingsWindow>(instance_, hwnd_, std::move(actions));
+    controller_->SetFindings(findings_.get());
+}
+
+void Form1Window::OnListCommand(ListCommand command, bool fromKeyboard) {
+    if (!controller_) {
+        return;
     }
-    DetailsFollow();
+    switch (command) {
+        case ListCommand::Details:
+            controller_->OpenDetails(true);  // every way in moves the focus into its text
+            break;
+        case ListCommand::Copy:
+            controller_->CopyCurrentLine();
+            break;
+        case ListCommand::CopyAll:
+            controller_->CopyAll();
+            break;
+        case ListCommand::NextFinding:
+            controller_->NextFinding();
+            break;
+        case ListCommand::PreviousFinding:
+            controller_->PreviousFinding();
+            break;
+        case ListCommand::Findings:
+            controller_->OpenFindings(fromKeyboard);
+            break;
+    }
+}
+
+std::optional<ListCommand> Form1Window::FindingsKey(WPARAM key) {
+    const bool control = KeyDown(VK_CONTROL);
+    const bool alt = KeyDown(VK_MENU);
+    const bool shift = KeyDown(VK_SHIFT);
+    if (key == VK_F8 && !control && !alt) {
+        return shift ? ListCommand::PreviousFinding : ListCommand::NextFinding;
+    }
+    if (key == 'F' && control && shift && !alt) {
+        return ListCommand::Findings;
+    }
+    return std::nullopt;
 }
 
 void Form1Window::Show(int showCommand) {
@@ -222,8 +357,22 @@ void Form1Window::Show(int showCommand) {
 }
 
 bool Form1Window::PreTranslateMessage(const MSG& message) {
+    if (findings_) {
+        MSG dialogMessage = message;
+        if (findings_->PreTranslateMessage(dialogMessage)) {
+            return true;
+        }
+    }
     if (message.message == WM_KEYDOWN && message.wParam == VK_F6) {
         return SwitchWindowForF6();
+    }
+    if (message.message == WM_KEYDOWN && hwnd_ != nullptr &&
+        (message.hwnd == text1_ || (list1_ && message.hwnd == list1_->Hwnd()))) {
+        // Before translation, so that Ctrl+Shift+F types no character into Text1.
+        if (const std::optional<ListCommand> command = FindingsKey(message.wParam)) {
+            OnListCommand(*command, true);
+            return true;
+        }
     }
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || hwnd_ == nullptr ||
         (::GetKeyState(VK_CONTROL) & 0x8000) != 0 || (::GetKeyState(VK_MENU) & 0x8000) != 0) {
@@ -322,6 +471,16 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
     } catch (...) {
         // nothing may unwind into the edit control; the edit goes on as it is
     }
+    if (message == WM_KEYDOWN) {  // the findings' keys, sent to Text1 itself
+        try {
+            if (const std::optional<ListCommand> command = FindingsKey(wParam)) {
+                self->OnListCommand(*command, true);
+                return 0;
+            }
+        } catch (...) {
+            return 0;  // nothing may unwind into the edit control
+        }
+    }
     std::optional<LRESULT> answered;
     try {
         answered = self->text1Box_->Handle(message, wParam, lParam);
@@ -329,9 +488,9 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
         // nothing may unwind into the edit control; the edit goes on as it is
     }
     const LRESULT result = answered ? *answered : ::CallWindowProcW(original, edit, message, wParam, lParam);
-    if (caretMay && edit == self->text1_) {
+    if (caretMay && edit == self->text1_ && self->controller_) {
         try {
-            self->ListFollowsCaret();
+            self->controller_->CaretMoved();
         } catch (...) {
             // nothing may unwind into the edit control
         }
@@ -343,6 +502,12 @@ std::u16string_view Form1Window::Text() const {
     return text1Box_ ? std::u16string_view(text1Box_->Text()) : std::u16string_view();
 }
 
+std::size_t Form1Window::UnchangedPrefix() const { return text1View_ ? text1View_->UnchangedPrefix() : 0; }
+
+void Form1Window::Listed() const {
+    if (text1View_) text1View_->Listed();
+}
+
 LRESULT Form1Window::OnCommand(int id, int code, HWND control) {
     if (control != nullptr && control == text1_) {
         if (code == EN_CHANGE && text1Box_ && !text1Box_->Changing()) {
@@ -350,11 +515,11 @@ LRESULT Form1Window::OnCommand(int id, int code, HWND control) {
         }
         return 0;
     }
-    if (control == nullptr && code == 0 && events_) {  // a menu item
+    if (control == nullptr && code == 0 && controller_) {  // a menu item
         if (id == IDM_MNUFILEABOUT) {
-            events_->mnufileabout_Click();
+            controller_->mnufileabout_Click();
         } else if (id == IDM_MNUFILEEXIT) {
-            events_->mnufileexit_Click();
+            controller_->mnufileexit_Click();
         }
     }
     return 0;
@@ -397,52 +562,28 @@ void Form1Window::OpenAboutBox() {
 void Form1Window::UnloadAndEnd() { ::DestroyWindow(hwnd_); }
 
 void Form1Window::OpenDetails() {
-    if (!details_) {
-        details_ = std::make_unique<CharacterDetailsWindow>(instance_, page_);
-    }
-    details_->Open(hwnd_, list1_->Listing().Text(), list1_->SelectedRow());
+    if (controller_) controller_->OpenDetails(true);
 }
 
-void Form1Window::DetailsFollow() {
-    if (details_ && details_->IsOpen()) {
-        details_->Follow(list1_->Listing().Text(), list1_->SelectedRow());
-    }
+bool Form1Window::CopyText(std::u16string_view text) { return SetClipboardText(hwnd_, text); }
+
+bool Form1Window::CopyListing(ReadableListing& listing) {
+    return SetClipboardTextWrittenBy(hwnd_, listing.Length(),
+                                     [&listing](char16_t* target) { listing.WriteTo(target); });
 }
 
-void Form1Window::ListFollowsCaret() {
-    if (highlightingText1_ || listFollowingCaret_ || !list1_ || text1_ == nullptr) {
-        return;
-    }
-    DWORD start = 0;
-    DWORD end = 0;
-    ::SendMessageW(text1_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const std::optional<std::size_t> row = RowForCaret(start, list1_->Listing().RowCount());
-    if (!row) {
-        return;
-    }
-    listFollowingCaret_ = true;
-    list1_->MakeCurrent(*row);
-    listFollowingCaret_ = false;
+void Form1Window::ShowMessage(std::u16string_view text, std::u16string_view caption) {
+    const std::wstring shownText = ToWide(text);
+    const std::wstring shownCaption = ToWide(caption);
+    ::MessageBoxW(hwnd_, shownText.c_str(), shownCaption.c_str(), MB_OK | MB_ICONWARNING);
 }
 
-void Form1Window::OnCurrentRowChanged() {
-    DetailsFollow();
-    if (listFollowingCaret_ || highlightingText1_ || text1_ == nullptr || ::GetFocus() == text1_) {
-        return;
+void Form1Window::Beep() { ::MessageBeep(MB_OK); }
+
+void Form1Window::ScheduleIdleWork() {
+    if (!idlePosted_ && hwnd_ != nullptr) {
+        idlePosted_ = ::PostMessageW(hwnd_, kIdleWorkMessage, 0, 0) != FALSE;
     }
-    const std::optional<std::size_t> row = list1_->SelectedRow();
-    if (!row) {
-        return;
-    }
-    const UnitSpan units = UnitsOfRow(list1_->Listing().Text(), *row);
-    if (units.end == units.first) {
-        return;
-    }
-    highlightingText1_ = true;
-    ::SendMessageW(text1_, EM_SETSEL, static_cast<WPARAM>(units.first), static_cast<LPARAM>(units.end));
-    ::SendMessageW(text1_, EM_SCROLLCARET, 0, 0);
-    highlightingText1_ = false;
-    highlight_ = std::pair<DWORD, DWORD>(static_cast<DWORD>(units.first), static_cast<DWORD>(units.end));
 }
 
 void Form1Window::DropHighlight(HWND edit) {

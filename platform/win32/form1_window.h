@@ -1,5 +1,6 @@
 // Form1 on Windows: a fixed-size window with Text1 (a multi-line edit) over List1 (the
-// character list) and the File menu, routing their events to the toolkit-free handlers.
+// character list) and the File menu, its Character Details and Findings windows, forwarding
+// their events to Form1Controller and drawing what it tells them.
 #pragma once
 
 #include <windows.h>
@@ -12,16 +13,18 @@
 #include <utility>
 #include <vector>
 
-#include "main_window/form1.h"
+#include "main_window/form1_controller.h"
+#include "main_window/form1_views.h"
 #include "platform/win32/about_box.h"
 #include "platform/win32/character_details_window.h"
 #include "platform/win32/character_list_view.h"
+#include "platform/win32/findings_window.h"
 #include "platform/win32/text1_box.h"
 #include "platform/win32/unique_handles.h"
 
 namespace glyphery::win32 {
 
-class Form1Window final : public Form1Frontend, public TextSource {
+class Form1Window final : public TextSource, private WindowServices {
 public:
     // Creates the window, centred on the screen and hidden. `onEnded` runs when the window
     // has been destroyed (the program posts its quit message there). Null on failure.
@@ -36,7 +39,8 @@ public:
 
     // Keyboard handling the message loop gives the window before translating a message:
     // Tab and Shift+Tab move between Text1 and List1; F6 and Shift+F6 move between Form1 and
-    // the open Character Details window. True when the message was used.
+    // the open Character Details window; F8, Shift+F8 and Ctrl+Shift+F step through the findings
+    // and open the Findings window; the Findings window's dialog keys. True when the message was used.
     bool PreTranslateMessage(const MSG& message);
 
     HWND Hwnd() const { return hwnd_; }
@@ -57,21 +61,36 @@ public:
     // showing the list's current row, with the focus in its text. Null until it is first opened.
     CharacterDetailsWindow* DetailsWindow() const { return details_.get(); }
     void OpenDetails();
+    // The Findings window: opened by Ctrl+Shift+F or the list menu's Findings. Null until it is
+    // first opened.
+    FindingsWindow* Findings() const { return findings_.get(); }
+    const Form1Controller& Controller() const { return *controller_; }
     // The units of Text1 highlighted for the list's current row while the list has the focus
     // (Text1's own selection, shown by ES_NOHIDESEL), as [start, end); none once Text1 has the focus.
     std::optional<std::pair<DWORD, DWORD>> Text1Highlight() const { return highlight_; }
 
     // TextSource: Text1's exact units, kept by Text1Box; the units before its last change's
-    // first changed unit are known to be the list's.
+    // first changed unit are known to be the list's (what the controller's Text1 view tells).
     std::u16string_view Text() const override;
-    std::size_t UnchangedPrefix() const override { return changedFrom_; }
-    void Listed() const override { changedFrom_ = 0; }
+    std::size_t UnchangedPrefix() const override;
+    void Listed() const override;
 
-    // Form1Frontend.
+    // WindowServices: the About box, Exit, the clipboard, messages, the beep, the idle work.
     void OpenAboutBox() override;
     void UnloadAndEnd() override;
 
 private:
+    class Text1View;
+    class DetailsAdapter;
+
+    TextCarrier ClipboardCarrier() const override { return TextCarrier::TerminatedUtf16; }
+    std::u16string_view LineEnd() const override { return u"\r\n"; }
+    bool CopyText(std::u16string_view text) override;
+    bool CopyListing(ReadableListing& listing) override;
+    void ShowMessage(std::u16string_view text, std::u16string_view caption) override;
+    void Beep() override;
+    void ScheduleIdleWork() override;
+
     Form1Window(HINSTANCE instance, const CodePage& page, RegistryApi& registry,
                 std::function<void()> onEnded);
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -89,17 +108,15 @@ private:
     LRESULT OnDpiChanged(int dpi, const RECT& suggested);
     HWND CreateText1(const RECT& bounds);
     void OnText1Changed(const Text1Box::Change& change);
-    // Text1's caret may have moved: the list's current row follows it (the unit after the
-    // caret, or the first of the selection; the last unit at the end).
-    void ListFollowsCaret();
-    // The list's current row changed: Text1 highlights its unit (a pair for half a pair)
-    // unless Text1 has the focus, and the details window follows.
-    void OnCurrentRowChanged();
+    // One of the list's commands, from its menu or its keys, or the same keys in Text1.
+    void OnListCommand(ListCommand command, bool fromKeyboard);
+    // F8, Shift+F8 and Ctrl+Shift+F, wherever the focus is in Form1: the command, or nothing.
+    static std::optional<ListCommand> FindingsKey(WPARAM key);
+    void MakeFindingsWindow();
     // Text1 takes the focus, its text is about to change or its context menu to open: the
     // highlight becomes a caret after the highlighted unit, so that nothing is selected and
     // nothing can be replaced, cut or copied.
     void DropHighlight(HWND edit);
-    void DetailsFollow();
 
     HINSTANCE instance_;
     const CodePage& page_;
@@ -111,17 +128,19 @@ private:
     HWND lastFocus_ = nullptr;
     int dpi_ = 96;
     std::unique_ptr<Text1Box> text1Box_;
-    mutable std::size_t changedFrom_ = 0;  // the first unit the change being listed touched
+    std::unique_ptr<Text1View> text1View_;
+    std::unique_ptr<DetailsAdapter> detailsView_;
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;
     UniqueFont font_;
     std::unique_ptr<CharacterListView> list1_;
-    std::optional<Form1Events> events_;
     std::unique_ptr<AboutBox> aboutBox_;
     std::unique_ptr<CharacterDetailsWindow> details_;
+    std::unique_ptr<FindingsWindow> findings_;
+    std::unique_ptr<Form1Controller> controller_;  // made once the views are, after the initial text
     std::optional<std::pair<DWORD, DWORD>> highlight_;
-    bool listFollowingCaret_ = false;  // the list's row is being moved to Text1's caret
-    bool highlightingText1_ = false;   // Text1's selection is being set for the list's row
+    bool highlightingText1_ = false;  // Text1's selection is being set for the list's row
+    bool idlePosted_ = false;         // the idle work's message is on its way
 };
 
 }  // namespace glyphery::win32

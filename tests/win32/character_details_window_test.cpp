@@ -65,8 +65,10 @@ TEST_F(DetailsWindowTest, OpensByEnterDoubleClickOrTheMenuOnTheCurrentRowOnceOwn
         {"menu",
          [](DetailsWindowTest&, HWND, CharacterListView& view) {
              const std::vector<std::u16string> captions = PickFromListMenu(view, L'd');
-             EXPECT_EQ(captions, (std::vector<std::u16string>{u"&Details\tEnter", u"&Copy\tCtrl+C",
-                                                              u"Copy &All\tCtrl+Shift+C"}));
+             EXPECT_EQ(captions, (std::vector<std::u16string>{
+                                     u"&Details\tEnter", u"&Copy\tCtrl+C", u"Copy &All\tCtrl+Shift+C", u"",
+                                     u"Next &Finding\tF8", u"&Previous Finding\tShift+F8",
+                                     u"F&indings\tCtrl+Shift+F"}));
          }},
     };
     for (const OpenWay& way : ways) {

@@ -529,5 +529,55 @@ TEST_F(DpiLayout, CharacterDetailsWindowIsItsTwipsSizeWithTheFontForItsDpi) {
     expect(144, "moved from 96 to 144");
 }
 
+// The Findings window the same way: its twips size in pixels, its controls in the message font
+// for its DPI, inside the window and apart from each other; at 96 dpi, moved to 144.
+TEST_F(DpiLayout, FindingsWindowIsItsTwipsSizeWithTheFontForItsDpi) {
+    ::SendMessageW(window_->Text1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"a\u00A0b"));
+    FindingsWindow* findings = window_->Findings();
+    ASSERT_NE(findings, nullptr);
+    findings->Open(false);
+    ASSERT_TRUE(findings->IsOpen());
+    const auto expect = [&](int dpi, const std::string& where) {
+        EXPECT_EQ(findings->Dpi(), dpi) << where;
+        RECT client{};
+        ::GetClientRect(findings->Hwnd(), &client);
+        EXPECT_EQ(client.right, TwipsToPixels(FindingsWindow::kClientWidthTwips, dpi)) << where;
+        EXPECT_EQ(client.bottom, TwipsToPixels(FindingsWindow::kClientHeightTwips, dpi)) << where;
+        const UniqueFont wanted = CreateMessageFont(dpi);
+        std::vector<HWND> controls{findings->Summary(), findings->List(), findings->Status(),
+                                   findings->CopyButton()};
+        for (const findings::FindingCategory category : findings::kAllCategories) {
+            controls.push_back(findings->CheckBox(category));
+        }
+        std::vector<RECT> placed;
+        for (HWND control : controls) {
+            EXPECT_EQ(FontHeight(FontOf(control)), FontHeight(wanted.Get())) << where;
+            RECT box{};
+            ::GetWindowRect(control, &box);
+            ::MapWindowPoints(nullptr, findings->Hwnd(), reinterpret_cast<POINT*>(&box), 2);
+            EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= client.right &&
+                        box.bottom <= client.bottom)
+                << where << ": inside the window";
+            EXPECT_GT(box.right - box.left, 0) << where;
+            EXPECT_GT(box.bottom - box.top, 0) << where;
+            for (const RECT& other : placed) {
+                RECT overlap{};
+                EXPECT_FALSE(::IntersectRect(&overlap, &box, &other)) << where << ": controls apart";
+            }
+            placed.push_back(box);
+        }
+    };
+    expect(ExpectedDpi(), "opened at " + std::to_string(ExpectedDpi()));
+    if (ExpectedDpi() == 96) {
+        SendDpiChange(findings->Hwnd(), 144,
+                      SIZE{TwipsToPixels(FindingsWindow::kClientWidthTwips, 144),
+                           TwipsToPixels(FindingsWindow::kClientHeightTwips, 144)},
+                      false);
+        Pump(30);
+        expect(144, "moved from 96 to 144");
+    }
+    findings->Close();
+}
+
 }  // namespace
 }  // namespace glyphery::win32

@@ -66,7 +66,7 @@ TEST_F(CopyAllTest, CtrlShiftCAndTheMenuCopyAllWhileCtrlCCopiesTheExactLine) {
     EXPECT_EQ(Clipboard(), u"\r\t ASCII:[13]") << "Ctrl+C: the row's exact line";
 
     const std::vector<std::u16string> captions = PickFromListMenu(window_->List1(), L'a');
-    ASSERT_EQ(captions.size(), 3u);
+    ASSERT_EQ(captions.size(), 7u);  // the steps through the findings after a separator
     EXPECT_EQ(captions[2], u"Copy &All\tCtrl+Shift+C");
     EXPECT_EQ(Clipboard(), all) << "the menu's Copy All";
     EXPECT_EQ(CurrentRow(), 1) << "the row stays";
