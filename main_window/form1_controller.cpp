@@ -111,6 +111,29 @@ std::u16string Form1Controller::DetailsText(std::size_t row) const {
     return details;
 }
 
+void Form1Controller::RunListCommand(ListCommand command, bool fromKeyboard) {
+    switch (command) {
+        case ListCommand::Details:
+            OpenDetails(true);
+            break;
+        case ListCommand::Copy:
+            CopyCurrentLine();
+            break;
+        case ListCommand::CopyAll:
+            CopyAll();
+            break;
+        case ListCommand::NextFinding:
+            NextFinding();
+            break;
+        case ListCommand::PreviousFinding:
+            PreviousFinding();
+            break;
+        case ListCommand::Findings:
+            OpenFindings(fromKeyboard);
+            break;
+    }
+}
+
 bool Form1Controller::CopyCurrentLine() {
     const std::optional<std::size_t> row = list1_.CurrentRow();
     const std::u16string_view text = text1_.Text();

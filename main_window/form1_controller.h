@@ -14,6 +14,7 @@
 #include "findings/text_findings.h"
 #include "listing/code_page.h"
 #include "main_window/form1_views.h"
+#include "main_window/list_menu.h"
 
 namespace glyphery {
 
@@ -43,6 +44,10 @@ public:
     // The list's commands (its context menu, Enter, Ctrl+C, Ctrl+Shift+C, F8, Shift+F8,
     // Ctrl+Shift+F). `fromKeyboard`: the window opened takes the focus.
     void OpenDetails(bool fromKeyboard);
+    // One of the list's commands, from its menu or its keys (or the same keys in Text1). The
+    // details window opens active whichever way it is asked for, with the focus in its text;
+    // the Findings window takes the focus when asked from the keyboard.
+    void RunListCommand(ListCommand command, bool fromKeyboard);
     bool CopyCurrentLine();
     bool CopyAll();
     // The Findings window's Copy Repaired Text: the whole text with every mix-up undone and

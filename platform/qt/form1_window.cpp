@@ -306,28 +306,7 @@ void Form1Window::AddText1Commands() {
 }
 
 void Form1Window::RunListCommand(ListCommand command, bool fromKeyboard) {
-    Guarded("the command", [&] {
-        switch (command) {
-            case ListCommand::Details:
-                controller_->OpenDetails(fromKeyboard);
-                break;
-            case ListCommand::Copy:
-                controller_->CopyCurrentLine();
-                break;
-            case ListCommand::CopyAll:
-                controller_->CopyAll();
-                break;
-            case ListCommand::NextFinding:
-                controller_->NextFinding();
-                break;
-            case ListCommand::PreviousFinding:
-                controller_->PreviousFinding();
-                break;
-            case ListCommand::Findings:
-                controller_->OpenFindings(fromKeyboard);
-                break;
-        }
-    });
+    Guarded("the command", [&] { controller_->RunListCommand(command, fromKeyboard); });
 }
 
 void Form1Window::PlaceControls(int dpi) {

@@ -312,28 +312,8 @@ void Form1Window::MakeFindingsWindow() {
 }
 
 void Form1Window::OnListCommand(ListCommand command, bool fromKeyboard) {
-    if (!controller_) {
-        return;
-    }
-    switch (command) {
-        case ListCommand::Details:
-            controller_->OpenDetails(true);  // every way in moves the focus into its text
-            break;
-        case ListCommand::Copy:
-            controller_->CopyCurrentLine();
-            break;
-        case ListCommand::CopyAll:
-            controller_->CopyAll();
-            break;
-        case ListCommand::NextFinding:
-            controller_->NextFinding();
-            break;
-        case ListCommand::PreviousFinding:
-            controller_->PreviousFinding();
-            break;
-        case ListCommand::Findings:
-            controller_->OpenFindings(fromKeyboard);
-            break;
+    if (controller_) {
+        controller_->RunListCommand(command, fromKeyboard);
     }
 }
 

@@ -104,8 +104,12 @@ public:
     std::size_t count = 0;
     std::size_t unchanged = 0;  // of the last count told
     std::u16string status;
+    bool activated = false;
     bool IsOpen() const override { return open; }
-    void Open(bool) override { open = true; }
+    void Open(bool activate) override {
+        open = true;
+        activated = activate;
+    }
     void ShowSummary(std::u16string_view text) override { summary = text; }
     void ShowFindingCount(std::size_t rows, std::size_t kept) override {
         count = rows;
@@ -202,6 +206,35 @@ TEST_F(Form1ControllerTest, AMoveInTheListMarksItsUnitAndBothHalvesOfAPairButNot
     text_.focus = true;
     list_.UserMovesTo(0);
     EXPECT_EQ(text_.marks.size(), marks) << "the caret of a focused text box is the user's";
+}
+
+TEST_F(Form1ControllerTest, EachListCommandDoesWhatItsMenuItemSays) {
+    Type(u"a\u202Eb", 0);
+    list_.focus = true;
+    text_.focus = false;
+    list_.UserMovesTo(0);
+
+    controller_.RunListCommand(ListCommand::Copy, false);
+    EXPECT_TRUE(window_.clipboard == u"a\t ASCII:[97]");
+
+    controller_.RunListCommand(ListCommand::CopyAll, false);
+    EXPECT_TRUE(window_.clipboard == u"a\t ASCII:[97]\n<RLO>\t ASCII:[63]\nb\t ASCII:[98]");
+
+    controller_.RunListCommand(ListCommand::NextFinding, false);
+    EXPECT_EQ(list_.current, 1u) << "the override is the next finding";
+    controller_.RunListCommand(ListCommand::PreviousFinding, false);
+    EXPECT_EQ(list_.current, 1u) << "no finding before it: the row stays";
+    EXPECT_EQ(window_.beeps, 1);
+
+    // The details open active whichever way they are asked for; the Findings window takes the
+    // focus only when asked from the keyboard.
+    controller_.RunListCommand(ListCommand::Details, false);
+    EXPECT_TRUE(details_.open && details_.activated);
+    controller_.RunListCommand(ListCommand::Findings, false);
+    EXPECT_TRUE(findingsView_.open);
+    EXPECT_FALSE(findingsView_.activated);
+    controller_.RunListCommand(ListCommand::Findings, true);
+    EXPECT_TRUE(findingsView_.activated);
 }
 
 TEST_F(Form1ControllerTest, TheDetailsFollowTheRowTheCaretAndNewTextAndNameTheFindings) {
