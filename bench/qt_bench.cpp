@@ -36,6 +36,7 @@
 #include "bench/qt_paint_wait.h"
 #include "core/twips.h"
 #include "listing/table_code_page.h"
+#include "main_window/form1_controller.h"
 #include "main_window/form1_layout.h"
 #include "platform/qt/character_list_model.h"
 #include "platform/qt/character_list_view.h"
@@ -230,6 +231,68 @@ void BM_BareKeystroke(benchmark::State& state) {
     TimeKeystrokes(state, edit, painted);
 }
 
+// Form1's idle work done (the Findings window's counting and mix-ups, when it is open), and
+// the events it leaves handled.
+void CatchUp(Form1Window& window) {
+    while (window.Controller().DoIdleWork()) {
+    }
+    QCoreApplication::processEvents();
+}
+
+// The keystroke of BM_QtKeystroke with the Findings window closed (findings_open:0) and open
+// (1), its idle work caught up before each key (not timed): what the open window adds to a key
+// is the key's update of the findings and any slice of idle work that runs before the paint.
+void BM_QtKeystrokeFindings(benchmark::State& state) {
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    window.Text1()->SetRawText(qt::ToQString(MixedText(kTypingUnits)));
+    if (state.range(1) != 0) window.Controller().OpenFindings(false);
+    CatchUp(window);
+    PrepareTyping(window.Text1(), state.range(0));
+    PaintWait painted({window.Text1()->viewport()}, {window.List1()});
+    bool typed = false;
+    TimeSteps(
+        state, kTypingUnits, painted,
+        [&] {
+            if (typed) QTest::keyClick(window.Text1(), Qt::Key_Backspace);
+            typed = false;
+            CatchUp(window);
+        },
+        [&] {
+            QTest::keyClick(window.Text1(), Qt::Key_X);
+            typed = true;
+        });
+    if (typed) QTest::keyClick(window.Text1(), Qt::Key_Backspace);
+    if (window.ListModel()->rowCount() != static_cast<int>(kTypingUnits)) state.SkipWithError("rows lost");
+}
+
+// F8 in the list from its first row to the one finding, the last of 10,000,000 units of text in
+// lines, until the list and Text1's mark have painted; the findings not counted before (the
+// Findings window was never opened), so the step scans on as far as it must.
+void BM_QtNextFinding(benchmark::State& state) {
+    constexpr std::size_t kUnits = 10'000'000;
+    std::u16string text = ShapedText(Shape::Lines, kUnits);
+    for (char16_t& unit : text) {
+        if (unit == u'\r' || unit == u'\n') unit = u' ';  // one line end form: no line-end finding
+    }
+    text.back() = u'\u202E';
+    Form1Window window(Page(1252), [](QWidget*) {});
+    window.show();
+    window.Text1()->SetRawText(qt::ToQString(text));
+    QCoreApplication::processEvents();
+    CharacterListView* list = window.List1();
+    list->setFocus();
+    PaintWait painted({list->viewport(), window.Text1()->viewport()});
+    TimeSteps(
+        state, kUnits, painted,
+        [&] {
+            list->setCurrentIndex(window.ListModel()->index(0, 0));
+            QCoreApplication::processEvents();
+        },
+        [&] { QTest::keyClick(list, Qt::Key_F8); });
+    if (list->currentIndex().row() != static_cast<int>(kUnits - 1)) state.SkipWithError("F8 did not reach the finding");
+}
+
 void PasteSizes(benchmark::internal::Benchmark* b, bool literal) {
     for (std::int64_t page : {1252, 932}) {
         for (std::size_t n : kSizes) {
@@ -256,6 +319,12 @@ BENCHMARK(BM_QtLiteralPaste)->Apply([](auto* b) { PasteSizes(b, true); }) -> Ite
 BENCHMARK(BM_QtKeystroke)->Apply(TypingPlaces);
 BENCHMARK(BM_RawTextKeystroke)->Apply(TypingPlaces);
 BENCHMARK(BM_BareKeystroke)->Apply(TypingPlaces);
+BENCHMARK(BM_QtKeystrokeFindings)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"middle", "findings_open"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtNextFinding)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- the shapes of text people paste --------------------------------------------------------
 
