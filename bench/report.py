@@ -422,6 +422,100 @@ def win32_link_tables(d, before, targets):
     return out
 
 
+FINDING_TEXTS = ["lines", "long_word", "hex", "base64", "minified", "CJK (every unit a finding)", "mixed"]
+
+
+def load_counters(path, counter):
+    """name -> the value of `counter` (the median's, or the single run's)."""
+    if not os.path.exists(path):
+        return {}
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    values = {}
+    for b in data.get("benchmarks", []):
+        if counter not in b or b.get("error_occurred"):
+            continue
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = re.sub(r"/(iterations:\d+|manual_time|min_time:[0-9.]+)", "", b.get("run_name", b["name"]))
+        values[name] = b[counter]
+    return values
+
+
+def findings_tables(d, core, qt, out, targets):
+    """The findings: counting 10,000,000 units of every shape, F8 to a lone finding at the end,
+    a key while the Findings window is open, and the memory a finding takes."""
+    if not any(name.startswith("BM_FindingsCount") for name in core):
+        return
+    per_finding = load_counters(os.path.join(d, "core.json"), "own_bytes_per_finding")
+    heap_per_finding = load_counters(os.path.join(d, "core.json"), "heap_bytes_per_finding")
+    found = load_counters(os.path.join(d, "core.json"), "findings")
+    out.append("\n**Findings** (10,000,000 units, cp 1252 (F8: UTF-8, where a letter of any shape is no "
+               "finding); counting every finding from scratch in the Findings window's slices, beside a "
+               "memcpy of the text; F8 from the first unit to the one finding, the last unit, in a text "
+               "counted before and in one not scanned yet; a key at the end and in the middle of a "
+               "counted text, until its findings are counted again; the memory the findings take per "
+               "finding, as they count their own and as the heap sees it)\n")
+    out.append("| text | findings | memcpy | counting | F8, counted | F8, not scanned | key at end | key in middle "
+               "| bytes a finding (own) | (heap) |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for which, label in enumerate(FINDING_TEXTS):
+        sfx = "/text:%d" % which
+        count = core.get("BM_FindingsCount" + sfx)
+        next_done, next_cold = core.get("BM_FindingsNextScanned" + sfx), core.get("BM_FindingsNextUnscanned" + sfx)
+        key_end = core.get("BM_FindingsKey%s/middle:0" % sfx)
+        key_mid = core.get("BM_FindingsKey%s/middle:1" % sfx)
+        own, heap = per_finding.get("BM_FindingsMemory" + sfx), heap_per_finding.get("BM_FindingsMemory" + sfx)
+        n = found.get("BM_FindingsCount" + sfx)
+        out.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            label, "–" if n is None else f"{int(n):,}", ms(core.get("BM_FindingsTextCopy" + sfx)), ms(count),
+            ms(next_done), ms(next_cold), ms(key_end), ms(key_mid),
+            "–" if own is None or not n else "%.1f" % own, "–" if heap is None or not n else "%.1f" % heap))
+        if count is not None:
+            targets.append(("counting the findings of 10,000,000 units ≤ 0.2 s (%s)" % label, ms(count), count <= 200))
+        if next_cold is not None:
+            targets.append(("F8 to a lone finding at the end of 10,000,000 units ≤ 50 ms, the core's part (%s)" % label,
+                            ms(next_cold), next_cold <= 50))
+        if own is not None and n and n >= 1e6:
+            targets.append(("memory ≤ 8 bytes a finding beyond the text (%s)" % label, "%.1f bytes" % max(own, heap or 0),
+                            max(own, heap or 0) <= 8))
+    form1 = load_benchmarks(os.path.join(d, "form1.json"))
+    if form1:
+        out.append("\n**A key in Form1's controller alone** (views that draw nothing; one key at the end or in the "
+                   "middle of 1,000,000 units, typed and deleted by turns: in a burst, or cold, the idle work caught "
+                   "up and the caches swept between keys (not timed); the Findings window never opened, open, or "
+                   "opened, counted and closed again)\n")
+        out.append("| text | key | burst: never opened | open | open / never | cold: never opened | open | open / never |")
+        out.append("|---|---|---:|---:|---:|---:|---:|---:|")
+        for text, label in ((0, "mixed"), (1, "full of mix-ups")):
+            for m, where in ((0, "at the end"), (1, "in the middle")):
+                cells = []
+                for cold in (0, 1):
+                    base = "BM_Form1Key/text:%d/findings_open:%%d/middle:%d/cold:%d" % (text, m, cold)
+                    never, shown = form1.get(base % 0), form1.get(base % 1)
+                    cells += [ms(never), ms(shown), ratio(shown, never)]
+                out.append("| %s | %s | %s |" % (label, where, " | ".join(cells)))
+    closed = {m: qt.get("BM_QtKeystrokeFindings/middle:%d/findings_open:0" % m) for m in (0, 1)}
+    opened = {m: qt.get("BM_QtKeystrokeFindings/middle:%d/findings_open:1" % m) for m in (0, 1)}
+    f8 = qt.get("BM_QtNextFinding")
+    if any(v is not None for v in closed.values()):
+        out.append("\n**Findings in the window, Qt offscreen** (a key in Form1 at the end and in the middle of "
+                   "1,000,000 units of mixed text, until painted, with the Findings window closed and open, its "
+                   "counting caught up before each key; F8 in the list from its first row to the one finding at "
+                   "the end of 10,000,000 units of text in lines, until the list and Text1 have painted)\n")
+        out.append("| key | Findings window closed | open | open / closed |")
+        out.append("|---|---:|---:|---:|")
+        for m, where in ((0, "at the end"), (1, "in the middle")):
+            out.append("| %s | %s | %s | %s |" % (where, ms(closed[m]), ms(opened[m]), ratio(opened[m], closed[m])))
+            if closed[m] is not None and opened[m] is not None:
+                targets.append(("key %s of 1,000,000 units with the Findings window open ≤ 1.2 × closed (Qt)" % where,
+                                ratio(opened[m], closed[m]), opened[m] <= 1.2 * closed[m]))
+        out.append("\nF8 to the one finding at the end of 10,000,000 units, until painted: %s." % ms(f8))
+        if f8 is not None:
+            targets.append(("F8 to a lone finding at the end of 10,000,000 units ≤ 50 ms until painted (Qt)", ms(f8),
+                            f8 <= 50))
+
+
 def main():
     args = sys.argv[1:]
     before = None
@@ -494,6 +588,7 @@ def main():
 
     qt_shapes(qt, out, targets)
     qt_link_and_copy_all(qt, out, targets)
+    findings_tables(d, core, qt, out, targets)
 
     if win:
         out.append("\n**Windows, under Wine** (a paste into Text1 until Form1 has painted; baseline: "

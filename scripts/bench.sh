@@ -40,6 +40,8 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime"
 echo "== the listing alone"
 build/bench/bench/core_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_out="$results/core.json" --benchmark_out_format=json
+echo "== Form1's behaviour alone (the controller with views that draw nothing): a key with the Findings window closed and open"
+build/bench/bench/form1_bench --benchmark_out="$results/form1.json" --benchmark_out_format=json
 echo "== the mix-up finder, beside a copy and a UTF-8 decode (the corpus of the installed translations)"
 scripts/ensure-packages.sh "${TEST_PACKAGES[@]}"
 sentences="$PWD/build/bench/mix_up_corpus/sentences.tsv"
