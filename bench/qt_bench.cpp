@@ -290,7 +290,8 @@ void BM_QtNextFinding(benchmark::State& state) {
             QCoreApplication::processEvents();
         },
         [&] { QTest::keyClick(list, Qt::Key_F8); });
-    if (list->currentIndex().row() != static_cast<int>(kUnits - 1)) state.SkipWithError("F8 did not reach the finding");
+    if (list->currentIndex().row() != static_cast<int>(kUnits - 1))
+        state.SkipWithError("F8 did not reach the finding");
 }
 
 void PasteSizes(benchmark::internal::Benchmark* b, bool literal) {

@@ -442,7 +442,7 @@ def load_counters(path, counter):
     return values
 
 
-def findings_tables(d, core, qt, out, targets):
+def findings_tables(d, core, qt, win, out, targets):
     """The findings: counting 10,000,000 units of every shape, F8 to a lone finding at the end,
     a key while the Findings window is open, and the memory a finding takes."""
     if not any(name.startswith("BM_FindingsCount") for name in core):
@@ -514,6 +514,29 @@ def findings_tables(d, core, qt, out, targets):
         if f8 is not None:
             targets.append(("F8 to a lone finding at the end of 10,000,000 units ≤ 50 ms until painted (Qt)", ms(f8),
                             f8 <= 50))
+    for page in PAGES:
+        closed = {at: win.get("BM_Win32KeyFindings/n:1000000/findings_open:0/at:%s/cp:%d" % (at, page)) for at in ("end", "middle")}
+        opened = {at: win.get("BM_Win32KeyFindings/n:1000000/findings_open:1/at:%s/cp:%d" % (at, page)) for at in ("end", "middle")}
+        f8 = win.get("BM_Win32NextFinding/n:1000000/cp:%d" % page)
+        if all(v is None for v in closed.values()) and f8 is None:
+            continue
+        out.append("\n**Findings in the window, Windows under Wine** (cp %d; a key in Form1 at the end and in the "
+                   "middle of 1,000,000 units of mixed text until painted, with the Findings window closed and open, "
+                   "its counting caught up before each key; F8 in the list from its first row to the one finding "
+                   "at the end of 1,000,000 units of text in lines, until painted; Text1, the system's edit, is "
+                   "not filled with 10,000,000 units here: the paste alone would take minutes under Wine)\n" % page)
+        out.append("| key | Findings window closed | open | open / closed |")
+        out.append("|---|---:|---:|---:|")
+        for at, where in (("end", "at the end"), ("middle", "in the middle")):
+            out.append("| %s | %s | %s | %s |" % (where, ms(closed[at]), ms(opened[at]), ratio(opened[at], closed[at])))
+            if closed[at] is not None and opened[at] is not None:
+                targets.append(("Win32 key %s of 1,000,000 units with the Findings window open ≤ 1.2 × closed "
+                                "(cp %d)" % (where, page), ratio(opened[at], closed[at]),
+                                opened[at] <= 1.2 * closed[at]))
+        out.append("\nF8 to the one finding at the end of 1,000,000 units, until painted: %s." % ms(f8))
+        if f8 is not None:
+            targets.append(("Win32 F8 to a lone finding at the end of 1,000,000 units ≤ 50 ms until painted "
+                            "(cp %d)" % page, ms(f8), f8 <= 50))
 
 
 def main():
@@ -588,7 +611,6 @@ def main():
 
     qt_shapes(qt, out, targets)
     qt_link_and_copy_all(qt, out, targets)
-    findings_tables(d, core, qt, out, targets)
 
     if win:
         out.append("\n**Windows, under Wine** (a paste into Text1 until Form1 has painted; baseline: "
@@ -610,6 +632,7 @@ def main():
 
     out.extend(win32_shape_tables(d, targets))
     out.extend(win32_link_tables(d, before, targets))
+    findings_tables(d, core, qt, win, out, targets)
 
     mem = {}
     for mode in ("list", "empty"):

@@ -544,6 +544,58 @@ int Run() {
             }));
         Clear(window, text1());
     }
+    // A key at the end and in the middle of the mixed text with the Findings window closed and
+    // open (its counting caught up before each key, as between a user's keys), until painted.
+    if (Wanted("BM_Win32KeyFindings")) {
+        SetAndPaint(window, text1(), mixed);
+        HWND edit = text1();
+        for (const int open : {0, 1}) {
+            if (open == 1) {
+                form1->OpenFindings();
+                Pump();
+            }
+            for (const auto& [where, caret] :
+                 {std::pair<const char*, std::size_t>{"end", kLarge}, {"middle", kLarge / 2}}) {
+                const std::string name =
+                    "BM_Win32KeyFindings/n:1000000/findings_open:" + std::to_string(open) + "/at:" + where +
+                    page;
+                figures.push_back(MeasureKey(name, kLarge, window, edit, caret));
+            }
+        }
+        if (form1->Findings() != nullptr) form1->Findings()->Close();
+        Clear(window, text1());
+    }
+    // F8 in the list from its first row to the one finding, the last of 1,000,000 units of text
+    // in lines (its line ends made spaces: one form of line end, no finding), until the list and
+    // Text1 have painted; the findings not counted before.
+    if (Wanted("BM_Win32NextFinding")) {
+        std::u16string lone = ShapedText(Shape::Lines, kLarge);
+        for (char16_t& unit : lone) {
+            if (unit == u'\r' || unit == u'\n') unit = u' ';
+        }
+        lone.back() = u'\u202E';
+        SetAndPaint(window, text1(), lone);
+        win32::CharacterListView& list1 = form1->List1();
+        ::SetFocus(list1.Hwnd());
+        Figure next = Measure(
+            "BM_Win32NextFinding/n:1000000" + page, kLarge, 3, 20,
+            [&] {
+                list1.MakeCurrent(0);
+                ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                Pump();
+            },
+            [&] {
+                ::SendMessageW(list1.Hwnd(), WM_KEYDOWN, VK_F8, 0);
+                ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            });
+        if (list1.CurrentRow() != std::optional<std::size_t>(kLarge - 1)) {
+            std::fprintf(stderr, "error: F8 did not reach the finding at the end\n");
+            return 1;
+        }
+        figures.push_back(std::move(next));
+        ::SetFocus(text1());
+        Clear(window, text1());
+    }
     if (Wanted("BM_Win32Key/n:1000000")) {
         SetAndPaint(window, text1(), mixed);
         HWND edit = text1();

@@ -545,6 +545,10 @@ void Form1Window::OpenDetails() {
     if (controller_) controller_->OpenDetails(true);
 }
 
+void Form1Window::OpenFindings() {
+    if (controller_) controller_->OpenFindings(false);
+}
+
 bool Form1Window::CopyText(std::u16string_view text) { return SetClipboardText(hwnd_, text); }
 
 bool Form1Window::CopyListing(ReadableListing& listing) {

@@ -64,6 +64,7 @@ public:
     // The Findings window: opened by Ctrl+Shift+F or the list menu's Findings. Null until it is
     // first opened.
     FindingsWindow* Findings() const { return findings_.get(); }
+    void OpenFindings();
     const Form1Controller& Controller() const { return *controller_; }
     // The units of Text1 highlighted for the list's current row while the list has the focus
     // (Text1's own selection, shown by ES_NOHIDESEL), as [start, end); none once Text1 has the focus.
