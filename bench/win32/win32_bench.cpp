@@ -562,6 +562,29 @@ int Run() {
                 figures.push_back(MeasureKey(name, kLarge, window, edit, caret));
             }
         }
+        // The same key with the idle work after it, until the Findings window is up to date and
+        // painted again: what the window costs between two keys.
+        bool typed = false;
+        figures.push_back(Measure(
+            "BM_Win32KeyFindingsCatchUp/n:1000000/at:end" + page, kLarge, 5, 100,
+            [&] {
+                if (typed) ::SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+                Pump();
+                ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                ::SendMessageW(edit, EM_SETSEL, kLarge, kLarge);
+                typed = true;
+            },
+            [&] {
+                ::SendMessageW(edit, WM_CHAR, L'x', 0);
+                Pump();
+                ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                if (form1->Findings() != nullptr) {
+                    ::RedrawWindow(form1->Findings()->Hwnd(), nullptr, nullptr,
+                                   RDW_UPDATENOW | RDW_ALLCHILDREN);
+                }
+            }));
+        if (typed) ::SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+        Pump();
         if (form1->Findings() != nullptr) form1->Findings()->Close();
         Clear(window, text1());
     }
