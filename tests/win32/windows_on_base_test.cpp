@@ -29,17 +29,19 @@ constexpr wchar_t kForm1Class[] = L"GlypheryForm1";
 std::vector<std::wstring>* gReports = nullptr;
 void CollectReport(const wchar_t* report) { gReports->emplace_back(report); }
 
+const wchar_t* gRefusedClass = nullptr;
+
 // For its life the system makes no window of one class on this thread, as when it is short of
 // resources: the creation fails before the window's procedure sees a message.
 class RefuseWindowsOf {
 public:
     explicit RefuseWindowsOf(const wchar_t* className) {
-        refused_ = className;
+        gRefusedClass = className;
         hook_ = ::SetWindowsHookExW(WH_CBT, &Hook, nullptr, ::GetCurrentThreadId());
     }
     ~RefuseWindowsOf() {
         if (hook_ != nullptr) ::UnhookWindowsHookEx(hook_);
-        refused_ = nullptr;
+        gRefusedClass = nullptr;
     }
     RefuseWindowsOf(const RefuseWindowsOf&) = delete;
     RefuseWindowsOf& operator=(const RefuseWindowsOf&) = delete;
@@ -48,16 +50,15 @@ public:
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_CREATEWND && refused_ != nullptr) {
+        if (code == HCBT_CREATEWND && gRefusedClass != nullptr) {
             const wchar_t* className = reinterpret_cast<const CBT_CREATEWNDW*>(lParam)->lpcs->lpszClass;
-            if (!IS_INTRESOURCE(className) && std::wcscmp(className, refused_) == 0) {
+            if (!IS_INTRESOURCE(className) && std::wcscmp(className, gRefusedClass) == 0) {
                 return 1;
             }
         }
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
-    static inline const wchar_t* refused_ = nullptr;
     HHOOK hook_ = nullptr;
 };
 
