@@ -33,23 +33,6 @@ bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 LONG Clamped(long long value) { return static_cast<LONG>(std::clamp<long long>(value, LONG_MIN, LONG_MAX)); }
 
-// Registers the control's window class once for the module.
-bool RegisterListClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (::GetClassInfoExW(instance, CharacterListView::kClassName, &existing)) {
-        return true;
-    }
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-    windowClass.lpszClassName = CharacterListView::kClassName;
-    return ::RegisterClassExW(&windowClass) != 0;
-}
-
 }  // namespace
 
 CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, const CodePage& page,
@@ -58,25 +41,29 @@ CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, co
     painter_.emplace(font);
     font_ = font;
     const auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-    if (!RegisterListClass(instance, &CharacterListView::Procedure)) {
+    WNDCLASSEXW windowClass{};
+    windowClass.style = CS_DBLCLKS;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassOnce(windowClass)) {
         return;
     }
     constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    ::CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"Characters", kStyle, bounds.left, bounds.top,
-                      bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
-    if (hwnd_ == nullptr) {
+    if (CreateFor(WS_EX_CLIENTEDGE, kClassName, L"Characters", kStyle, POINT{bounds.left, bounds.top},
+                  SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top}, parent,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance) == nullptr) {
         return;
     }
     ApplyFont(font);
     UpdateScrollBar();
     tip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr,
                              instance, nullptr);
     if (tip_ != nullptr) {
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
-        tool.hwnd = hwnd_;
+        tool.hwnd = Hwnd();
         tool.uId = kTipTool;
         tool.lpszText = LPSTR_TEXTCALLBACKW;  // the row under the mouse, asked for when it shows
         ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -87,46 +74,21 @@ CharacterListView::CharacterListView(HWND parent, int id, const RECT& bounds, co
 CharacterListView::~CharacterListView() {
     if (tip_ != nullptr) {
         ::DestroyWindow(tip_);
+        tip_ = nullptr;
     }
-    if (hwnd_ != nullptr) {
-        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        HWND window = std::exchange(hwnd_, nullptr);
-        ::DestroyWindow(window);
-    }
+    DestroyDetached();  // while the members its messages would use are still there
+    DisconnectAccessible();
+}
+
+void CharacterListView::OnWindowGone() {
+    tip_ = nullptr;  // owned by the list, destroyed with it
+    DisconnectAccessible();
+}
+
+void CharacterListView::DisconnectAccessible() {
     if (accessible_ != nullptr) {
         DisconnectCharacterListAccessible(accessible_);
         std::exchange(accessible_, nullptr)->Release();
-    }
-}
-
-LRESULT CALLBACK CharacterListView::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    CharacterListView* self = nullptr;
-    if (message == WM_NCCREATE) {
-        self = static_cast<CharacterListView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<CharacterListView*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    }
-    if (self == nullptr) {
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {  // the last message: the object lets go of the window
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        self->tip_ = nullptr;  // owned by the list, destroyed with it
-        if (self->accessible_ != nullptr) {
-            DisconnectCharacterListAccessible(self->accessible_);
-            std::exchange(self->accessible_, nullptr)->Release();
-        }
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    try {
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        // Never unwind into the system.
-        if (message == WM_CREATE) return -1;
-        return ::DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -139,7 +101,7 @@ LRESULT CharacterListView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
             return 1;  // every pixel is painted with the rows
         case WM_PRINTCLIENT: {
             RECT client{};
-            ::GetClientRect(hwnd_, &client);
+            ::GetClientRect(Hwnd(), &client);
             PaintRows(reinterpret_cast<HDC>(wParam), client);
             return 0;
         }
@@ -147,11 +109,11 @@ LRESULT CharacterListView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
             top_ = std::min(top_, MaxTop());
             UpdateScrollBar();
             UpdateTipRect();
-            ::InvalidateRect(hwnd_, nullptr, FALSE);
+            ::InvalidateRect(Hwnd(), nullptr, FALSE);
             return 0;
         case WM_SETFONT:
             ApplyFont(reinterpret_cast<HFONT>(wParam));
-            if (LOWORD(lParam) != 0) ::InvalidateRect(hwnd_, nullptr, FALSE);
+            if (LOWORD(lParam) != 0) ::InvalidateRect(Hwnd(), nullptr, FALSE);
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(font_);
@@ -201,14 +163,14 @@ LRESULT CharacterListView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
                 return *answered;
             }
             // WM_CONTEXTMENU goes on to the parent, which shows the list's menu.
-            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+            return DefaultAnswer(message, wParam, lParam);
     }
 }
 
 void CharacterListView::ApplyFont(HFONT font) {
     font_ = font;
     painter_.emplace(font);
-    const WindowDc dc(hwnd_);
+    const WindowDc dc(Hwnd());
     if (dc.Get() != nullptr) {
         rowHeight_ = std::max(1, painter_->RowHeight(dc.Get()));
     }
@@ -218,33 +180,33 @@ void CharacterListView::ApplyFont(HFONT font) {
 }
 
 void CharacterListView::SetFont(HFONT font) {
-    if (hwnd_ == nullptr) {
+    if (Hwnd() == nullptr) {
         painter_.emplace(font);
         font_ = font;
         return;
     }
     ApplyFont(font);
-    ::InvalidateRect(hwnd_, nullptr, FALSE);
+    ::InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
 void CharacterListView::Place(const RECT& bounds) {
-    if (hwnd_ == nullptr) {
+    if (Hwnd() == nullptr) {
         return;
     }
-    ::SetWindowPos(hwnd_, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+    ::SetWindowPos(Hwnd(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
                    bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT CharacterListView::RowsArea() const {
     RECT client{};
-    if (hwnd_ != nullptr) ::GetClientRect(hwnd_, &client);
+    if (Hwnd() != nullptr) ::GetClientRect(Hwnd(), &client);
     if (bar_.Visible()) client.right = std::max<LONG>(client.left, client.right - ListScrollBar::Width());
     return client;
 }
 
 std::size_t CharacterListView::RowsPerPage() const {
     RECT client{};
-    if (hwnd_ != nullptr) ::GetClientRect(hwnd_, &client);
+    if (Hwnd() != nullptr) ::GetClientRect(Hwnd(), &client);
     return static_cast<std::size_t>(std::max<LONG>(1, client.bottom / rowHeight_));
 }
 
@@ -262,7 +224,7 @@ RECT CharacterListView::RowRect(std::size_t row) const {
 
 bool CharacterListView::RowInView(std::size_t row) const {
     RECT client{};
-    ::GetClientRect(hwnd_, &client);
+    ::GetClientRect(Hwnd(), &client);
     const auto shown = static_cast<std::size_t>((client.bottom + rowHeight_ - 1) / rowHeight_);
     return row < listing_.RowCount() && row >= top_ && row - top_ < shown;
 }
@@ -284,15 +246,15 @@ void CharacterListView::InvalidateRow(std::size_t row) {
         return;
     }
     const RECT rect = RowRect(row);
-    ::InvalidateRect(hwnd_, &rect, FALSE);
+    ::InvalidateRect(Hwnd(), &rect, FALSE);
 }
 
 LRESULT CharacterListView::OnPaint() {
     PAINTSTRUCT paint{};
-    HDC screen = ::BeginPaint(hwnd_, &paint);
+    HDC screen = ::BeginPaint(Hwnd(), &paint);
     if (screen != nullptr) {
         PaintRows(screen, paint.rcPaint);
-        ::EndPaint(hwnd_, &paint);
+        ::EndPaint(Hwnd(), &paint);
     }
     return 0;
 }
@@ -336,13 +298,13 @@ void CharacterListView::PaintRows(HDC target, const RECT& area) const {
 void CharacterListView::ShowCharacters(std::u16string_view text, std::size_t unchanged) {
     const std::size_t oldCount = listing_.RowCount();
     const std::size_t kept = listing_.Update(text, unchanged);
-    if (hwnd_ == nullptr) {
+    if (Hwnd() == nullptr) {
         return;
     }
     const std::size_t count = listing_.RowCount();
     const std::size_t firstChanged = oldCount == 0 ? 0 : std::min({kept, oldCount, count});
     changedFrom_ = firstChanged;
-    ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count),
+    ::SendMessageW(Hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(count),
                    LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     changedFrom_.reset();
 }
@@ -358,41 +320,41 @@ void CharacterListView::TakeRowCount(std::size_t firstChanged) {
     UpdateScrollBar();
     UpdateTipRect();
     if (count == 0 || scrolled || firstChanged <= top_) {
-        ::InvalidateRect(hwnd_, nullptr, FALSE);
+        ::InvalidateRect(Hwnd(), nullptr, FALSE);
         return;
     }
     RECT client{};
-    ::GetClientRect(hwnd_, &client);
+    ::GetClientRect(Hwnd(), &client);
     const long long y = (static_cast<long long>(firstChanged) - static_cast<long long>(top_)) * rowHeight_;
     if (y < client.bottom) {
         RECT changed = client;
         changed.top = Clamped(y);
-        ::InvalidateRect(hwnd_, &changed, FALSE);
+        ::InvalidateRect(Hwnd(), &changed, FALSE);
     }
 }
 
 void CharacterListView::UpdateScrollBar() {
-    if (hwnd_ == nullptr) {
+    if (Hwnd() == nullptr) {
         return;
     }
     // The bar is drawn again only when its thumb, its arrows' state or its presence have
     // changed; coming or going, it changes the rows' width, and they are all drawn again.
     RECT client{};
-    ::GetClientRect(hwnd_, &client);
+    ::GetClientRect(Hwnd(), &client);
     const ListScrollBar before = bar_;
     bar_.Set(client, listing_.RowCount(), RowsPerPage(), top_);
     if (bar_.Visible() != before.Visible()) {
-        ::InvalidateRect(hwnd_, nullptr, FALSE);
+        ::InvalidateRect(Hwnd(), nullptr, FALSE);
         UpdateTipRect();
     } else if (!bar_.LooksLike(before)) {
         const RECT bar = bar_.Bounds();
-        ::InvalidateRect(hwnd_, &bar, FALSE);
+        ::InvalidateRect(Hwnd(), &bar, FALSE);
     }
 }
 
 void CharacterListView::ScrollTo(std::size_t top) {
     top = std::min(top, MaxTop());
-    if (top == top_ || hwnd_ == nullptr) {
+    if (top == top_ || Hwnd() == nullptr) {
         return;
     }
     const long long rows = static_cast<long long>(top) - static_cast<long long>(top_);
@@ -403,15 +365,15 @@ void CharacterListView::ScrollTo(std::size_t top) {
         // painted moves with them.
         const int dy = static_cast<int>(-rows * rowHeight_);
         const UniqueRegion pending(::CreateRectRgn(0, 0, 0, 0));
-        const bool hadPending = pending && ::GetUpdateRgn(hwnd_, pending.Get(), FALSE) > NULLREGION;
+        const bool hadPending = pending && ::GetUpdateRgn(Hwnd(), pending.Get(), FALSE) > NULLREGION;
         const RECT area = RowsArea();  // the rows move, the scroll bar stays
-        ::ScrollWindowEx(hwnd_, 0, dy, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+        ::ScrollWindowEx(Hwnd(), 0, dy, &area, &area, nullptr, nullptr, SW_INVALIDATE);
         if (hadPending) {
             ::OffsetRgn(pending.Get(), 0, dy);
-            ::InvalidateRgn(hwnd_, pending.Get(), FALSE);
+            ::InvalidateRgn(Hwnd(), pending.Get(), FALSE);
         }
     } else {
-        ::InvalidateRect(hwnd_, nullptr, FALSE);
+        ::InvalidateRect(Hwnd(), nullptr, FALSE);
     }
     UpdateScrollBar();
     UpdateTipRect();
@@ -436,8 +398,8 @@ void CharacterListView::SetCurrent(std::optional<std::size_t> row) {
         InvalidateRow(*row);
         if (*row < static_cast<std::size_t>(LONG_MAX)) {
             const auto child = static_cast<LONG>(*row + 1);
-            ::NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd_, OBJID_CLIENT, child);
-            if (hasFocus_) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd_, OBJID_CLIENT, child);
+            ::NotifyWinEvent(EVENT_OBJECT_SELECTION, Hwnd(), OBJID_CLIENT, child);
+            if (hasFocus_) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, Hwnd(), OBJID_CLIENT, child);
         }
     }
     if (actions_.currentRowChanged) {
@@ -454,16 +416,16 @@ void CharacterListView::MoveTo(std::size_t row) {
 }
 
 void CharacterListView::MakeCurrent(std::size_t row) {
-    if (hwnd_ == nullptr) {
+    if (Hwnd() == nullptr) {
         return;
     }
     MoveTo(row);
 }
 
 void CharacterListView::RedrawMarks() {
-    if (hwnd_ != nullptr) {
+    if (Hwnd() != nullptr) {
         const RECT rows = RowsArea();
-        ::InvalidateRect(hwnd_, &rows, FALSE);
+        ::InvalidateRect(Hwnd(), &rows, FALSE);
     }
 }
 
@@ -537,7 +499,7 @@ LRESULT CharacterListView::OnKeyDown(WPARAM key) {
         default:
             break;
     }
-    return ::DefWindowProcW(hwnd_, WM_KEYDOWN, key, 0);
+    return DefaultAnswer(WM_KEYDOWN, key, 0);
 }
 
 LRESULT CharacterListView::OnChar(wchar_t typed) {
@@ -575,8 +537,8 @@ std::optional<std::size_t> CharacterListView::FindTyped(wchar_t typed) const {
 }
 
 LRESULT CharacterListView::OnMouseButton(UINT message, POINT client) {
-    if (::GetFocus() != hwnd_) {
-        ::SetFocus(hwnd_);
+    if (::GetFocus() != Hwnd()) {
+        ::SetFocus(Hwnd());
     }
     const std::optional<std::size_t> row = RowAt(client);
     if (row) {
@@ -584,7 +546,7 @@ LRESULT CharacterListView::OnMouseButton(UINT message, POINT client) {
         if (message == WM_LBUTTONDBLCLK) ActivateRow(*row);
     }
     if (tip_ != nullptr) {  // a click puts the tip away
-        MSG relayed{hwnd_, message, 0, MAKELPARAM(client.x, client.y), 0, {}};
+        MSG relayed{Hwnd(), message, 0, MAKELPARAM(client.x, client.y), 0, {}};
         ::SendMessageW(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
     }
     return 0;
@@ -601,13 +563,13 @@ LRESULT CharacterListView::OnMouseMove(POINT client) {
         ::SendMessageW(tip_, TTM_POP, 0, 0);
         UpdateTipRect();
     }
-    MSG relayed{hwnd_, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), 0, {}};
+    MSG relayed{Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), 0, {}};
     ::SendMessageW(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
     return 0;
 }
 
 void CharacterListView::UpdateTipRect() {
-    if (tip_ == nullptr || hwnd_ == nullptr) {
+    if (tip_ == nullptr || Hwnd() == nullptr) {
         return;
     }
     if (tipRow_ && *tipRow_ >= listing_.RowCount()) {
@@ -615,7 +577,7 @@ void CharacterListView::UpdateTipRect() {
     }
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
-    tool.hwnd = hwnd_;
+    tool.hwnd = Hwnd();
     tool.uId = kTipTool;
     tool.rect = tipRow_ && RowInView(*tipRow_) ? RowRect(*tipRow_) : RECT{};
     ::SendMessageW(tip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -645,13 +607,13 @@ LRESULT CharacterListView::OnNotifyFromTip(NMHDR& header) {
 LRESULT CharacterListView::OnBarPress(POINT client) {
     pressed_ = bar_.HitTest(client);
     grab_ = static_cast<int>(client.y - bar_.Bounds().top) - bar_.ThumbTop();
-    ::SetCapture(hwnd_);
+    ::SetCapture(Hwnd());
     if (pressed_ != ListScrollBar::Part::Thumb) {
         StepBar();
-        ::SetTimer(hwnd_, kRepeatTimer, kRepeatFirst, nullptr);
+        ::SetTimer(Hwnd(), kRepeatTimer, kRepeatFirst, nullptr);
     }
     const RECT bar = bar_.Bounds();
-    ::InvalidateRect(hwnd_, &bar, FALSE);
+    ::InvalidateRect(Hwnd(), &bar, FALSE);
     return 0;
 }
 
@@ -665,11 +627,11 @@ LRESULT CharacterListView::OnBarDrag(POINT client) {
 LRESULT CharacterListView::OnBarRepeat() {
     POINT cursor{};
     ::GetCursorPos(&cursor);
-    ::ScreenToClient(hwnd_, &cursor);
+    ::ScreenToClient(Hwnd(), &cursor);
     if (bar_.HitTest(cursor) == pressed_) {  // only while the mouse is still on the part pressed
         StepBar();
     }
-    ::SetTimer(hwnd_, kRepeatTimer, kRepeatNext, nullptr);
+    ::SetTimer(Hwnd(), kRepeatTimer, kRepeatNext, nullptr);
     return 0;
 }
 
@@ -695,10 +657,10 @@ void CharacterListView::StepBar() {
 
 void CharacterListView::EndBarPress() {
     pressed_ = ListScrollBar::Part::None;
-    ::KillTimer(hwnd_, kRepeatTimer);
-    if (::GetCapture() == hwnd_) ::ReleaseCapture();
+    ::KillTimer(Hwnd(), kRepeatTimer);
+    if (::GetCapture() == Hwnd()) ::ReleaseCapture();
     const RECT bar = bar_.Bounds();
-    ::InvalidateRect(hwnd_, &bar, FALSE);
+    ::InvalidateRect(Hwnd(), &bar, FALSE);
 }
 
 LRESULT CharacterListView::OnMouseWheel(int delta) {
@@ -758,7 +720,7 @@ LRESULT CharacterListView::OnFocus(bool gained) {
         const LONG child = current_ && *current_ < static_cast<std::size_t>(LONG_MAX)
                                ? static_cast<LONG>(*current_ + 1)
                                : CHILDID_SELF;
-        ::NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd_, OBJID_CLIENT, child);
+        ::NotifyWinEvent(EVENT_OBJECT_FOCUS, Hwnd(), OBJID_CLIENT, child);
         if (actions_.currentRowChanged) {  // the list's current row is shown in the text from now on
             actions_.currentRowChanged();
         }
@@ -768,7 +730,7 @@ LRESULT CharacterListView::OnFocus(bool gained) {
 
 LRESULT CharacterListView::OnGetObject(WPARAM wParam, LPARAM lParam) {
     if (static_cast<LONG>(lParam) != OBJID_CLIENT) {
-        return ::DefWindowProcW(hwnd_, WM_GETOBJECT, wParam, lParam);
+        return DefaultAnswer(WM_GETOBJECT, wParam, lParam);
     }
     if (accessible_ == nullptr) {
         accessible_ = CreateCharacterListAccessible(*this);
@@ -885,10 +847,10 @@ void CharacterListView::ShowContextMenu(POINT screen) {
         if (current_ && RowInView(*current_)) {
             bounds = RowRect(*current_);
         } else {
-            ::GetClientRect(hwnd_, &bounds);
+            ::GetClientRect(Hwnd(), &bounds);
         }
         screen = {bounds.left + 8, bounds.bottom};
-        ::ClientToScreen(hwnd_, &screen);
+        ::ClientToScreen(Hwnd(), &screen);
     }
     const UniqueMenu menu(::CreatePopupMenu());
     if (!menu) {
@@ -909,7 +871,7 @@ void CharacterListView::ShowContextMenu(POINT screen) {
         ::AppendMenuW(menu.Get(), MF_STRING | (offered ? 0 : MF_GRAYED), i + 1, caption.c_str());
     }
     const UINT chosen = ::TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x,
-                                         screen.y, 0, ::GetParent(hwnd_), nullptr);
+                                         screen.y, 0, ::GetParent(Hwnd()), nullptr);
     if (chosen >= 1 && chosen <= items.size()) {
         Command(items[chosen - 1].command, fromKeyboard);
     }
@@ -920,7 +882,7 @@ bool CharacterListView::CopySelectedLine() const {
         return false;
     }
     // CF_UNICODETEXT ends at a NUL: a NUL row is copied with its short name in its place.
-    return SetClipboardText(hwnd_, LineFor(listing_.LineAt(*current_), TextCarrier::TerminatedUtf16));
+    return SetClipboardText(Hwnd(), LineFor(listing_.LineAt(*current_), TextCarrier::TerminatedUtf16));
 }
 
 std::u16string CharacterListView::AllReadableLines() const {
@@ -934,7 +896,7 @@ bool CharacterListView::CopyAllLines() const {
     }
     try {
         ReadableListing lines(listing_.Text(), listing_.Page(), u"\r\n");
-        return SetClipboardTextWrittenBy(hwnd_, lines.Length(),
+        return SetClipboardTextWrittenBy(Hwnd(), lines.Length(),
                                          [&lines](char16_t* target) { lines.WriteTo(target); });
     } catch (const std::bad_alloc&) {
         return false;  // the clipboard stays as it was

@@ -22,6 +22,7 @@
 #include "platform/win32/character_list_accessible.h"
 #include "platform/win32/character_row_painter.h"
 #include "platform/win32/list_scroll_bar.h"
+#include "platform/win32/window_base.h"
 
 namespace glyphery::win32 {
 
@@ -30,18 +31,18 @@ namespace glyphery::win32 {
 // LVNI_FOCUSED), LVM_GETITEMSTATE, LVM_SETITEMSTATE, LVM_GETSELECTEDCOUNT, LVM_GETTOPINDEX,
 // LVM_GETCOUNTPERPAGE, LVM_GETITEMRECT, LVM_HITTEST, LVM_ENSUREVISIBLE and LVM_SCROLL. The row
 // count is set with LVM_SETITEMCOUNT, which ShowCharacters sends it once per listing.
-class CharacterListView final : public ListBoxView, private AccessibleRows {
+class CharacterListView final : public ListBoxView, public WindowBase, private AccessibleRows {
 public:
     // The window class of the control.
     static constexpr wchar_t kClassName[] = L"GlypheryCharacterList";
 
-    // Creates the control as a child of `parent` at `bounds`, drawing with `font`.
+    // Creates the control as a child of `parent` at `bounds`, drawing with `font`. Without a
+    // window (Hwnd() null, LastCreateOutcome saying why) when it cannot be made.
     CharacterListView(HWND parent, int id, const RECT& bounds, const CodePage& page, HFONT font);
     ~CharacterListView() override;
     CharacterListView(const CharacterListView&) = delete;
     CharacterListView& operator=(const CharacterListView&) = delete;
 
-    HWND Hwnd() const { return hwnd_; }
     const CharacterListing& Listing() const { return listing_; }
 
     // Lists every unit of `text`: one count, no per-row work. The top row and the current row
@@ -99,8 +100,11 @@ public:
     HWND TipWindow() const { return tip_; }
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnCreate() override { return true; }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The tooltip went with the list; the accessible object is disconnected.
+    void OnWindowGone() override;
+    void DisconnectAccessible();
     LRESULT OnPaint();
     // Draws the rows that meet `area` (client pixels) into `target`, and the empty space below them.
     void PaintRows(HDC target, const RECT& area) const;
@@ -147,7 +151,7 @@ private:
     std::optional<std::size_t> FindTyped(wchar_t typed) const;
 
     // AccessibleRows
-    HWND Window() const override { return hwnd_; }
+    HWND Window() const override { return Hwnd(); }
     std::size_t RowCount() const override { return listing_.RowCount(); }
     std::u16string RowName(std::size_t row) const override;
     std::u16string RowDescription(std::size_t row) const override;
@@ -157,7 +161,6 @@ private:
     void SelectRow(std::size_t row) override { MoveTo(row); }
     void ActivateRow(std::size_t row) override;
 
-    HWND hwnd_ = nullptr;
     HWND tip_ = nullptr;
     CharacterListing listing_;
     std::optional<CharacterRowPainter> painter_;  // made again for each new font

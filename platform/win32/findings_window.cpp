@@ -89,14 +89,9 @@ int TextWidth(HWND window, HFONT font, const std::wstring& text) {
 FindingsWindow::FindingsWindow(HINSTANCE instance, HWND owner, Actions actions)
     : instance_(instance), owner_(owner), actions_(std::move(actions)) {}
 
-FindingsWindow::~FindingsWindow() {
-    if (hwnd_ != nullptr) {
-        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        ::DestroyWindow(std::exchange(hwnd_, nullptr));
-    }
-}
+FindingsWindow::~FindingsWindow() { DestroyDetached(); }
 
-bool FindingsWindow::IsOpen() const { return hwnd_ != nullptr && ::IsWindowVisible(hwnd_); }
+bool FindingsWindow::IsOpen() const { return Hwnd() != nullptr && ::IsWindowVisible(Hwnd()); }
 
 HWND FindingsWindow::CheckBox(findings::FindingCategory category) const {
     const auto at = static_cast<std::size_t>(
@@ -106,30 +101,35 @@ HWND FindingsWindow::CheckBox(findings::FindingCategory category) const {
 }
 
 bool FindingsWindow::Create() {
-    WNDCLASSEXW existing{};
-    if (!::GetClassInfoExW(instance_, kClassName, &existing)) {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &FindingsWindow::Procedure;
-        windowClass.hInstance = instance_;
-        windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
-        windowClass.lpszClassName = kClassName;
-        if (::RegisterClassExW(&windowClass) == 0) {
-            return false;
-        }
+    WNDCLASSEXW windowClass{};
+    windowClass.hInstance = instance_;
+    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassOnce(windowClass)) {
+        return false;
     }
     const int ownerDpi = WindowDpi(owner_);
     SIZE size = FrameSize(ownerDpi);
     POINT corner = LeftOfOwner(owner_, size);
     const std::wstring caption = Wide(kFindingsWindowTitle);
-    HWND created = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, corner.x, corner.y,
-                                     size.cx, size.cy, owner_, nullptr, instance_, this);
+    HWND created =
+        CreateFor(kExStyle, kClassName, caption.c_str(), kStyle, corner, size, owner_, nullptr, instance_);
     if (created == nullptr) {
         return false;
     }
-    dpi_ = WindowDpi(created);
-    font_ = CreateMessageFont(dpi_);
+    if (Dpi() != ownerDpi) {  // placed on a monitor of another DPI than the owner's
+        size = FrameSize(Dpi());
+        corner = LeftOfOwner(owner_, size);
+        ::SetWindowPos(created, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    Layout();
+    return true;
+}
+
+bool FindingsWindow::OnCreate() {
+    HWND created = Hwnd();
+    font_ = CreateMessageFont(Dpi());
     const auto child = [&](DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style,
                            int id) {
         HWND control =
@@ -154,7 +154,6 @@ bool FindingsWindow::Create() {
     copy_ = child(0, L"BUTTON", Wide(kCopyRepairedTextCaption), WS_TABSTOP | BS_PUSHBUTTON, kCopyId);
     if (summary_ == nullptr || list_ == nullptr || status_ == nullptr || copy_ == nullptr ||
         std::find(checks_.begin(), checks_.end(), nullptr) != checks_.end()) {
-        ::DestroyWindow(created);
         return false;
     }
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT);
@@ -162,25 +161,19 @@ bool FindingsWindow::Create() {
     column.mask = LVCF_WIDTH;
     column.cx = 100;
     ListView_InsertColumn(list_, 0, &column);
-    if (dpi_ != ownerDpi) {  // placed on a monitor of another DPI than the owner's
-        size = FrameSize(dpi_);
-        corner = LeftOfOwner(owner_, size);
-        ::SetWindowPos(created, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    Layout();
     return true;
 }
 
 void FindingsWindow::Open(bool activate) {
-    if (hwnd_ == nullptr && !Create()) {
+    if (Hwnd() == nullptr && !Create()) {
         return;
     }
-    if (!::IsWindowVisible(hwnd_)) {
-        ::ShowWindow(hwnd_, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
+    if (!::IsWindowVisible(Hwnd())) {
+        ::ShowWindow(Hwnd(), activate ? SW_SHOW : SW_SHOWNOACTIVATE);
     }
     if (activate) {
-        ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-        ::SetForegroundWindow(hwnd_);
+        ::SetWindowPos(Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        ::SetForegroundWindow(Hwnd());
         ::SetFocus(list_);
     }
 }
@@ -190,21 +183,21 @@ void FindingsWindow::Close() {
         return;
     }
     // Left to itself the system would activate whatever window comes next, not always the owner.
-    if (::GetActiveWindow() == hwnd_ && ::IsWindowVisible(owner_) && ::IsWindowEnabled(owner_)) {
+    if (::GetActiveWindow() == Hwnd() && ::IsWindowVisible(owner_) && ::IsWindowEnabled(owner_)) {
         ::SetActiveWindow(owner_);
     }
-    ::ShowWindow(hwnd_, SW_HIDE);
+    ::ShowWindow(Hwnd(), SW_HIDE);
 }
 
 bool FindingsWindow::Holds(HWND window) const {
-    return hwnd_ != nullptr && window != nullptr && (window == hwnd_ || ::IsChild(hwnd_, window));
+    return Hwnd() != nullptr && window != nullptr && (window == Hwnd() || ::IsChild(Hwnd(), window));
 }
 
 bool FindingsWindow::PreTranslateMessage(MSG& message) {
     if (!IsOpen() || !Holds(message.hwnd)) {
         return false;
     }
-    return ::IsDialogMessageW(hwnd_, &message) != FALSE;
+    return ::IsDialogMessageW(Hwnd(), &message) != FALSE;
 }
 
 void FindingsWindow::ShowSummary(std::u16string_view summary) {
@@ -239,31 +232,10 @@ void FindingsWindow::ShowFindingCount(std::size_t count, std::size_t unchanged) 
     }
 }
 
-LRESULT CALLBACK FindingsWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    FindingsWindow* self = nullptr;
-    if (message == WM_NCCREATE) {
-        self = static_cast<FindingsWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<FindingsWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    }
-    if (self == nullptr) {
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {  // the last message: the object lets go of the window
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        self->summary_ = self->list_ = self->status_ = self->copy_ = nullptr;
-        self->checks_.fill(nullptr);
-        self->count_ = 0;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    try {
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        return ::DefWindowProcW(window, message, wParam, lParam);  // never unwind into the system
-    }
+void FindingsWindow::OnWindowGone() {
+    summary_ = list_ = status_ = copy_ = nullptr;
+    checks_.fill(nullptr);
+    count_ = 0;
 }
 
 LRESULT FindingsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -282,10 +254,8 @@ LRESULT FindingsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             if (LOWORD(wParam) != WA_INACTIVE && list_ != nullptr && ::GetFocus() == nullptr)
                 ::SetFocus(list_);
             return 0;
-        case kDpiChangedMessage:
-            return OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         default:
-            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+            return DefaultAnswer(message, wParam, lParam);
     }
 }
 
@@ -354,19 +324,19 @@ void FindingsWindow::ChooseSelectedRow() {
 }
 
 void FindingsWindow::Layout() {
-    if (hwnd_ == nullptr || list_ == nullptr) {
+    if (Hwnd() == nullptr || list_ == nullptr) {
         return;
     }
     RECT client{};
-    ::GetClientRect(hwnd_, &client);
-    const int margin = TwipsToPixels(kMarginTwips, dpi_);
-    const int gap = TwipsToPixels(kGapTwips, dpi_);
-    const int line = LineHeight(hwnd_, font_.Get());
+    ::GetClientRect(Hwnd(), &client);
+    const int margin = TwipsToPixels(kMarginTwips, Dpi());
+    const int gap = TwipsToPixels(kGapTwips, Dpi());
+    const int line = LineHeight(Hwnd(), font_.Get());
     const int width = std::max(0, static_cast<int>(client.right) - 2 * margin);
     const int checkRows = (static_cast<int>(checks_.size()) + kCheckColumns - 1) / kCheckColumns;
     const int checkHeight = line + gap / 2;
     const int buttonHeight = line + 2 * gap;
-    const int buttonWidth = TextWidth(hwnd_, font_.Get(), Wide(kCopyRepairedTextCaption)) + 4 * gap;
+    const int buttonWidth = TextWidth(Hwnd(), font_.Get(), Wide(kCopyRepairedTextCaption)) + 4 * gap;
 
     int y = margin;
     const int summaryHeight = summaryLines_ * line;
@@ -390,11 +360,7 @@ void FindingsWindow::Layout() {
     ::MoveWindow(copy_, margin, buttonTop, std::min(width, buttonWidth), buttonHeight, TRUE);
 }
 
-LRESULT FindingsWindow::OnDpiChanged(int dpi, const RECT& suggested) {
-    if (dpi <= 0) {
-        return 0;
-    }
-    dpi_ = dpi;
+void FindingsWindow::LayOutForDpi(int dpi) {
     UniqueFont font = CreateMessageFont(dpi);
     if (font) {
         for (HWND control : {summary_, list_, status_, copy_}) {
@@ -405,10 +371,7 @@ LRESULT FindingsWindow::OnDpiChanged(int dpi, const RECT& suggested) {
         const UniqueFont old =
             std::exchange(font_, std::move(font));  // the controls draw with the new one now
     }
-    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
-    return 0;
 }
 
 }  // namespace glyphery::win32

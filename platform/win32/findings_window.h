@@ -14,10 +14,11 @@
 #include "findings/finding_category.h"
 #include "main_window/form1_views.h"
 #include "platform/win32/unique_handles.h"
+#include "platform/win32/window_base.h"
 
 namespace glyphery::win32 {
 
-class FindingsWindow final : public FindingsView {
+class FindingsWindow final : public FindingsView, public WindowBase {
 public:
     // What the window asks of Form1: the text of a row of its list, a row chosen, a category's
     // check box changed, Copy Repaired Text pressed.
@@ -50,13 +51,11 @@ public:
     // Enter, Esc, the access keys): true when the message was used.
     bool PreTranslateMessage(MSG& message);
 
-    HWND Hwnd() const { return hwnd_; }
     HWND List() const { return list_; }
     HWND Summary() const { return summary_; }
     HWND Status() const { return status_; }
     HWND CheckBox(findings::FindingCategory category) const;
     HWND CopyButton() const { return copy_; }
-    int Dpi() const { return dpi_; }
 
     // Its client area when it opens, in twips (pixels at its monitor's DPI). It can be resized.
     static constexpr int kClientWidthTwips = 7200;
@@ -64,11 +63,13 @@ public:
 
 private:
     bool Create();
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Makes the controls; false when one of them cannot be made.
+    bool OnCreate() override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnWindowGone() override;
     LRESULT OnCommand(int id, int code);
     LRESULT OnNotify(const NMHDR& header);
-    LRESULT OnDpiChanged(int dpi, const RECT& suggested);
+    void LayOutForDpi(int dpi) override;
     // Places the controls for the client area and the DPI.
     void Layout();
     void ChooseSelectedRow();
@@ -76,13 +77,11 @@ private:
     HINSTANCE instance_;
     HWND owner_;
     Actions actions_;
-    HWND hwnd_ = nullptr;
     HWND summary_ = nullptr;
     HWND list_ = nullptr;
     HWND status_ = nullptr;
     std::array<HWND, findings::kCategoryCount> checks_{};
     HWND copy_ = nullptr;
-    int dpi_ = 96;
     UniqueFont font_;
     std::size_t count_ = 0;
     int summaryLines_ = 3;  // the summary's lines, three at least: its place grows with them

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/scoped_value.h"
 #include "core/twips.h"
 #include "listing/caret_row.h"
 #include "listing/readable_listing.h"
@@ -56,11 +57,12 @@ public:
     }
     bool HasFocus() const override { return form_.text1_ != nullptr && ::GetFocus() == form_.text1_; }
     void MarkUnits(UnitSpan units) override {
-        form_.highlightingText1_ = true;
-        ::SendMessageW(form_.text1_, EM_SETSEL, static_cast<WPARAM>(units.first),
-                       static_cast<LPARAM>(units.end));
-        ::SendMessageW(form_.text1_, EM_SCROLLCARET, 0, 0);
-        form_.highlightingText1_ = false;
+        {
+            const ScopedFlag highlighting(form_.highlightingText1_);
+            ::SendMessageW(form_.text1_, EM_SETSEL, static_cast<WPARAM>(units.first),
+                           static_cast<LPARAM>(units.end));
+            ::SendMessageW(form_.text1_, EM_SCROLLCARET, 0, 0);
+        }
         form_.highlight_ =
             std::pair<DWORD, DWORD>(static_cast<DWORD>(units.first), static_cast<DWORD>(units.end));
     }
@@ -94,7 +96,7 @@ public:
         if (!form_.details_) {
             form_.details_ = std::make_unique<CharacterDetailsWindow>(form_.instance_, form_.page_);
         }
-        form_.details_->Open(form_.hwnd_, text, activate);
+        form_.details_->Open(form_.Hwnd(), text, activate);
     }
     void Show(std::u16string_view text) override {
         if (form_.details_) form_.details_->Show(text);
@@ -109,11 +111,9 @@ Form1Window::Form1Window(HINSTANCE instance, const CodePage& page, RegistryApi& 
     : instance_(instance), page_(page), registry_(registry), onEnded_(std::move(onEnded)) {}
 
 Form1Window::~Form1Window() {
-    if (hwnd_ != nullptr) {
-        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        onEnded_ = nullptr;
-        ::DestroyWindow(hwnd_);
-    }
+    // Destroyed while its members are still there, without telling the program it ended.
+    onEnded_ = nullptr;
+    DestroyDetached();
 }
 
 std::unique_ptr<Form1Window> Form1Window::Create(HINSTANCE instance, const CodePage& page,
@@ -121,20 +121,15 @@ std::unique_ptr<Form1Window> Form1Window::Create(HINSTANCE instance, const CodeP
     std::unique_ptr<Form1Window> window(new Form1Window(instance, page, registry, std::move(onEnded)));
     window->icon_ = LoadAppIcon(instance, ::GetSystemMetrics(SM_CXICON));
     window->smallIcon_ = LoadAppIcon(instance, ::GetSystemMetrics(SM_CXSMICON));
-    WNDCLASSEXW existing{};
-    if (!::GetClassInfoExW(instance, kClassName, &existing)) {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &Form1Window::Procedure;
-        windowClass.hInstance = instance;
-        windowClass.hIcon = window->icon_;
-        windowClass.hIconSm = window->smallIcon_;
-        windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
-        windowClass.lpszClassName = kClassName;
-        if (::RegisterClassExW(&windowClass) == 0) {
-            return nullptr;
-        }
+    WNDCLASSEXW windowClass{};
+    windowClass.hInstance = instance;
+    windowClass.hIcon = window->icon_;
+    windowClass.hIconSm = window->smallIcon_;
+    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    if (!window->RegisterClassOnce(windowClass)) {
+        return nullptr;
     }
 
     const WindowLayout& layout = Form1Layout();
@@ -148,53 +143,26 @@ std::unique_ptr<Form1Window> Form1Window::Create(HINSTANCE instance, const CodeP
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const POINT corner = CentredOver(work, size);
     const std::wstring caption = ToWide(layout.caption);
-    HWND created = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, corner.x, corner.y,
-                                     size.cx, size.cy, nullptr, menu.Get(), instance, window.get());
+    HWND created = window->CreateFor(kExStyle, kClassName, caption.c_str(), kStyle, corner, size, nullptr,
+                                     menu.Get(), instance);
     if (created == nullptr) {
+        // Its menu is still ours (UniqueMenu destroys it); the window that failed half-way was
+        // destroyed without its WM_DESTROY reaching the object, so the program is not told it ended.
         return nullptr;
     }
     static_cast<void>(menu.Release());  // the window owns its menu now
-    if (window->dpi_ != dpi) {          // its monitor is not at the system's DPI: the size of its own
-        const SIZE own = WindowSizeForClient(TwipsToPixels(layout.clientWidth, window->dpi_),
-                                             TwipsToPixels(layout.clientHeight, window->dpi_), kStyle,
-                                             kExStyle, hasMenu, window->dpi_);
+    if (window->Dpi() != dpi) {         // its monitor is not at the system's DPI: the size of its own
+        const SIZE own = WindowSizeForClient(TwipsToPixels(layout.clientWidth, window->Dpi()),
+                                             TwipsToPixels(layout.clientHeight, window->Dpi()), kStyle,
+                                             kExStyle, hasMenu, window->Dpi());
         const POINT centred = CentredOver(work, own);
         ::SetWindowPos(created, nullptr, centred.x, centred.y, own.cx, own.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return window;
 }
 
-LRESULT CALLBACK Form1Window::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Form1Window* self = nullptr;
-    if (message == WM_NCCREATE) {
-        self = static_cast<Form1Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<Form1Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    }
-    if (self == nullptr) {
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {  // the last message: the object lets go of the window
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    try {
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        // Never unwind into the system. A window whose creation failed half-way is no window:
-        // WM_CREATE answers -1, so CreateWindowEx fails instead of handing out a half-built one.
-        if (message == WM_CREATE) return -1;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-}
-
 LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE:
-            return OnCreate();
         case WM_COMMAND:
             return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         case WM_CONTEXTMENU:
@@ -206,33 +174,30 @@ LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnSetFocus();
         case WM_DESTROY:
             return OnDestroy();
-        case kDpiChangedMessage:
-            return OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         case kIdleWorkMessage:
             // One slice, then the message again behind whatever came in meanwhile.
             idlePosted_ = false;
             if (controller_ && controller_->DoIdleWork()) ScheduleIdleWork();
             return 0;
         default:
-            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+            return DefaultAnswer(message, wParam, lParam);
     }
 }
 
-LRESULT Form1Window::OnCreate() {
+bool Form1Window::OnCreate() {
     const WindowLayout& layout = Form1Layout();
-    dpi_ = WindowDpi(hwnd_);
-    const int dpi = dpi_;
+    const int dpi = Dpi();
     const ControlLayout* text = FindControl(layout, "Text1");
     const ControlLayout* list = FindControl(layout, "List1");
     if (text == nullptr || list == nullptr) {
-        return -1;
+        return false;
     }
     font_ = CreateMessageFont(dpi);
     const RECT textBox = ControlRect(*text, dpi);
     const std::wstring initial = ToWide(text->text);
     text1_ = CreateText1(textBox);
     if (text1_ == nullptr) {
-        return -1;
+        return false;
     }
     text1View_ = std::make_unique<Text1View>(*this);
     text1Box_ = std::make_unique<Text1Box>(
@@ -246,10 +211,10 @@ LRESULT Form1Window::OnCreate() {
     ::SendMessageW(text1_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(initial.c_str()));
     ::ShowWindow(text1_, SW_SHOWNA);
 
-    list1_ = std::make_unique<CharacterListView>(hwnd_, ControlId("List1"), ControlRect(*list, dpi), page_,
+    list1_ = std::make_unique<CharacterListView>(Hwnd(), ControlId("List1"), ControlRect(*list, dpi), page_,
                                                  font_.Get());
     if (list1_->Hwnd() == nullptr) {
-        return -1;
+        return false;
     }
     // The initial text is not listed: the list fills at the first change.
     WindowServices& services = *this;
@@ -267,7 +232,7 @@ LRESULT Form1Window::OnCreate() {
          },
          [this](std::size_t row) { return controller_->MarkOfRow(row); }});
     lastFocus_ = text1_;
-    return 0;
+    return true;
 }
 
 // A multi-line edit without scroll bars that wraps at its width; Enter types CR LF. Created
@@ -277,7 +242,7 @@ HWND Form1Window::CreateText1(const RECT& bounds) {
     constexpr DWORD kStyle =
         WS_CHILD | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
     HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", kStyle, bounds.left, bounds.top,
-                                  bounds.right - bounds.left, bounds.bottom - bounds.top, hwnd_,
+                                  bounds.right - bounds.left, bounds.bottom - bounds.top, Hwnd(),
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId("Text1"))),
                                   instance_, nullptr);
     if (edit != nullptr) {
@@ -307,7 +272,7 @@ void Form1Window::MakeFindingsWindow() {
         controller_->SetCategoryShown(category, shown);
     };
     actions.copyRepairedText = [this] { controller_->CopyRepairedText(); };
-    findings_ = std::make_unique<FindingsWindow>(instance_, hwnd_, std::move(actions));
+    findings_ = std::make_unique<FindingsWindow>(instance_, Hwnd(), std::move(actions));
     controller_->SetFindings(findings_.get());
 }
 
@@ -331,8 +296,8 @@ std::optional<ListCommand> Form1Window::FindingsKey(WPARAM key) {
 }
 
 void Form1Window::Show(int showCommand) {
-    ::ShowWindow(hwnd_, showCommand);
-    ::UpdateWindow(hwnd_);
+    ::ShowWindow(Hwnd(), showCommand);
+    ::UpdateWindow(Hwnd());
     ::SetFocus(text1_);
 }
 
@@ -346,7 +311,7 @@ bool Form1Window::PreTranslateMessage(const MSG& message) {
     if (message.message == WM_KEYDOWN && message.wParam == VK_F6) {
         return SwitchWindowForF6();
     }
-    if (message.message == WM_KEYDOWN && hwnd_ != nullptr &&
+    if (message.message == WM_KEYDOWN && Hwnd() != nullptr &&
         (message.hwnd == text1_ || (list1_ && message.hwnd == list1_->Hwnd()))) {
         // Before translation, so that Ctrl+Shift+F types no character into Text1.
         if (const std::optional<ListCommand> command = FindingsKey(message.wParam)) {
@@ -354,16 +319,17 @@ bool Form1Window::PreTranslateMessage(const MSG& message) {
             return true;
         }
     }
-    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || hwnd_ == nullptr ||
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || Hwnd() == nullptr ||
         (::GetKeyState(VK_CONTROL) & 0x8000) != 0 || (::GetKeyState(VK_MENU) & 0x8000) != 0) {
         return false;
     }
     HWND focus = ::GetFocus();
-    if (focus == nullptr || (focus != hwnd_ && !::IsChild(hwnd_, focus))) {
+    if (focus == nullptr || (focus != Hwnd() && !::IsChild(Hwnd(), focus))) {
         return false;
     }
     const bool backwards = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    if (HWND next = ::GetNextDlgTabItem(hwnd_, focus == hwnd_ ? nullptr : focus, backwards ? TRUE : FALSE)) {
+    if (HWND next =
+            ::GetNextDlgTabItem(Hwnd(), focus == Hwnd() ? nullptr : focus, backwards ? TRUE : FALSE)) {
         ::SetFocus(next);
     }
     return true;
@@ -372,16 +338,16 @@ bool Form1Window::PreTranslateMessage(const MSG& message) {
 // F6 and Shift+F6 go from Form1 to the open details window and back; Form1 gives the focus back
 // to the control that had it when it was left.
 bool Form1Window::SwitchWindowForF6() {
-    if (hwnd_ == nullptr || !details_ || !details_->IsOpen() || (::GetKeyState(VK_CONTROL) & 0x8000) != 0 ||
-        (::GetKeyState(VK_MENU) & 0x8000) != 0 || !::IsWindowEnabled(hwnd_)) {
+    if (Hwnd() == nullptr || !details_ || !details_->IsOpen() || (::GetKeyState(VK_CONTROL) & 0x8000) != 0 ||
+        (::GetKeyState(VK_MENU) & 0x8000) != 0 || !::IsWindowEnabled(Hwnd())) {
         return false;
     }
     HWND focus = ::GetFocus();
     if (details_->Holds(focus)) {
-        ::SetActiveWindow(hwnd_);
+        ::SetActiveWindow(Hwnd());
         return true;
     }
-    if (focus != nullptr && (focus == hwnd_ || ::IsChild(hwnd_, focus))) {
+    if (focus != nullptr && (focus == Hwnd() || ::IsChild(Hwnd(), focus))) {
         details_->Activate();
         return true;
     }
@@ -449,7 +415,7 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
             self->highlight_.reset();  // the whole text goes, and its selection with it
         }
     } catch (...) {
-        // nothing may unwind into the edit control; the edit goes on as it is
+        ReportCurrentException(message);  // nothing may unwind into the edit control; it goes on as it is
     }
     if (message == WM_KEYDOWN) {  // the findings' keys, sent to Text1 itself
         try {
@@ -458,6 +424,7 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
                 return 0;
             }
         } catch (...) {
+            ReportCurrentException(message);
             return 0;  // nothing may unwind into the edit control
         }
     }
@@ -465,14 +432,14 @@ LRESULT CALLBACK Form1Window::Text1Procedure(HWND edit, UINT message, WPARAM wPa
     try {
         answered = self->text1Box_->Handle(message, wParam, lParam);
     } catch (...) {
-        // nothing may unwind into the edit control; the edit goes on as it is
+        ReportCurrentException(message);  // nothing may unwind into the edit control; it goes on as it is
     }
     const LRESULT result = answered ? *answered : ::CallWindowProcW(original, edit, message, wParam, lParam);
     if (caretMay && edit == self->text1_ && self->controller_) {
         try {
             self->controller_->CaretMoved();
         } catch (...) {
-            // nothing may unwind into the edit control
+            ReportCurrentException(message);  // nothing may unwind into the edit control
         }
     }
     return result;
@@ -510,19 +477,18 @@ LRESULT Form1Window::OnContextMenu(HWND target, POINT screen) {
         list1_->ShowContextMenu(screen);
         return 0;
     }
-    return ::DefWindowProcW(hwnd_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target),
-                            MAKELPARAM(screen.x, screen.y));
+    return DefaultAnswer(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), MAKELPARAM(screen.x, screen.y));
 }
 
 // Keeps the focus on the control that had it when the window is left and entered again.
 LRESULT Form1Window::OnActivate(WPARAM state) {
     if (LOWORD(state) == WA_INACTIVE) {
         HWND focus = ::GetFocus();
-        if (focus != nullptr && ::IsChild(hwnd_, focus)) {
+        if (focus != nullptr && ::IsChild(Hwnd(), focus)) {
             lastFocus_ = focus;
         }
     }
-    return ::DefWindowProcW(hwnd_, WM_ACTIVATE, state, 0);
+    return DefaultAnswer(WM_ACTIVATE, state, 0);
 }
 
 LRESULT Form1Window::OnSetFocus() {
@@ -536,10 +502,10 @@ void Form1Window::OpenAboutBox() {
     if (!aboutBox_) {
         aboutBox_ = std::make_unique<AboutBox>(instance_, icon_, registry_, page_);
     }
-    aboutBox_->ShowModal(hwnd_);
+    aboutBox_->ShowModal(Hwnd());
 }
 
-void Form1Window::UnloadAndEnd() { ::DestroyWindow(hwnd_); }
+void Form1Window::UnloadAndEnd() { ::DestroyWindow(Hwnd()); }
 
 void Form1Window::OpenDetails() {
     if (controller_) controller_->OpenDetails(true);
@@ -549,24 +515,24 @@ void Form1Window::OpenFindings() {
     if (controller_) controller_->OpenFindings(false);
 }
 
-bool Form1Window::CopyText(std::u16string_view text) { return SetClipboardText(hwnd_, text); }
+bool Form1Window::CopyText(std::u16string_view text) { return SetClipboardText(Hwnd(), text); }
 
 bool Form1Window::CopyListing(ReadableListing& listing) {
-    return SetClipboardTextWrittenBy(hwnd_, listing.Length(),
+    return SetClipboardTextWrittenBy(Hwnd(), listing.Length(),
                                      [&listing](char16_t* target) { listing.WriteTo(target); });
 }
 
 void Form1Window::ShowMessage(std::u16string_view text, std::u16string_view caption) {
     const std::wstring shownText = ToWide(text);
     const std::wstring shownCaption = ToWide(caption);
-    ::MessageBoxW(hwnd_, shownText.c_str(), shownCaption.c_str(), MB_OK | MB_ICONWARNING);
+    ::MessageBoxW(Hwnd(), shownText.c_str(), shownCaption.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void Form1Window::Beep() { ::MessageBeep(MB_OK); }
 
 void Form1Window::ScheduleIdleWork() {
-    if (!idlePosted_ && hwnd_ != nullptr) {
-        idlePosted_ = ::PostMessageW(hwnd_, kIdleWorkMessage, 0, 0) != FALSE;
+    if (!idlePosted_ && Hwnd() != nullptr) {
+        idlePosted_ = ::PostMessageW(Hwnd(), kIdleWorkMessage, 0, 0) != FALSE;
     }
 }
 
@@ -576,25 +542,21 @@ void Form1Window::DropHighlight(HWND edit) {
     }
     const DWORD after = highlight_->second;
     highlight_.reset();
-    highlightingText1_ = true;  // the list stays on the unit it showed
+    const ScopedFlag highlighting(highlightingText1_);  // the list stays on the unit it showed
     ::SendMessageW(edit, EM_SETSEL, after, after);
-    highlightingText1_ = false;
 }
 
-LRESULT Form1Window::OnDpiChanged(int dpi, const RECT& suggested) {
+void Form1Window::LayOutForDpi(int dpi) {
     const WindowLayout& layout = Form1Layout();
     const ControlLayout* text = FindControl(layout, "Text1");
     const ControlLayout* list = FindControl(layout, "List1");
-    if (dpi <= 0 || text == nullptr || list == nullptr) {
-        return 0;
+    if (text == nullptr || list == nullptr) {
+        return;
     }
-    dpi_ = dpi;
     UniqueFont font = CreateMessageFont(dpi);
     if (!font) {
-        return 0;  // the controls keep the font they have
+        return;  // the controls keep the font they have
     }
-    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     const RECT textBox = ControlRect(*text, dpi);
     if (text1_ != nullptr) {
         ::SendMessageW(text1_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
@@ -607,8 +569,6 @@ LRESULT Form1Window::OnDpiChanged(int dpi, const RECT& suggested) {
         list1_->Place(ControlRect(*list, dpi));
     }
     const UniqueFont old = std::exchange(font_, std::move(font));  // no control draws with it now
-    ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    return 0;
 }
 
 LRESULT Form1Window::OnDestroy() {

@@ -21,10 +21,11 @@
 #include "platform/win32/findings_window.h"
 #include "platform/win32/text1_box.h"
 #include "platform/win32/unique_handles.h"
+#include "platform/win32/window_base.h"
 
 namespace glyphery::win32 {
 
-class Form1Window final : public TextSource, private WindowServices {
+class Form1Window final : public WindowBase, public TextSource, private WindowServices {
 public:
     // Creates the window, centred on the screen and hidden. `onEnded` runs when the window
     // has been destroyed (the program posts its quit message there). Null on failure.
@@ -43,9 +44,6 @@ public:
     // and open the Findings window; the Findings window's dialog keys. True when the message was used.
     bool PreTranslateMessage(const MSG& message);
 
-    HWND Hwnd() const { return hwnd_; }
-    // The DPI the window is laid out for now: its monitor's, followed on WM_DPICHANGED.
-    int Dpi() const { return dpi_; }
     // The font of Text1 and List1, made for that DPI.
     HFONT Font() const { return font_.Get(); }
     // Text1, a wrapping multi-line edit that shows long paragraphs in pieces; its exact text,
@@ -94,19 +92,17 @@ private:
 
     Form1Window(HINSTANCE instance, const CodePage& page, RegistryApi& registry,
                 std::function<void()> onEnded);
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK Text1Procedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool SwitchWindowForF6();
-    LRESULT OnCreate();
+    bool OnCreate() override;
     LRESULT OnCommand(int id, int code, HWND control);
     LRESULT OnContextMenu(HWND target, POINT screen);
     LRESULT OnActivate(WPARAM state);
     LRESULT OnSetFocus();
     LRESULT OnDestroy();
-    // The window has moved to a monitor of `dpi`: new fonts, the window at `suggested` (the
-    // system's rectangle in screen pixels), the controls from the table at the new DPI.
-    LRESULT OnDpiChanged(int dpi, const RECT& suggested);
+    // The window has moved to a monitor of `dpi`: new fonts, the controls from the table at the new DPI.
+    void LayOutForDpi(int dpi) override;
     HWND CreateText1(const RECT& bounds);
     void OnText1Changed(const Text1Box::Change& change);
     // One of the list's commands, from its menu or its keys, or the same keys in Text1.
@@ -123,11 +119,9 @@ private:
     const CodePage& page_;
     RegistryApi& registry_;
     std::function<void()> onEnded_;
-    HWND hwnd_ = nullptr;
     HWND text1_ = nullptr;
     WNDPROC text1Procedure_ = nullptr;  // the edit's own, which Text1Procedure hands messages on to
     HWND lastFocus_ = nullptr;
-    int dpi_ = 96;
     std::unique_ptr<Text1Box> text1Box_;
     std::unique_ptr<Text1View> text1View_;
     std::unique_ptr<DetailsAdapter> detailsView_;

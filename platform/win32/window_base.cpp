@@ -50,6 +50,19 @@ CaughtReporter ReplaceCaughtReporter(CaughtReporter reporter) {
     return replaced;
 }
 
+void ReportCurrentException(UINT message) noexcept {
+    if (!std::current_exception()) {
+        return;
+    }
+    try {
+        throw;
+    } catch (const std::exception& caught) {
+        ReportCaught(message, caught.what());
+    } catch (...) {
+        ReportCaught(message, nullptr);
+    }
+}
+
 WindowBase::~WindowBase() { DestroyDetached(); }
 
 bool WindowBase::RegisterClassOnce(WNDCLASSEXW windowClass) {

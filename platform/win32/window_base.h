@@ -11,6 +11,10 @@ namespace glyphery::win32 {
 // it replaces, for a test to restore.
 using CaughtReporter = void (*)(const wchar_t* report);
 CaughtReporter ReplaceCaughtReporter(CaughtReporter reporter);
+// Reports the exception being handled, caught around `message` by a procedure of the program's
+// own that is no WindowBase's (a control's subclass), as the window procedure reports its own.
+// Only inside a catch block; outside one it reports nothing.
+void ReportCurrentException(UINT message) noexcept;
 
 // A window made for one object, one window at a time. Its procedure finds the object (stored at
 // WM_NCCREATE, or at WM_INITDIALOG for a dialog), hands it every message, and lets go of the
