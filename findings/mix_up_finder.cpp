@@ -669,18 +669,31 @@ private:
         const PageMask bit = PageMask{1} << hypothesis.readAs;
         const bool utf8 = IsUtf8Page(hypothesis.writtenIn);
         // (`within` goes on as what the words not tried yet could still add.)
+        std::uint32_t last = 0;  // one past the last word tried (pages other than UTF-8)
+        for (std::uint32_t w = static_cast<std::uint32_t>(words_.size()); w > 0 && !utf8 && last == 0; --w) {
+            if ((words_[w - 1].pages & bit) != 0) last = w;
+        }
         for (std::uint32_t w = 0; w < words_.size(); ++w) {
             const Word& word = words_[w];
             if ((word.pages & bit) == 0 || (utf8 && (word.utf8 & bit) == 0)) continue;
-            if (!utf8) {
-                if (hypothesis.total + within < bound) {
-                    hypothesis.total = 0;
-                    hypothesis.candidates.clear();
-                    return;
-                }
-                within -= word.cost;
+            if (utf8) {
+                TryWord(hypothesis, w, scratch);
+                continue;
             }
-            TryWord(hypothesis, w, scratch);
+            if (hypothesis.total + within < bound) {
+                hypothesis.total = 0;
+                hypothesis.candidates.clear();
+                return;
+            }
+            within -= word.cost;
+            // What the word must add for the hypothesis to go on: to the bound, as the next word's
+            // test above asks, or after the last word to the threshold.
+            const int goal = w + 1 < last ? bound : Threshold(hypothesis.writtenIn);
+            if (!TryWord(hypothesis, w, scratch, goal - hypothesis.total - within)) {
+                hypothesis.total = 0;
+                hypothesis.candidates.clear();
+                return;
+            }
         }
         if (!utf8 && !hypothesis.candidates.empty() && !FitsTheLine(hypothesis)) {
             hypothesis.total = 0;
@@ -722,13 +735,15 @@ private:
         }
     }
 
-    void TryWord(Hypothesis& hypothesis, std::uint32_t w, Scratch& scratch) {
+    // False when, under a page other than UTF-8, the word's repair costs too much to add `need`
+    // (above 0) to the hypothesis's total: its cost is then counted no further.
+    bool TryWord(Hypothesis& hypothesis, std::uint32_t w, Scratch& scratch, int need = 0) {
         const Word& word = Costed(w);
         const bool utf8 = IsUtf8Page(hypothesis.writtenIn);
         const std::u16string_view run = line_.substr(word.first, word.end - word.first);
         const ReadBytes* read = Undo(hypothesis, w, false, scratch);
         if (read == nullptr && utf8) read = Undo(hypothesis, w, true, scratch);
-        if (read == nullptr) return;
+        if (read == nullptr) return true;
         const bool wellFormed = utf8 && read->lostBytes == 0 && scratch.undone.evidence > 0;
         if (utf8)
             scratch.undone.evidence =
@@ -738,10 +753,13 @@ private:
         // Other pages than UTF-8 must give letters where the word had them (of its units above
         // ASCII, as great a share letters), and make the word look better, lost units aside: a
         // text that reads as well both ways stays as it is.
-        if (!utf8 && LetterShare(repaired) < RunLetterShare(w)) return;
+        if (!utf8 && LetterShare(repaired) < RunLetterShare(w)) return true;
         const int leastGain = utf8 ? kLeastGainUtf8 : kLeastGain;
         const int bound = word.cost + scratch.undone.evidence - scratch.undone.extraCost;
-        const int after = WordCost(repaired, bound) + scratch.undone.extraCost;
+        // (Within the lower limit, the cost is counted in full, as within the bound.)
+        const int limit = !utf8 && need > 0 ? bound - need : bound;
+        const int after = WordCost(repaired, limit) + scratch.undone.extraCost;
+        if (after - scratch.undone.extraCost > limit && limit < bound) return false;
         const int lostCost = LostUnits(scratch.undone) * kMixUpCosts.lost;
         bool nested = false;  // the word is plain text only once earlier steps are undone too
         std::array<std::uint8_t, 2> earlierScripts{};
@@ -760,16 +778,16 @@ private:
                       !(plain || mostOfIt))) {
             // A text mixed up more than once (through UTF-8) is still a mix-up after this step
             // is undone: it counts when undoing the steps before gives plain text.
-            if (!wellFormed || depth_ + 1 >= kMaxMixUpSteps) return;
+            if (!wellFormed || depth_ + 1 >= kMaxMixUpSteps) return true;
             const Undone undone = scratch.undone;
             const int earlier = CostBeforeEarlierSteps(undone.text, earlierScripts);
             scratch.undone = undone;
-            if (earlier < 0) return;
+            if (earlier < 0) return true;
             delta = word.cost - earlier + undone.evidence;
-            if (delta < leastGain) return;
+            if (delta < leastGain) return true;
             nested = true;
         }
-        if (scratch.undone.text == run) return;
+        if (scratch.undone.text == run) return true;
         Candidate candidate{
             w, word.first, word.end, weak ? 0 : delta, read->lostBytes > 0, 0, 0, {}, 0, 0, false, {}, {}};
         const UnitTables& tables = TheUnitTables();
@@ -795,7 +813,7 @@ private:
         if (within_ != nullptr) {
             for (const UndoRegion& region : candidate.regions) {
                 if (!InsideRanges(word.first + region.firstUnit, word.first + region.endUnit, *within_))
-                    return;
+                    return true;
             }
         }
         if (wellFormed) utf8Words_[w] = true;
@@ -807,6 +825,7 @@ private:
         if (hypothesis.candidates.empty())
             hypothesis.candidates.reserve(std::min<std::size_t>(words_.size(), 16));
         hypothesis.candidates.push_back(std::move(candidate));
+        return true;
     }
 
     void Make(Candidate& candidate, const ReadBytes& read, const Undone& undone) const {
