@@ -537,7 +537,9 @@ def check_flat_memory(failures, folder):
     # run stays under a small bound, whatever the size.
     size = 1 << 30
     line = "Prose in lines, caf\u00e9, na\u00efve, \u00bd and tabs\there.\r\n".encode()
-    bound_kb = 40 * 1024
+    # A sanitizer's own memory (shadow, quarantine, stacks kept for use after return) comes on
+    # top, as the soak tests allow for it.
+    bound_kb = 40 * 1024 + int(os.environ.get("GLYPHERY_SOAK_RSS_SLACK_MB", "0")) * 1024
     for arguments in (["--code-page", "1252"], ["--code-page", "1252", "--check"]):
         generator = subprocess.Popen(
             ["bash", "-c", f"yes {line.decode()!r} | tr -d '\\n' | head -c {size}"],
