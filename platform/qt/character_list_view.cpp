@@ -82,7 +82,8 @@ bool CharacterListView::WithMenuStates(Show show) {
 }
 
 bool CharacterListView::event(QEvent* event) {
-    if (event->type() == QEvent::ContextMenu) return WithMenuStates([&] { return UniformRowListView::event(event); });
+    if (event->type() == QEvent::ContextMenu)
+        return WithMenuStates([&] { return UniformRowListView::event(event); });
     return UniformRowListView::event(event);
 }
 

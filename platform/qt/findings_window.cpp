@@ -8,9 +8,9 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>

@@ -278,7 +278,7 @@ void UniformRowListView::OnRowsRemoved(const QModelIndex& parent, int, int) {
 }
 
 void UniformRowListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                                    const QList<int>& roles) {
+                                     const QList<int>& roles) {
     if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex()) {
         QListView::dataChanged(topLeft, bottomRight, roles);
         return;

@@ -181,8 +181,12 @@ TEST_F(FindingsInForm1, TheFindingsListKeepsItsKeysWithManyFindings) {
     const struct {
         Qt::Key key;
         int row;
-    } steps[] = {{Qt::Key_Down, 1},           {Qt::Key_PageDown, 1 + page}, {Qt::Key_Up, page},
-                 {Qt::Key_End, kFindings - 1}, {Qt::Key_PageUp, kFindings - 1 - page}, {Qt::Key_Home, 0}};
+    } steps[] = {{Qt::Key_Down, 1},
+                 {Qt::Key_PageDown, 1 + page},
+                 {Qt::Key_Up, page},
+                 {Qt::Key_End, kFindings - 1},
+                 {Qt::Key_PageUp, kFindings - 1 - page},
+                 {Qt::Key_Home, 0}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.row);
         QTest::keyClick(findings, step.key);

@@ -161,9 +161,14 @@ TEST_F(UniformRows, KeysMoveTheCurrentRowAndKeepItInView) {
     const struct {
         Qt::Key key;
         int row;
-    } steps[] = {{Qt::Key_Down, 1},       {Qt::Key_PageDown, 1 + page}, {Qt::Key_Up, page},
-                 {Qt::Key_End, kMillion - 1}, {Qt::Key_PageUp, kMillion - 1 - page}, {Qt::Key_Down, kMillion - page},
-                 {Qt::Key_Home, 0},       {Qt::Key_Up, 0}};
+    } steps[] = {{Qt::Key_Down, 1},
+                 {Qt::Key_PageDown, 1 + page},
+                 {Qt::Key_Up, page},
+                 {Qt::Key_End, kMillion - 1},
+                 {Qt::Key_PageUp, kMillion - 1 - page},
+                 {Qt::Key_Down, kMillion - page},
+                 {Qt::Key_Home, 0},
+                 {Qt::Key_Up, 0}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.row);
         QTest::keyClick(view_.get(), step.key);
