@@ -23,8 +23,8 @@ int ClampCoordinate(qint64 value) {
     return static_cast<int>(std::clamp(value, -kLimit, kLimit));
 }
 
-// A scroll bar that repaints only when what it shows changes. Every new text changes the
-// list's row count and so the bar's range, but by one row in a million the handle does not move.
+// A scroll bar that repaints only when what it shows changes. Every change of the rows changes
+// the list's row count and so the bar's range, but by one row in a million the handle does not move.
 // A key typed at the end grows the range, then moves the value to the new end: the look is
 // compared once both are done, so the bar, drawn through the window behind it, is not drawn
 // again for the moment between.
@@ -189,7 +189,7 @@ void UniformRowListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!index.isValid() || index.row() >= Rows()) return;
     const int row = index.row();
     const int visible = FullyVisibleRows();
-    // Right after a new text the layout is still to come: the scroll bar's range first.
+    // Right after a change of the rows the layout is still to come: the scroll bar's range first.
     if (verticalScrollBar()->maximum() != std::max(0, Rows() - visible)) updateGeometries();
     int top = TopRow();
     switch (hint) {
@@ -216,7 +216,7 @@ void UniformRowListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
 void UniformRowListView::doItemsLayout() {
     rowSize_ = QSize();
     // QListView's own layout would visit every row; the geometry here is arithmetic, so the
-    // layout is the scroll bars' ranges and a repaint. A new text that keeps rows arrives as rows
+    // layout is the scroll bars' ranges and a repaint. A change that keeps rows arrives as rows
     // inserted, removed or changed, which repaint less; this is for a reset, a new font or style.
     updateGeometries();
     viewport()->update();
