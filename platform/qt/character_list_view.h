@@ -1,24 +1,20 @@
-// List1: a virtual list of the text's characters, copyable line by line. Every row has the same
-// size, so its geometry is arithmetic: a new text costs the view nothing per row, in time or memory.
+// List1: a virtual list of the text's characters, copyable line by line, with its context menu;
+// its rows' geometry is the uniform rows' view's, so a new text costs it nothing per row.
 #pragma once
-
-#include <QAccessible>
-#include <QListView>
 
 #include <utility>
 #include <vector>
 
 #include "main_window/list_menu.h"
 #include "platform/qt/character_line_delegate.h"
+#include "platform/qt/uniform_row_list_view.h"
 
 namespace glyphery::qt {
 
-// A QListView, so that assistive technology reads it as a list of rows, whose layout is
-// computed from the row number instead of being stored per row: QListView's own layout keeps
-// two integers per row and walks every row after each change of the text. Scrolling is by row.
-// Rows inserted or removed move the rows after them by moving their pixels; only rows that come
-// into view, that change, or whose mark (current, selected) changes are drawn again.
-class CharacterListView final : public QListView {
+// List1's rows in the uniform rows' view, with List1's context menu and its keys, the marks of
+// the rows that are findings, and the current row told to assistive technology when the list
+// takes the focus by keyboard.
+class CharacterListView final : public UniformRowListView {
     Q_OBJECT
 
 public:
@@ -38,36 +34,12 @@ signals:
     // `fromKeyboard`: the window it opens takes the focus.
     void CommandChosen(glyphery::ListCommand command, bool fromKeyboard);
 
-public:
-    void setModel(QAbstractItemModel* model) override;
-    QRect visualRect(const QModelIndex& index) const override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-    QModelIndex indexAt(const QPoint& point) const override;
-    void doItemsLayout() override;
-
 protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void updateGeometries() override;
-    QSize viewportSizeHint() const override;
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-    int horizontalOffset() const override;
-    int verticalOffset() const override;
-    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
-    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
-    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                     const QList<int>& roles = QList<int>()) override;
-    void rowsInserted(const QModelIndex& parent, int start, int end) override;
-    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     bool CanChoose(ListCommandNeeds needs) const;
@@ -78,27 +50,8 @@ private:
 
     // Tells assistive technology that the current row has the focus, as arrow keys do.
     void AnnounceCurrentRow();
-    void Announce(QAccessible::Event type, int row);
-
-    int Rows() const;
-    QSize RowSize() const;  // every row's size, from the delegate; measured once per layout
-    int RowHeight() const { return RowSize().height(); }
-    int TopRow() const;
-    int FullyVisibleRows() const;
-    int RowWidth() const;  // the rows span the viewport, or the widest line if that is wider
-    QModelIndex RowIndex(int row) const;
-    // The first and last row that meet the viewport's `y` range [top, bottom], clamped to the rows.
-    std::pair<int, int> RowsBetween(int top, int bottom) const;
-    // Rows from `row` on moved down (`by` > 0) or up by `by` rows: their pixels move with them
-    // and the strip they leave is drawn again.
-    void ShiftRowsFrom(int row, int by);
-    void OnRowsRemoved(const QModelIndex& parent, int start, int end);
-    // The scroll bars' ranges and steps for the rows and the viewport now.
-    void UpdateScrollRanges();
 
     std::vector<std::pair<ListCommand, QAction*>> commands_;
-    mutable QSize rowSize_;  // empty until measured
-    QMetaObject::Connection rowsRemoved_;
 };
 
 }  // namespace glyphery::qt

@@ -8,8 +8,9 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,6 +46,23 @@ void Safely(const char* what, Body&& body) noexcept {
     }
     QApplication::beep();
 }
+
+// Every finding's row is one line of text, as high with no row as with one: the list measures
+// the first row only, and the rows after it take its size.
+class FindingRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem line(option);
+        initStyleOption(&line, index);
+        if (line.text.isEmpty()) line.text = QStringLiteral("Xg");
+        line.features |= QStyleOptionViewItem::HasDisplay;
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), widget);
+    }
+};
 
 }  // namespace
 
@@ -101,14 +119,14 @@ FindingsWindow::FindingsWindow(Form1Controller& controller, QWidget* owner)
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     model_ = new FindingsListModel(controller_, this);
-    list_ = new QListView(this);
+    // Rows of one size, laid out by arithmetic: a change of the findings, even of millions of
+    // them, costs the list nothing per row.
+    list_ = new UniformRowListView(this);
+    list_->setItemDelegate(new FindingRowDelegate(list_));
     list_->setObjectName(QStringLiteral("lstFindings"));
     list_->setAccessibleName(ToQString(kFindingsWindowTitle));
     list_->setAccessibleDescription(
         tr("Enter or a double-click goes to the finding in the text and the list."));
-    list_->setUniformItemSizes(true);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setModel(model_);
     // Enter on a row, or a double-click, activates it.
     connect(list_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {

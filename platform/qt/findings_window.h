@@ -10,10 +10,10 @@
 #include <cstddef>
 
 #include "findings/finding_category.h"
+#include "platform/qt/uniform_row_list_view.h"
 
 class QCheckBox;
 class QLabel;
-class QListView;
 class QPushButton;
 
 namespace glyphery {
@@ -53,7 +53,7 @@ public:
     void ShowStatus(const QString& status);
 
     QLabel* Summary() const { return summary_; }
-    QListView* List() const { return list_; }
+    UniformRowListView* List() const { return list_; }
     QLabel* Status() const { return status_; }
     QCheckBox* CategoryBox(findings::FindingCategory category) const {
         return boxes_[static_cast<std::size_t>(category)];
@@ -68,7 +68,7 @@ private:
     Form1Controller& controller_;
     QLabel* summary_ = nullptr;
     FindingsListModel* model_ = nullptr;
-    QListView* list_ = nullptr;
+    UniformRowListView* list_ = nullptr;
     QLabel* status_ = nullptr;
     std::array<QCheckBox*, findings::kCategoryCount> boxes_{};
     QPushButton* copyRepaired_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -148,6 +149,66 @@ TEST_F(FindingsInForm1, CtrlShiftFOpensTheWindowAndEnterOnARowGoesToItsFinding) 
     List1()->CommandAction(ListCommand::Findings)->trigger();
     EXPECT_TRUE(Findings()->isVisible());
     EXPECT_EQ(window_->findChildren<FindingsWindow*>().size(), 1);
+}
+
+// With more findings than the window shows, its list keeps its keys: the arrows, Page Up/Down,
+// Home and End move through the findings with the current row in view, and Enter or a
+// double-click on a row goes to its finding. Its rows are a line of text high, though the
+// window opened on a text without findings.
+TEST_F(FindingsInForm1, TheFindingsListKeepsItsKeysWithManyFindings) {
+    constexpr int kFindings = 400;
+    Text1()->SetRawText(QStringLiteral("plain"));
+    QTest::keyClick(Text1(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(Findings(), nullptr);
+    QTRY_COMPARE(FindingRows(), 0);
+    QString text;
+    for (int i = 0; i < kFindings; ++i) text += QStringLiteral("a\u200B");  // a zero-width space each
+    Text1()->SetRawText(text);
+    QTRY_COMPARE(FindingRows(), kFindings);
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Findings()));
+    QListView* findings = Findings()->List();
+    QTRY_VERIFY(findings->hasFocus());
+    const auto unitOf = [](int row) { return static_cast<int>(2 * row + 1); };
+    const QModelIndex first = findings->model()->index(0, 0);
+    const int height = findings->visualRect(first).height();
+    EXPECT_GE(height, QFontMetrics(findings->font()).height()) << "a row is less than a line high";
+    const int page = findings->viewport()->height() / height - 1;
+    ASSERT_GT(page, 0);
+    ASSERT_LT(page, kFindings / 4);
+
+    findings->setCurrentIndex(first);
+    const struct {
+        Qt::Key key;
+        int row;
+    } steps[] = {{Qt::Key_Down, 1},
+                 {Qt::Key_PageDown, 1 + page},
+                 {Qt::Key_Up, page},
+                 {Qt::Key_End, kFindings - 1},
+                 {Qt::Key_PageUp, kFindings - 1 - page},
+                 {Qt::Key_Home, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.row);
+        QTest::keyClick(findings, step.key);
+        ASSERT_TRUE(findings->currentIndex().isValid());
+        EXPECT_EQ(findings->currentIndex().row(), step.row);
+        EXPECT_TRUE(findings->viewport()->rect().contains(findings->visualRect(findings->currentIndex())))
+            << "the current row is out of view";
+        QTest::keyClick(findings, Qt::Key_Return);
+        EXPECT_EQ(CurrentRow(), unitOf(step.row)) << "Enter did not go to the finding";
+        EXPECT_FALSE(findings->currentIndex().data().toString().isEmpty());
+    }
+
+    QTest::keyClick(findings, Qt::Key_End);
+    const QModelIndex last = findings->currentIndex();
+    const QModelIndex above = findings->model()->index(last.row() - 2, 0);
+    // A double-click as the window system gives it: a click, then the second press as a double-click
+    // (QTest's double-click alone sends only the latter).
+    const QPoint at = findings->visualRect(above).center();
+    QTest::mouseClick(findings->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(findings->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(findings->currentIndex(), above);
+    EXPECT_EQ(CurrentRow(), unitOf(above.row())) << "a double-click did not go to the finding";
 }
 
 // A finding's row shows its kind's colour at the row's left edge; a plain row does not.
