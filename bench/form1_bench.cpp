@@ -71,7 +71,7 @@ public:
     bool CopyListing(ReadableListing&) override { return true; }
     void ShowMessage(std::u16string_view, std::u16string_view) override {}
     void Beep() override {}
-    void ScheduleIdleWork() override {}
+    void ScheduleIdleWork(std::chrono::milliseconds) override {}
 };
 
 // The texts: the mixed text, and one that is full of mix-ups (UTF-8 read as 1252 in every line).

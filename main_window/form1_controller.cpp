@@ -35,14 +35,15 @@ void Form1Controller::Text1_Change(bool caretMoved) {
     // with it open: its rows, the marks of spans the change dropped, the summary.
     if (findingsView_ != nullptr && findingsView_->IsOpen()) {
         findingsBehind_ = true;
-        AskForIdleWork();
+        AskForIdleWork(kIdleAfterChange);
     }
 }
 
-void Form1Controller::AskForIdleWork() {
-    if (idleAsked_) return;
+void Form1Controller::AskForIdleWork(std::chrono::milliseconds quiet) {
+    // An ask after a change always goes out: it puts off the slice that may be waiting.
+    if (idleAsked_ && quiet.count() == 0) return;
     idleAsked_ = true;
-    window_.ScheduleIdleWork();
+    window_.ScheduleIdleWork(quiet);
 }
 
 void Form1Controller::MarksFollow() {

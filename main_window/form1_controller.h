@@ -4,6 +4,7 @@
 // and Exit. The front ends turn their toolkit's events into these calls and draw.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -90,6 +91,9 @@ public:
     // about a millisecond's work each, or less (the mix-ups take 20 to 100 times as long a unit).
     static constexpr std::size_t kIdleSliceUnits = 1 << 19;
     static constexpr std::size_t kIdleMixUpUnits = 1 << 14;
+    // How long the idle work waits after a change of the text before its next slice: a key is
+    // painted well within it, and typing defers the counting until the user pauses.
+    static constexpr std::chrono::milliseconds kIdleAfterChange{40};
 
 private:
     void StepToFinding(bool forward);
@@ -98,7 +102,7 @@ private:
     void GoToUnit(std::size_t unit);
     void DetailsFollow();
     void FindingsFollow();
-    void AskForIdleWork();
+    void AskForIdleWork(std::chrono::milliseconds quiet = std::chrono::milliseconds(0));
     // The list's marks follow the mix-ups found and dropped.
     void MarksFollow();
     std::size_t CharacterCount() const;

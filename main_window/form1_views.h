@@ -3,6 +3,7 @@
 // these over its toolkit's controls, forwards their events to Form1Controller and draws.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -93,8 +94,11 @@ public:
     virtual void ShowMessage(std::u16string_view text, std::u16string_view caption) = 0;
     // The system's beep.
     virtual void Beep() = 0;
-    // Asks for a call of Form1Controller::DoIdleWork once the events waiting now are handled.
-    virtual void ScheduleIdleWork() = 0;
+    // Asks for a call of Form1Controller::DoIdleWork once the events waiting now are handled and
+    // `quiet` has passed without another ask: an ask with a longer quiet replaces one waiting, so
+    // that after a change of the text the idle work waits for a pause in the typing and no slice
+    // of it runs between a key and its paint.
+    virtual void ScheduleIdleWork(std::chrono::milliseconds quiet) = 0;
 };
 
 }  // namespace glyphery

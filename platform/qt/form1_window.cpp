@@ -236,7 +236,7 @@ Form1Window::Form1Window(const CodePage& page, std::function<void(QWidget*)> ope
     idle_.setInterval(0);
     connect(&idle_, &QTimer::timeout, this, [this] {
         Guarded("counting the findings", [this] {
-            if (controller_->DoIdleWork()) ScheduleIdleWork();
+            if (controller_->DoIdleWork()) ScheduleIdleWork(std::chrono::milliseconds(0));
         });
     });
     text1_->setFocus(Qt::OtherFocusReason);
@@ -396,8 +396,12 @@ void Form1Window::ShowMessage(std::u16string_view text, std::u16string_view capt
 
 void Form1Window::Beep() { QApplication::beep(); }
 
-void Form1Window::ScheduleIdleWork() {
-    if (!idle_.isActive()) idle_.start();
+void Form1Window::ScheduleIdleWork(std::chrono::milliseconds quiet) {
+    if (quiet.count() > 0) {
+        idle_.start(quiet);  // a slice waiting is put off
+    } else if (!idle_.isActive()) {
+        idle_.start(0);
+    }
 }
 
 }  // namespace glyphery::qt

@@ -54,7 +54,7 @@ public:
     bool CopyListing(ReadableListing& listing) override;
     void ShowMessage(std::u16string_view text, std::u16string_view caption) override;
     void Beep() override;
-    void ScheduleIdleWork() override;
+    void ScheduleIdleWork(std::chrono::milliseconds quiet) override;
 
     RawTextEdit* Text1() const { return text1_; }
     CharacterListView* List1() const { return list1_; }

@@ -27,6 +27,7 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDR
 constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 // Posted to Form1 for a slice of Form1Controller's idle work.
 constexpr UINT kIdleWorkMessage = WM_APP + 1;
+constexpr UINT_PTR kIdleTimerId = 1;  // the idle work after a change, once the typing pauses
 
 bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
@@ -175,9 +176,18 @@ LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             return OnDestroy();
         case kIdleWorkMessage:
-            // One slice, then the message again behind whatever came in meanwhile.
+            // One slice, then the message again behind whatever came in meanwhile; none while a
+            // change waits for a pause in the typing.
             idlePosted_ = false;
-            if (controller_ && controller_->DoIdleWork()) ScheduleIdleWork();
+            if (!idleTimerSet_ && controller_ && controller_->DoIdleWork()) {
+                ScheduleIdleWork(std::chrono::milliseconds(0));
+            }
+            return 0;
+        case WM_TIMER:
+            if (wParam != kIdleTimerId) return DefaultAnswer(message, wParam, lParam);
+            ::KillTimer(Hwnd(), kIdleTimerId);
+            idleTimerSet_ = false;
+            if (controller_ && controller_->DoIdleWork()) ScheduleIdleWork(std::chrono::milliseconds(0));
             return 0;
         default:
             return DefaultAnswer(message, wParam, lParam);
@@ -530,8 +540,14 @@ void Form1Window::ShowMessage(std::u16string_view text, std::u16string_view capt
 
 void Form1Window::Beep() { ::MessageBeep(MB_OK); }
 
-void Form1Window::ScheduleIdleWork() {
-    if (!idlePosted_ && Hwnd() != nullptr) {
+void Form1Window::ScheduleIdleWork(std::chrono::milliseconds quiet) {
+    if (Hwnd() == nullptr) return;
+    if (quiet.count() > 0) {
+        // Set again, the timer starts over: the slice waits for a pause in the typing.
+        idleTimerSet_ = ::SetTimer(Hwnd(), kIdleTimerId, static_cast<UINT>(quiet.count()), nullptr) != 0;
+        if (idleTimerSet_) return;
+    }
+    if (!idlePosted_) {
         idlePosted_ = ::PostMessageW(Hwnd(), kIdleWorkMessage, 0, 0) != FALSE;
     }
 }

@@ -88,7 +88,7 @@ private:
     bool CopyListing(ReadableListing& listing) override;
     void ShowMessage(std::u16string_view text, std::u16string_view caption) override;
     void Beep() override;
-    void ScheduleIdleWork() override;
+    void ScheduleIdleWork(std::chrono::milliseconds quiet) override;
 
     Form1Window(HINSTANCE instance, const CodePage& page, RegistryApi& registry,
                 std::function<void()> onEnded);
@@ -136,6 +136,7 @@ private:
     std::optional<std::pair<DWORD, DWORD>> highlight_;
     bool highlightingText1_ = false;  // Text1's selection is being set for the list's row
     bool idlePosted_ = false;         // the idle work's message is on its way
+    bool idleTimerSet_ = false;       // the idle work waits for a pause in the typing
 };
 
 }  // namespace glyphery::win32

@@ -140,7 +140,11 @@ public:
     }
     void ShowMessage(std::u16string_view text, std::u16string_view) override { message = text; }
     void Beep() override { ++beeps; }
-    void ScheduleIdleWork() override { ++idleAsks; }
+    std::chrono::milliseconds lastQuiet{-1};
+    void ScheduleIdleWork(std::chrono::milliseconds quiet) override {
+        ++idleAsks;
+        lastQuiet = quiet;
+    }
 };
 
 class Form1ControllerTest : public ::testing::Test {
@@ -320,6 +324,7 @@ TEST_F(Form1ControllerTest, TheFindingsWindowCountsOffTheKeyPathFollowsTheTextAn
     Type(u"a\u00ADb\u00A0", 0);
     controller_.OpenFindings(true);
     EXPECT_GE(window_.idleAsks, 1) << "counting is asked for, not done at once";
+    EXPECT_EQ(window_.lastQuiet.count(), 0) << "opened, the window counts without waiting";
     CountEverything();
     EXPECT_EQ(findingsView_.count, 2u);
     EXPECT_TRUE(controller_.FindingRowText(0) == u"1:2  U+00AD SOFT HYPHEN  invisible")
@@ -341,7 +346,10 @@ TEST_F(Form1ControllerTest, TheFindingsWindowCountsOffTheKeyPathFollowsTheTextAn
     ASSERT_TRUE(controller_.MarkOfRow(3).has_value());
     EXPECT_EQ(controller_.MarkOfRow(3)->letter, u'S');
 
+    // A change asks for the counting after a pause in the typing, so that no slice of it runs
+    // between the key and its paint; the slices after that follow at once.
     Type(u"plain", 5);
+    EXPECT_EQ(window_.lastQuiet, Form1Controller::kIdleAfterChange);
     CountEverything();
     EXPECT_EQ(findingsView_.count, 0u);
     EXPECT_NE(findingsView_.summary.find(u"No findings: looked for mix-ups, bidi controls,"),
