@@ -21,10 +21,15 @@ struct ScreenPoint {
 // The gap between a window and one placed beside it, in twips (8 pixels at 96 dpi).
 inline constexpr int kBesideGapTwips = 120;
 
+// The side a window opens on: the Character Details window on the owner's right, the Findings
+// window on its left, so that both can be open beside Form1.
+enum class BesideSide { Right, Left };
+
 // The top-left corner of a window of `width` x `height` pixels placed beside `owner` (the
-// owner's frame) with `gap` pixels between them, level with its top: on its right, else on its
-// left where the work area has no room on the right, and always kept inside `work` (at its left
-// edge, over the owner, when neither side has room).
-ScreenPoint PlaceBeside(const ScreenRect& owner, int width, int height, const ScreenRect& work, int gap);
+// owner's frame) with `gap` pixels between them, level with its top: on `side`, else on the
+// other side where the work area has no room there, and always kept inside `work` (at its edge,
+// over the owner, when neither side has room).
+ScreenPoint PlaceBeside(const ScreenRect& owner, int width, int height, const ScreenRect& work, int gap,
+                        BesideSide side = BesideSide::Right);
 
 }  // namespace glyphery

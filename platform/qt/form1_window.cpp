@@ -53,13 +53,13 @@ ScreenRect ToScreenRect(const QRect& rect) {
 }
 
 // Moves `window` beside `owner` as core/window_placement.h places it, on the owner's screen.
-void PlaceBesideOwner(QWidget& window, const QWidget& owner) {
+void PlaceBesideOwner(QWidget& window, const QWidget& owner, BesideSide side) {
     const QScreen* screen = owner.screen();
     if (screen == nullptr) return;
     const QSize size = window.frameGeometry().size();
     const ScreenPoint corner = PlaceBeside(ToScreenRect(owner.frameGeometry()), size.width(), size.height(),
                                            ToScreenRect(screen->availableGeometry()),
-                                           TwipsToPixels(kBesideGapTwips, LogicalDpi(screen)));
+                                           TwipsToPixels(kBesideGapTwips, LogicalDpi(screen)), side);
     window.move(corner.x, corner.y);
 }
 
@@ -123,7 +123,7 @@ public:
     void Open(std::u16string_view text, bool activate) override {
         if (window_ == nullptr) {
             window_ = new CharacterDetailsWindow(&owner_);  // owned by Form1
-            PlaceBesideOwner(*window_, owner_);
+            PlaceBesideOwner(*window_, owner_, BesideSide::Right);
         }
         window_->ShowDetails(ToQString(text));
         BringUp(*window_, activate);
@@ -148,7 +148,7 @@ public:
     void Open(bool activate) override {
         if (window_ == nullptr) {
             window_ = new FindingsWindow(controller_, &owner_);  // owned by Form1
-            PlaceBesideOwner(*window_, owner_);
+            PlaceBesideOwner(*window_, owner_, BesideSide::Left);
         }
         BringUp(*window_, activate);
         if (activate) window_->List()->setFocus(Qt::ShortcutFocusReason);

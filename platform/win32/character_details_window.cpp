@@ -41,28 +41,6 @@ SIZE FrameSize(int dpi) {
                                kExStyle, false, dpi);
 }
 
-// The top-left corner for a window of `size` just to the right of `owner`, kept inside the work
-// area of the owner's monitor (to the left, or over it, when there is no room on the right).
-POINT BesideOwner(HWND owner, SIZE size) {
-    RECT frame{};
-    ::GetWindowRect(owner, &frame);
-    RECT work{};
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        work = monitor.rcWork;
-    } else {
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    }
-    POINT corner{frame.right, frame.top};
-    if (corner.x + size.cx > work.right) {
-        corner.x = frame.left - size.cx;
-    }
-    corner.x = std::max(work.left, std::min<LONG>(corner.x, work.right - size.cx));
-    corner.y = std::max(work.top, std::min<LONG>(corner.y, work.bottom - size.cy));
-    return corner;
-}
-
 }  // namespace
 
 CharacterDetailsWindow::CharacterDetailsWindow(HINSTANCE instance, const CodePage& page)
@@ -81,7 +59,7 @@ bool CharacterDetailsWindow::Create(HWND owner) {
     }
     const int dpi = WindowDpi(owner);
     SIZE size = FrameSize(dpi);
-    POINT corner = BesideOwner(owner, size);
+    POINT corner = BesideOwner(owner, size, dpi, BesideSide::Right);
     const std::wstring caption(kCaption);
     HWND created =
         CreateFor(kExStyle, kClassName, caption.c_str(), kStyle, corner, size, owner, nullptr, instance_);
@@ -90,7 +68,7 @@ bool CharacterDetailsWindow::Create(HWND owner) {
     }
     if (Dpi() != dpi) {  // placed on a monitor of another DPI than the owner's
         size = FrameSize(Dpi());
-        corner = BesideOwner(owner, size);
+        corner = BesideOwner(owner, size, dpi, BesideSide::Right);
         ::SetWindowPos(created, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return true;

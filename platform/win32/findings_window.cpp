@@ -46,26 +46,6 @@ SIZE FrameSize(int dpi) {
                                false, dpi);
 }
 
-// The top-left corner for a window of `size` just to the left of `owner` (the Character Details
-// window opens on its right), kept inside the work area of the owner's monitor.
-POINT LeftOfOwner(HWND owner, SIZE size) {
-    RECT frame{};
-    ::GetWindowRect(owner, &frame);
-    RECT work{};
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        work = monitor.rcWork;
-    } else {
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    }
-    POINT corner{frame.left - size.cx, frame.top};
-    if (corner.x < work.left) corner.x = frame.right;
-    corner.x = std::max(work.left, std::min<LONG>(corner.x, work.right - size.cx));
-    corner.y = std::max(work.top, std::min<LONG>(corner.y, work.bottom - size.cy));
-    return corner;
-}
-
 int LineHeight(HWND window, HFONT font) {
     const WindowDc dc(window);
     if (dc.Get() == nullptr) return 16;
@@ -111,7 +91,7 @@ bool FindingsWindow::Create() {
     }
     const int ownerDpi = WindowDpi(owner_);
     SIZE size = FrameSize(ownerDpi);
-    POINT corner = LeftOfOwner(owner_, size);
+    POINT corner = BesideOwner(owner_, size, ownerDpi, BesideSide::Left);
     const std::wstring caption = Wide(kFindingsWindowTitle);
     HWND created =
         CreateFor(kExStyle, kClassName, caption.c_str(), kStyle, corner, size, owner_, nullptr, instance_);
@@ -120,7 +100,7 @@ bool FindingsWindow::Create() {
     }
     if (Dpi() != ownerDpi) {  // placed on a monitor of another DPI than the owner's
         size = FrameSize(Dpi());
-        corner = LeftOfOwner(owner_, size);
+        corner = BesideOwner(owner_, size, ownerDpi, BesideSide::Left);
         ::SetWindowPos(created, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     Layout();

@@ -104,4 +104,21 @@ POINT CentredOver(const RECT& area, SIZE size) {
     return corner;
 }
 
+POINT BesideOwner(HWND owner, SIZE size, int dpi, BesideSide side) {
+    RECT frame{};
+    ::GetWindowRect(owner, &frame);
+    RECT work{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        work = monitor.rcWork;
+    } else {
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    }
+    const ScreenPoint corner = PlaceBeside({frame.left, frame.top, frame.right, frame.bottom}, size.cx,
+                                           size.cy, {work.left, work.top, work.right, work.bottom},
+                                           TwipsToPixels(kBesideGapTwips, dpi), side);
+    return {corner.x, corner.y};
+}
+
 }  // namespace glyphery::win32

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "core/window_layout.h"
+#include "core/window_placement.h"
 #include "platform/win32/unique_handles.h"
 
 namespace glyphery::win32 {
@@ -35,5 +36,9 @@ SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD e
 
 // The top-left corner that centres a `size` window over `area`, kept inside the work area.
 POINT CentredOver(const RECT& area, SIZE size);
+
+// The top-left corner of a `size` window opened beside `owner` on `side`, as
+// core/window_placement.h places it, with the gap of `dpi`, on the owner's work area.
+POINT BesideOwner(HWND owner, SIZE size, int dpi, BesideSide side);
 
 }  // namespace glyphery::win32

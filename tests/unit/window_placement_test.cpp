@@ -32,6 +32,16 @@ TEST(PlaceBeside, RightOfTheOwnerElseLeftAlwaysOnTheWorkArea) {
     }
 }
 
+TEST(PlaceBeside, OnTheLeftWhenAskedElseRight) {
+    // The Findings window opens on Form1's left, so that the details can open on its right.
+    const ScreenRect work{0, 0, 1280, 800};
+    EXPECT_EQ(PlaceBeside({500, 50, 800, 600}, 300, 400, work, 8, BesideSide::Left), (ScreenPoint{192, 50}));
+    EXPECT_EQ(PlaceBeside({100, 50, 400, 600}, 300, 400, work, 8, BesideSide::Left), (ScreenPoint{408, 50}))
+        << "no room on the left: on the right";
+    EXPECT_EQ(PlaceBeside({200, 50, 1100, 600}, 300, 400, work, 8, BesideSide::Left), (ScreenPoint{980, 50}))
+        << "room on neither side: on the right, at the work area's edge";
+}
+
 TEST(PlaceBeside, KeepsToAWorkAreaThatDoesNotStartAtZero) {
     const ScreenRect secondMonitor{1280, 0, 2560, 1024};
     EXPECT_EQ(PlaceBeside({2000, 100, 2400, 700}, 300, 400, secondMonitor, 8), (ScreenPoint{1692, 100}));
