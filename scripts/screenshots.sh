@@ -301,14 +301,14 @@ shoot_windows() {
   open_details_and_shoot "$logs/glyphery.log" docs/details-windows.png
   kill "${pids[-1]}" 2>/dev/null || true   # the first sample's xclip
   pids+=("$(offer_sample_on_clipboard "$logs" "$FINDINGS_TEXT")")
-  open_findings_and_shoot "$logs/glyphery.log" "$rectangle" docs/findings-windows.png
+  open_findings_and_shoot_windows "$logs/glyphery.log" "$rectangle" docs/findings-windows.png
 }
 
 # Closes the Character Details window (Esc, back to the list), goes to the text box (Tab), pastes
 # the findings sample over the text (Ctrl+A, Ctrl+V) and opens the Findings window
 # (Ctrl+Shift+F), whose first row it chooses (Down, Enter), so that Form1's list shows the marked
 # rows from there on; saves the Findings window and Form1 ($2), side by side, as $3.
-open_findings_and_shoot() {
+open_findings_and_shoot_windows() {
   local log=$1 form1=$2 file=$3 findings rectangle both
   xdotool key --clearmodifiers --delay 300 Escape Tab ctrl+a ctrl+v
   sleep 1
