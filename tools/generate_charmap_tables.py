@@ -132,16 +132,16 @@ def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
-    output, specs = argv[1], argv[2:]
+    output, page_arguments = argv[1], argv[2:]
     pages = []
     try:
-        for spec in specs:
-            match = re.fullmatch(r"([A-Za-z0-9_.-]+)=([0-9]+):(.+)", spec)
+        for argument in page_arguments:
+            match = re.fullmatch(r"([A-Za-z0-9_.-]+)=([0-9]+):(.+)", argument)
             if not match:
-                raise CharmapError(f"{spec}: expected NAME=NUMBER:CHARMAP_FILE")
+                raise CharmapError(f"{argument}: expected NAME=NUMBER:CHARMAP_FILE")
             name, number, path = match.group(1), int(match.group(2)), match.group(3)
             if any(n == name or p.number == number for n, p in pages):
-                raise CharmapError(f"{spec}: the name or the number is given twice")
+                raise CharmapError(f"{argument}: the name or the number is given twice")
             pages.append((name, parse(path, name, number)))
     except (CharmapError, OSError) as error:
         print(f"generate_charmap_tables: {error}", file=sys.stderr)
